@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Models/JsonCoding.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QtGlobal>
+
+namespace zoradur {
+
+// Makes one profile active on chosen weekdays between two minutes of the day. The scheduler
+// remembers the schedule it applied by `id`.
+struct ProfileSchedule
+{
+    // Days are numbered as the calendar numbers weekdays: 1 Sunday to 7 Saturday.
+    static inline const QList<qint64> weekdays{2, 3, 4, 5, 6};
+    static inline const QList<qint64> everyDay{1, 2, 3, 4, 5, 6, 7};
+
+    QUuid id;
+    // A profile id.
+    QString profile;
+    // Weekdays on which an occurrence starts; order and repetitions carry no meaning.
+    QList<qint64> days;
+    // Minutes after midnight, 0 to 1439. An `end` below `start` ends on the following day.
+    qint64 start = 0;
+    qint64 end = 0;
+    bool enabled = false;
+
+    // A schedule that is not valid is never in force and never exported.
+    bool isValid() const;
+    bool crossesMidnight() const { return end < start; }
+
+    bool operator==(const ProfileSchedule &) const = default;
+
+    template<typename Self, typename Visit>
+    static void jsonFields(Self &self, Visit &visit)
+    {
+        visit(u"id", self.id);
+        visit(u"profile", self.profile);
+        visit(u"days", self.days);
+        visit(u"start", self.start);
+        visit(u"end", self.end);
+        visit(u"enabled", self.enabled);
+    }
+};
+
+} // namespace zoradur
