@@ -159,6 +159,11 @@ TEST(OrderedJSON, ReportsTheByteOffsetOfAFailure)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(failureOffset(row.text), row.offset);
     }
+
+    // A text counts in UTF-8 bytes too, not in UTF-16 units.
+    const auto fromText = OrderedJSON::parse(u"\"\u00E9\\q\""_s);
+    ASSERT_TRUE(std::holds_alternative<OrderedJSON::ParseError>(fromText));
+    EXPECT_EQ(std::get<OrderedJSON::ParseError>(fromText).offset, 4);
 }
 
 TEST(OrderedJSON, SkipsOnlySpaceTabLineFeedAndCarriageReturn)
