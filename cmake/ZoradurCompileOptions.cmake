@@ -32,3 +32,11 @@ endif()
 function(zoradur_target target)
     target_link_libraries(${target} PRIVATE Zoradur::CompileOptions)
 endfunction()
+
+# Fuzz builds instrument every library for coverage, so the fuzzer sees inside the parsers and
+# not only the thin targets in fuzz/.
+if(ZORADUR_FUZZ)
+    target_compile_options(zoradur_compile_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(zoradur_compile_options INTERFACE -fsanitize=address,undefined)
+endif()
