@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Models/Date.h"
+
+#include <QString>
+
+namespace zoradur {
+
+// Connections a helper process (a system download service) made on behalf of an app, as
+// the filter reports them.
+struct DelegatedFlows
+{
+    QString process; // the helper's process name or bundle identifier
+    QString app; // the app it worked for
+    qint64 allowed = 0;
+    qint64 blocked = 0;
+    Date last; // the latest such connection
+
+    bool operator==(const DelegatedFlows &) const = default;
+};
+
+} // namespace zoradur
