@@ -141,10 +141,11 @@ DateInterval Calendar::monthInterval(Date date) const
     return {*this->date(first, QTime(0, 0)), *this->date(first.addMonths(1), QTime(0, 0))};
 }
 
-std::optional<Date> Calendar::addingDays(Date date, int days) const
+std::optional<Date> Calendar::sameWallTimeOn(Date date, QDate (*move)(QDate, int),
+                                             int amount) const
 {
     const Components parts = components(date);
-    const QDate day = QDate(parts.year, parts.month, parts.day).addDays(days);
+    const QDate day = move(QDate(parts.year, parts.month, parts.day), amount);
     const double whole = std::floor(parts.second);
     const auto result = this->date(day, QTime(parts.hour, parts.minute, static_cast<int>(whole)),
                                    Gap::nextTimePreservingSmallerComponents);
@@ -153,16 +154,14 @@ std::optional<Date> Calendar::addingDays(Date date, int days) const
     return result->addingSeconds(parts.second - whole);
 }
 
+std::optional<Date> Calendar::addingDays(Date date, int days) const
+{
+    return sameWallTimeOn(date, [](QDate day, int n) { return day.addDays(n); }, days);
+}
+
 std::optional<Date> Calendar::addingMonths(Date date, int months) const
 {
-    const Components parts = components(date);
-    const QDate day = QDate(parts.year, parts.month, parts.day).addMonths(months);
-    const double whole = std::floor(parts.second);
-    const auto result = this->date(day, QTime(parts.hour, parts.minute, static_cast<int>(whole)),
-                                   Gap::nextTimePreservingSmallerComponents);
-    if (!result)
-        return std::nullopt;
-    return result->addingSeconds(parts.second - whole);
+    return sameWallTimeOn(date, [](QDate day, int n) { return day.addMonths(n); }, months);
 }
 
 std::optional<Date> Calendar::addingHours(Date date, int hours) const

@@ -81,6 +81,9 @@ public:
     static int weekdayFromQt(int qtDayOfWeek) { return qtDayOfWeek % 7 + 1; }
 
 private:
+    // The date's wall time on the day `move` gives, skipped times moved forward by the gap.
+    std::optional<Date> sameWallTimeOn(Date date, QDate (*move)(QDate, int), int amount) const;
+
     QTimeZone m_zone;
     int m_firstWeekday;
     QLocale m_locale;
