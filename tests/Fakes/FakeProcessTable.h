@@ -11,10 +11,22 @@ namespace zoradur::test {
 class FakeProcessTable final : public ProcessTable
 {
 public:
-    std::optional<Date> startTime(qint32 pid) const override;
+    std::optional<ProcessRecord> record(qint32 pid) const override;
+    std::optional<QString> executablePath(qint32 pid) const override;
+    std::optional<QStringList> arguments(qint32 pid) const override;
+    QList<qint32> processIds() const override;
 
-    QHash<qint32, Date> startTimes;
-    mutable QList<qint32> startTimeRequests;
+    // Adds or replaces a process; a pid that is not positive is refused like the kernel does.
+    void add(ProcessRecord record, std::optional<QString> path = std::nullopt,
+             std::optional<QStringList> arguments = std::nullopt);
+    void remove(qint32 pid);
+    // The start time alone, for callers that need nothing else.
+    void setStartTime(qint32 pid, Date started);
+
+    QHash<qint32, ProcessRecord> records;
+    QHash<qint32, QString> paths;
+    QHash<qint32, QStringList> argumentLists;
+    mutable QList<qint32> recordRequests;
 };
 
 } // namespace zoradur::test

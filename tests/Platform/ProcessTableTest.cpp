@@ -3,6 +3,7 @@
 
 #include "FakeProcessTable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -72,11 +73,30 @@ TEST_P(ProcessTableContract, GivesALiveProcessAStableStartInThePast)
     EXPECT_EQ(table->startTime(ownPid), started);
 }
 
-TEST_P(ProcessTableContract, HasNoStartForNonPositiveOrExitedProcesses)
+TEST_P(ProcessTableContract, HasNothingForNonPositiveOrExitedProcesses)
 {
-    EXPECT_EQ(table->startTime(0), std::nullopt);
-    EXPECT_EQ(table->startTime(-1), std::nullopt);
-    EXPECT_EQ(table->startTime(exitedPid()), std::nullopt);
+    for (const qint32 pid : {0, -1, exitedPid()}) {
+        SCOPED_TRACE(pid);
+        EXPECT_EQ(table->startTime(pid), std::nullopt);
+        EXPECT_EQ(table->record(pid), std::nullopt);
+        EXPECT_EQ(table->executablePath(pid), std::nullopt);
+        EXPECT_EQ(table->arguments(pid), std::nullopt);
+    }
+}
+
+TEST_P(ProcessTableContract, DescribesTheCallingProcess)
+{
+    const std::optional<ProcessRecord> own = table->record(ownPid);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->parentPid, static_cast<qint32>(::getppid()));
+    EXPECT_EQ(own->uid, static_cast<quint32>(::getuid()));
+    EXPECT_EQ(table->executablePath(ownPid), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(table->processName(ownPid), u"PlatformTests"_s);
+    // The test runner takes its own flags out of Qt's list, so only the program is compared.
+    const std::optional<QStringList> arguments = table->arguments(ownPid);
+    ASSERT_TRUE(arguments && !arguments->isEmpty());
+    EXPECT_EQ(arguments->first(), QCoreApplication::arguments().first());
+    EXPECT_TRUE(table->processIds().contains(ownPid));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Implementation {"Fake",
                                       [](qint32 ownPid, Date now) {
                                           auto fake = std::make_unique<test::FakeProcessTable>();
-                                          fake->startTimes.insert(ownPid, now.addingSeconds(-5));
+                                          fake->add(ProcessRecord{ownPid, static_cast<qint32>(::getppid()),
+                                                                  static_cast<quint32>(::getuid()),
+                                                                  u"PlatformTests"_s, 0},
+                                                    QCoreApplication::applicationFilePath(),
+                                                    QCoreApplication::arguments());
+                                          fake->setStartTime(ownPid, now.addingSeconds(-5));
                                           return fake;
                                       }}),
     [](const ::testing::TestParamInfo<Implementation> &info) {

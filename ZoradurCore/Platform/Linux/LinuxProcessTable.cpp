@@ -1,26 +1,31 @@
 #include "LinuxProcessTable.h"
 
-#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
 
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
 
 namespace {
 
-// /proc files report no size, so they are read until the end rather than by their length.
-std::optional<QByteArray> readProcFile(const QByteArray &path)
+// /proc files report no size, so they are read until the end (or the cap) rather than by
+// their length.
+std::optional<QByteArray> readProcFile(const QByteArray &path, qsizetype cap = 1 << 20)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     QByteArray contents;
     char buffer[4096];
-    for (;;) {
+    while (contents.size() < cap) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
@@ -33,50 +38,129 @@ std::optional<QByteArray> readProcFile(const QByteArray &path)
         contents.append(buffer, count);
     }
     ::close(fd);
+    if (contents.size() > cap)
+        contents.truncate(cap);
     return contents;
 }
 
-// Field 22 of /proc/<pid>/stat: clock ticks from boot to the process's start. The name
-// field (2) is in parentheses and may itself hold spaces and ")", so the fields are counted
-// from the last ")".
-std::optional<quint64> startTicks(const QByteArray &stat, qint32 pid)
+QByteArray procPath(qint32 pid, const char *leaf)
 {
+    return "/proc/" + QByteArray::number(pid) + '/' + leaf;
+}
+
+std::optional<quint32> realUid(const QByteArray &status)
+{
+    for (const QByteArray &line : status.split('\n')) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> fields = line.sliced(4).simplified().split(' ');
+        bool ok = false;
+        const quint32 uid = fields.value(0).toUInt(&ok);
+        return ok ? std::optional<quint32>(uid) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ProcessRecord> LinuxProcessTable::parseRecord(const QByteArray &stat,
+                                                            const QByteArray &status, qint32 pid,
+                                                            double bootTime, long ticksPerSecond)
+{
+    // The name field is in parentheses and may itself hold spaces and ")", so the fields
+    // after it are counted from the last ")".
     const qsizetype nameStart = stat.indexOf(" (");
     const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (nameStart <= 0 || nameEnd < nameStart)
+    if (nameStart <= 0 || nameEnd < nameStart || ticksPerSecond <= 0)
         return std::nullopt;
     bool ok = false;
     if (stat.first(nameStart).toInt(&ok) != pid || !ok)
         return std::nullopt;
     const QList<QByteArray> fields = stat.sliced(nameEnd + 1).simplified().split(' ');
-    constexpr qsizetype startTimeIndex = 22 - 3; // fields after the name begin at field 3
-    if (fields.size() <= startTimeIndex)
+    // Fields after the name begin at field 3: state (3), parent pid (4), start ticks (22).
+    constexpr qsizetype parentIndex = 4 - 3;
+    constexpr qsizetype startIndex = 22 - 3;
+    if (fields.size() <= startIndex)
         return std::nullopt;
-    const quint64 ticks = fields.at(startTimeIndex).toULongLong(&ok);
+    const qint32 parent = fields.at(parentIndex).toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return ticks;
+    const quint64 ticks = fields.at(startIndex).toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    const std::optional<quint32> uid = realUid(status);
+    if (!uid)
+        return std::nullopt;
+    ProcessRecord record;
+    record.pid = pid;
+    record.parentPid = parent;
+    record.uid = *uid;
+    record.command = QString::fromUtf8(stat.sliced(nameStart + 2, nameEnd - nameStart - 2));
+    const double startSeconds = bootTime + static_cast<double>(ticks) / ticksPerSecond;
+    record.startMicroseconds = static_cast<quint64>(std::llround(startSeconds * 1e6));
+    return record;
 }
 
-} // namespace
-
-std::optional<Date> LinuxProcessTable::startTime(qint32 pid) const
+std::optional<ProcessRecord> LinuxProcessTable::record(qint32 pid) const
 {
     if (pid <= 0)
         return std::nullopt;
     const std::optional<double> boot = bootTime();
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    if (!boot || ticksPerSecond <= 0)
+    if (!boot)
         return std::nullopt;
-    const std::optional<QByteArray> stat =
-        readProcFile("/proc/" + QByteArray::number(pid) + "/stat");
-    if (!stat)
+    const std::optional<QByteArray> stat = readProcFile(procPath(pid, "stat"));
+    const std::optional<QByteArray> status = readProcFile(procPath(pid, "status"));
+    if (!stat || !status)
         return std::nullopt;
-    const std::optional<quint64> ticks = startTicks(*stat, pid);
-    if (!ticks)
+    return parseRecord(*stat, *status, pid, *boot, ::sysconf(_SC_CLK_TCK));
+}
+
+std::optional<QString> LinuxProcessTable::executablePath(qint32 pid) const
+{
+    if (pid <= 0)
         return std::nullopt;
-    return Date::fromSecondsSince1970(
-        *boot + static_cast<double>(*ticks) / static_cast<double>(ticksPerSecond));
+    const QByteArray link = procPath(pid, "exe");
+    char buffer[4096];
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer))
+        return std::nullopt;
+    QString path = QFile::decodeName(QByteArray(buffer, length));
+    // The kernel marks an executable that was replaced or removed since it started; the
+    // name of the file is still the process's name.
+    constexpr auto deleted = " (deleted)"_L1;
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
+}
+
+std::optional<QStringList> LinuxProcessTable::arguments(qint32 pid) const
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const std::optional<QByteArray> cmdline = readProcFile(procPath(pid, "cmdline"),
+                                                           argumentsByteCap);
+    if (!cmdline)
+        return std::nullopt;
+    QStringList arguments;
+    for (const QByteArray &argument : cmdline->split('\0'))
+        arguments.append(QString::fromUtf8(argument));
+    // The list ends with a NUL, which leaves one empty entry behind.
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+QList<qint32> LinuxProcessTable::processIds() const
+{
+    QList<qint32> pids;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint32 pid = entry.toInt(&ok);
+        if (ok && pid > 0)
+            pids.append(pid);
+    }
+    return pids;
 }
 
 // The kernel derives btime from the wall clock less the uptime, so it can move by a second

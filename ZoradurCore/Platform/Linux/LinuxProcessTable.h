@@ -2,15 +2,29 @@
 
 #include "Platform/ProcessTable.h"
 
+#include <QByteArray>
+
 #include <mutex>
 
 namespace zoradur {
 
-// The process table from /proc. Other users' processes answer as far as /proc shows them.
+// The process table from /proc. Other users' processes answer as far as /proc shows them:
+// their executable and arguments may be hidden, and are then absent.
 class LinuxProcessTable final : public ProcessTable
 {
 public:
-    std::optional<Date> startTime(qint32 pid) const override;
+    // Arguments beyond this many bytes are cut off; a command line is not a place for data.
+    static constexpr qsizetype argumentsByteCap = 256 * 1024;
+
+    std::optional<ProcessRecord> record(qint32 pid) const override;
+    std::optional<QString> executablePath(qint32 pid) const override;
+    std::optional<QStringList> arguments(qint32 pid) const override;
+    QList<qint32> processIds() const override;
+
+    // Parses /proc/<pid>/stat and the real uid from /proc/<pid>/status; exposed for tests.
+    static std::optional<ProcessRecord> parseRecord(const QByteArray &stat, const QByteArray &status,
+                                                    qint32 pid, double bootTime,
+                                                    long ticksPerSecond);
 
 private:
     std::optional<double> bootTime() const;
