@@ -16,6 +16,7 @@ std::optional<ProcessRecord> FakeProcessTable::record(qint32 pid) const
 
 std::optional<QString> FakeProcessTable::executablePath(qint32 pid) const
 {
+    pathRequests.append(pid);
     if (const auto found = paths.constFind(pid); found != paths.cend())
         return *found;
     return std::nullopt;
@@ -23,6 +24,7 @@ std::optional<QString> FakeProcessTable::executablePath(qint32 pid) const
 
 std::optional<QStringList> FakeProcessTable::arguments(qint32 pid) const
 {
+    argumentRequests.append(pid);
     if (const auto found = argumentLists.constFind(pid); found != argumentLists.cend())
         return *found;
     return std::nullopt;
@@ -59,8 +61,7 @@ void FakeProcessTable::setStartTime(qint32 pid, Date started)
 {
     ProcessRecord record = records.value(pid);
     record.pid = pid;
-    record.startMicroseconds
-            = static_cast<quint64>(std::llround(started.secondsSince1970() * 1e6));
+    record.startMicroseconds = static_cast<quint64>(std::llround(started.secondsSince1970() * 1e6));
     records.insert(pid, record);
 }
 

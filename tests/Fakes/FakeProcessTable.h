@@ -27,6 +27,8 @@ public:
     QHash<qint32, QString> paths;
     QHash<qint32, QStringList> argumentLists;
     mutable QList<qint32> recordRequests;
+    mutable QList<qint32> pathRequests;
+    mutable QList<qint32> argumentRequests;
 };
 
 } // namespace zoradur::test
