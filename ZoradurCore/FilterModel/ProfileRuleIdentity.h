@@ -15,11 +15,6 @@ namespace zoradur {
 
 class AppBundles;
 
-// The outermost application bundle that holds a path: its components up to and including
-// the first that ends in ".app". None for a relative path or one with an empty, "." or ".."
-// component, which could name a different file than it seems to.
-[[nodiscard]] std::optional<QString> containingAppPath(QStringView path);
-
 // Rule keys beyond an app's own: the app that owns a process, an AI agent, and a domain with
 // its subdomains. A rule for an app also reaches the tools inside its bundle or below it in
 // the process tree. The app and the filter build the same keys.
@@ -32,8 +27,9 @@ namespace ProfileRuleIdentity {
 // The keys that may cover the host, longest first; a name without a dot gives none.
 [[nodiscard]] QStringList domainKeys(const std::optional<QString> &host);
 
-// Like containingAppPath, but a path with ".", ".." or doubled slashes is first tidied
-// without looking at the disk, as a file URL would be standardised.
+// The outermost application bundle that holds a path: its components up to and including
+// the first that ends in ".app". A path with ".", ".." or doubled slashes is first tidied
+// without looking at the disk; a relative path gives none.
 [[nodiscard]] std::optional<QString> enclosingAppPath(QStringView path);
 
 // Bundle identifiers by bundle path, read once each. Reading a bundle touches the disk, so

@@ -46,7 +46,7 @@ std::optional<QString> AppTraffic::owningApplicationPath(const AppBundles &bundl
     if (ownerPath)
         return ownerPath;
     if (bundlePath) {
-        if (std::optional<QString> app = containingAppPath(*bundlePath))
+        if (std::optional<QString> app = ProfileRuleIdentity::enclosingAppPath(*bundlePath))
             return app;
     }
     const std::optional<QString> &executable = executablePath ? executablePath : bundlePath;
