@@ -1,0 +1,86 @@
+#include "ProcessOwnership.h"
+
+#include "FilterModel/ProfileRuleIdentity.h"
+#include "Platform/AppBundles.h"
+#include "Platform/ProcessTable.h"
+
+#include <QSet>
+
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+constexpr std::array systemPrefixes{u"/System/",        u"/usr/libexec/",
+                                    u"/usr/sbin/",      u"/sbin/",
+                                    u"/Library/Apple/", u"/Library/Application Support/Apple/"};
+
+// Deeper chains than this are not followed; real launch chains are a handful deep.
+constexpr int mostProcessesExamined = 32;
+
+} // namespace
+
+std::optional<ProcessOwnership::Kind> ProcessOwnership::kindFromRawValue(int rawValue)
+{
+    if (rawValue < static_cast<int>(Kind::app) || rawValue > static_cast<int>(Kind::system))
+        return std::nullopt;
+    return static_cast<Kind>(rawValue);
+}
+
+ProcessOwnership::Kind ProcessOwnership::kind(const std::optional<QString> &appPath,
+                                              const std::optional<QString> &executablePath)
+{
+    if (appPath && appPath->endsWith(".app"_L1) && !appPath->startsWith("/System/Library/"_L1))
+        return Kind::app;
+    const QString tested = executablePath.value_or(appPath.value_or(QString()));
+    for (const char16_t *prefix : systemPrefixes) {
+        if (tested.startsWith(QStringView(prefix)))
+            return Kind::system;
+    }
+    return tested.isEmpty() ? Kind::system : Kind::tool;
+}
+
+ProcessOwnership::ProcessOwnership(const ProcessTable &table, const AppBundles &bundles,
+                                   quint32 uid)
+    : m_table(table)
+    , m_bundles(bundles)
+    , m_uid(uid)
+{ }
+
+std::optional<QString> ProcessOwnership::ownerPath(qint32 pid) const
+{
+    QSet<qint32> visited;
+    // pid 1 and 0 end the chain: they belong to the system and own every orphan.
+    while (pid > 1 && !visited.contains(pid)) {
+        if (visited.size() == mostProcessesExamined)
+            return std::nullopt;
+        visited.insert(pid);
+        const std::optional<ProcessRecord> record = m_table.record(pid);
+        if (!record || record->uid != m_uid)
+            return std::nullopt;
+        if (const std::optional<QString> path = m_table.executablePath(pid)) {
+            if (std::optional<QString> app = zoradur::containingAppPath(*path))
+                return app;
+        }
+        pid = record->parentPid;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString>
+ProcessOwnership::ownerApplicationPath(const std::optional<QString> &executable) const
+{
+    if (!executable)
+        return std::nullopt;
+    return m_bundles.ownerApplicationPath(*executable);
+}
+
+std::optional<QString> ProcessOwnership::containingAppPath(QStringView path)
+{
+    return zoradur::containingAppPath(path);
+}
+
+} // namespace zoradur
