@@ -62,7 +62,7 @@ std::optional<QString> ProcessOwnership::ownerPath(qint32 pid) const
         if (!record || record->uid != m_uid)
             return std::nullopt;
         if (const std::optional<QString> path = m_table.executablePath(pid)) {
-            if (std::optional<QString> app = zoradur::containingAppPath(*path))
+            if (std::optional<QString> app = ProfileRuleIdentity::enclosingAppPath(*path))
                 return app;
         }
         pid = record->parentPid;
@@ -80,7 +80,7 @@ ProcessOwnership::ownerApplicationPath(const std::optional<QString> &executable)
 
 std::optional<QString> ProcessOwnership::containingAppPath(QStringView path)
 {
-    return zoradur::containingAppPath(path);
+    return ProfileRuleIdentity::enclosingAppPath(path);
 }
 
 } // namespace zoradur
