@@ -1,5 +1,7 @@
 #include "ProcessFlow.h"
 
+#include "InterfaceCounters.h"
+
 #include "Platform/InterfaceKinds.h"
 #include "Saturating.h"
 #include "SeenProcess.h"
@@ -26,13 +28,7 @@ void add(ByteCount &sum, const ByteCount &more)
 bool isPhysicalInScope(const InterfaceKinds &kinds, const QString &interface,
                        const ProcessFlow::Input &input)
 {
-    if (!kinds.isPhysical(interface))
-        return false;
-    if (input.trafficScope == "wifi"_L1)
-        return input.wifiInterfaces.contains(interface);
-    if (input.trafficScope == "wired"_L1)
-        return !input.wifiInterfaces.contains(interface);
-    return true;
+    return InterfaceCounters::counts(interface, input.trafficScope, input.wifiInterfaces, kinds);
 }
 
 // Growth that neither local sockets nor continuing internet sockets on a physical link

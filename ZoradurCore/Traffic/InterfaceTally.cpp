@@ -1,6 +1,6 @@
 #include "InterfaceTally.h"
 
-#include "InterfaceCounters.h"
+#include "Models/InterfaceCounters.h"
 #include "Models/Saturating.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "InterfaceCounters.h"
+#include "Models/InterfaceCounters.h"
 
 #include "Platform/InterfaceKinds.h"
 
