@@ -67,19 +67,19 @@ std::optional<QByteArray> AddressRange::addressBytes(QStringView text)
 
 std::optional<AddressRange> AddressRange::parse(QStringView text)
 {
-    const QList<QStringView> pieces = text.split(u'/');
-    if (pieces.size() > 2)
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash >= 0 && text.indexOf(u'/', slash + 1) >= 0)
         return std::nullopt;
-    std::optional<QByteArray> address = addressBytes(pieces.first());
+    std::optional<QByteArray> address = addressBytes(slash < 0 ? text : text.first(slash));
     if (!address)
         return std::nullopt;
     AddressRange range{std::move(*address), 0};
     const int full = range.fullPrefix();
-    if (pieces.size() == 1) {
+    if (slash < 0) {
         range.prefix = full;
         return range;
     }
-    const QStringView length = pieces.at(1);
+    const QStringView length = text.sliced(slash + 1);
     if (length.isEmpty())
         return std::nullopt;
     int prefix = 0;

@@ -8,46 +8,58 @@ namespace zoradur {
 
 namespace {
 
-// Lower-cased with dots trimmed from both ends; kept whole so that views into it stay valid.
+// Lower-cased with dots trimmed from both ends. Most hosts arrive in lower-case ASCII already;
+// they are used as they are, without the cost of a case conversion.
 struct FlowName
 {
-    QString lowered;
+    QString lowered; // holds the characters `name` views
     QStringView name;
 
     explicit FlowName(const std::optional<QString> &host)
-        : lowered(host ? host->toLower() : QString())
-        , name(lowered)
+        : lowered(host && needsLowering(*host) ? host->toLower() : QString())
+        , name(host && lowered.isNull() ? QStringView(*host) : QStringView(lowered))
     {
         while (!name.isEmpty() && name.front() == u'.')
             name = name.sliced(1);
         while (!name.isEmpty() && name.back() == u'.')
             name.chop(1);
     }
+
+    static bool needsLowering(QStringView text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z');
+        });
+    }
 };
 
-// Calls `visit` with the name and each parent domain, longest first: a.b.c, b.c, c. The views
-// wrap the name's own characters, so the hash lookups copy nothing.
+quint64 labelCountBit(qsizetype labels)
+{
+    return quint64(1) << (std::min<qsizetype>(labels, 64) - 1);
+}
+
+// Calls `visit` with the name and each parent domain, longest first (a.b.c, b.c, c), and the
+// number of labels of each. The texts wrap the name's own characters, so hash lookups with
+// them copy nothing.
 template<typename Visit>
 void forNameAndParents(QStringView name, Visit visit)
 {
-    if (name.isEmpty())
-        return;
-    qsizetype start = 0;
-    while (true) {
-        const QStringView suffix = name.sliced(start);
-        if (visit(QString::fromRawData(suffix.data(), suffix.size())))
+    const qsizetype size = name.size();
+    qsizetype labels = std::count(name.begin(), name.end(), u'.') + 1;
+    for (qsizetype start = 0; start < size; --labels) {
+        if (visit(QString::fromRawData(name.data() + start, size - start), labels))
             return;
-        const qsizetype dot = name.indexOf(u'.', start);
-        if (dot < 0)
-            return;
-        start = dot + 1;
+        // A plain scan: host names are short, and this runs for every flow.
+        while (start < size && name[start] != u'.')
+            ++start;
+        ++start;
     }
 }
 
 bool coversName(const QSet<QString> &domains, QStringView name)
 {
     bool found = false;
-    forNameAndParents(name, [&](const QString &candidate) {
+    forNameAndParents(name, [&](const QString &candidate, qsizetype) {
         found = domains.contains(candidate);
         return found;
     });
@@ -65,6 +77,7 @@ bool anyContains(const QList<AddressRange> &ranges, const QByteArray &bytes)
 CompiledDomainPolicy::CompiledDomainPolicy(const QStringList &domains,
                                            const QMap<QString, QStringList> &exceptions)
 {
+    domainIndex.reserve(domains.size());
     for (qsizetype index = 0; index < domains.size(); ++index) {
         const QString &text = domains.at(index);
         if (std::optional<AddressRange> range = AddressRange::parse(text)) {
@@ -72,8 +85,15 @@ CompiledDomainPolicy::CompiledDomainPolicy(const QStringList &domains,
             continue;
         }
         const QString name = DomainPolicy::normalizedName(text);
-        if (!name.isEmpty() && !domainIndex.contains(name))
-            domainIndex.insert(name, {index, text});
+        if (name.isEmpty())
+            continue;
+        // One hash per entry; a slot still without text is new, so a repeat keeps its first
+        // position.
+        Entry &slot = domainIndex[name];
+        if (slot.text.isNull()) {
+            slot = {index, text};
+            indexedLabelCounts |= labelCountBit(name.count(u'.') + 1);
+        }
     }
 
     for (auto app = exceptions.cbegin(); app != exceptions.cend(); ++app) {
@@ -116,7 +136,9 @@ std::optional<QString> CompiledDomainPolicy::first(const std::optional<QString> 
     }
 
     const Entry *best = nullptr;
-    forNameAndParents(flowName.name, [&](const QString &candidate) {
+    forNameAndParents(flowName.name, [&](const QString &candidate, qsizetype labels) {
+        if (!(indexedLabelCounts & labelCountBit(labels)))
+            return false;
         const auto hit = domainIndex.constFind(candidate);
         if (hit != domainIndex.cend() && (!best || hit->index < best->index))
             best = &hit.value();

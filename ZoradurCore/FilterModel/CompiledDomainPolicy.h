@@ -43,6 +43,9 @@ struct CompiledDomainPolicy
 
     // By normalised name; a repeated name keeps its first position.
     QHash<QString, Entry> domainIndex;
+    // Which label counts the names of domainIndex have (bit n - 1 for n labels, the last bit
+    // for 64 and more), so that a lookup skips the parent domains no listed name can equal.
+    quint64 indexedLabelCounts = 0;
     QList<IndexedRange> ranges;
     // By app key, compared verbatim; only apps with at least one usable exception.
     QHash<QString, ExceptionSet> exceptions;

@@ -195,9 +195,10 @@ std::optional<QString> entry(QStringView text)
     return value.toString();
 }
 
-QString normalizedName(QStringView text)
+QString normalizedName(const QString &text)
 {
-    const QString lowered = text.toString().toLower();
+    // Lower-casing shares the text when nothing changes; so does returning it whole.
+    const QString lowered = text.toLower();
     QStringView value = lowered;
     if (value.startsWith(u"*."))
         value = value.sliced(2);
@@ -209,7 +210,7 @@ bool matches(QStringView host, QStringView domain)
 {
     const QString loweredHost = host.toString().toLower();
     const QStringView name = trimmedDots(loweredHost);
-    const QString normalizedDomain = normalizedName(domain);
+    const QString normalizedDomain = normalizedName(domain.toString());
     if (normalizedDomain.isEmpty())
         return false;
     return name == normalizedDomain

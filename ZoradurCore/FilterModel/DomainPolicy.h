@@ -43,7 +43,7 @@ inline constexpr std::array<QStringView, 5> reservedHostNames{
 [[nodiscard]] std::optional<QString> entry(QStringView text);
 
 // Lower-cased, one leading "*." removed, dots trimmed from both ends.
-QString normalizedName(QStringView text);
+QString normalizedName(const QString &text);
 
 // Whether the host is the domain or lies below it.
 bool matches(QStringView host, QStringView domain);

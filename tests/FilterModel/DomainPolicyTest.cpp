@@ -312,6 +312,11 @@ TEST(DomainPolicy, CompilesNamesOnceAndRangesInListOrder)
 
     EXPECT_EQ(DomainPolicy::Compiled().first(u"example.com"_s, u"10.0.0.1"_s, u"a"_s),
               std::nullopt);
+    // Policies may carry names no list file would give; every depth is still looked up.
+    const DomainPolicy::Compiled unchecked({u"Com"_s, u"a.b.c.d.e.f.example"_s}, {});
+    EXPECT_EQ(unchecked.first(u"www.example.com"_s, {}, u"a"_s), u"Com"_s);
+    EXPECT_EQ(unchecked.first(u"x.a.b.c.d.e.f.example"_s, {}, u"a"_s), u"a.b.c.d.e.f.example"_s);
+    EXPECT_EQ(unchecked.first(u"b.c.d.e.f.example"_s, {}, u"a"_s), std::nullopt);
 }
 
 TEST(DomainPolicy, ExceptsOnlyWhatTheAppsExceptionsCover)
