@@ -1,0 +1,35 @@
+#pragma once
+
+#include "IpcServer.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace zoradur {
+
+class IpcChannel;
+
+// One accepted call of an IpcServer: reads the request, hands it to the handler and writes
+// the answer, all within the call time-out, then goes away. Internal to IpcServer.
+class IpcServerConnection : public QObject
+{
+public:
+    // Takes the accepted socket, whose peer has passed the requirement.
+    IpcServerConnection(int socket, PeerCredentials peer, const IpcServerOptions &options,
+                        IpcServer::Handler handler, QObject *parent);
+
+    void reply(const IpcFrame &frame);
+    void drop();
+
+private:
+    void dispatch(const IpcFrame &request);
+    void finish();
+
+    IpcChannel *m_channel;
+    PeerCredentials m_peer;
+    IpcServer::Handler m_handler;
+    QTimer m_callTimer;
+    bool m_answered = false;
+};
+
+} // namespace zoradur
