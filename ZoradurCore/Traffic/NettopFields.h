@@ -17,22 +17,40 @@ struct Fields
     qsizetype count = 0;
 };
 
+// Rows are short: a plain loop beats the general character search, whose set-up dominates
+// on a few dozen characters.
 template<qsizetype N>
 Fields<N> splitFields(QStringView line)
 {
     Fields<N> fields;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype comma = line.indexOf(u',', start);
-        const qsizetype end = comma < 0 ? line.size() : comma;
+    const QChar *const begin = line.data();
+    const QChar *const end = begin + line.size();
+    const QChar *fieldStart = begin;
+    for (const QChar *c = begin;; ++c) {
+        if (c != end && *c != u',')
+            continue;
         if (fields.count < N)
-            fields.first[fields.count] = line.sliced(start, end - start);
+            fields.first[fields.count] = QStringView(fieldStart, c);
         ++fields.count;
-        if (comma < 0)
+        if (c == end)
             return fields;
-        start = comma + 1;
+        fieldStart = c + 1;
     }
 }
+
+// A row of the sampled table cut in one pass: its first four fields, where the socket mark
+// "<->" first occurs, and whether it is a header (it holds ",bytes_in,bytes_out,").
+struct RowScan
+{
+    Fields<4> fields;
+    qsizetype socketMark = -1;
+    bool isHeader = false;
+};
+[[nodiscard]] RowScan scanRow(QStringView line);
+
+// Where `mark` first occurs in `text`, or -1. Rows are short, so a plain loop is faster here
+// than the general substring search.
+[[nodiscard]] qsizetype indexOfMark(QStringView text, QStringView mark);
 
 // A byte column: decimal digits only, within 64 bits.
 [[nodiscard]] std::optional<quint64> parseCount(QStringView text);

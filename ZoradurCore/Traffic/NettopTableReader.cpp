@@ -8,8 +8,7 @@ namespace zoradur {
 
 namespace {
 
-constexpr QStringView socketMark = u"<->";
-constexpr QStringView headerMark = u",bytes_in,bytes_out,";
+constexpr QStringView socketMarkText = u"<->";
 
 } // namespace
 
@@ -21,82 +20,105 @@ NettopTableReader::NettopTableReader(const ProxyRouting &proxies, const Interfac
 void NettopTableReader::append(QByteArrayView bytes, const SampleHandler &onSample)
 {
     m_buffer.append(bytes);
-    qsizetype lineStart = 0;
-    for (;;) {
-        const qsizetype feed = m_buffer.indexOf('\n', std::max(lineStart, m_searched));
-        if (feed < 0)
-            break;
-        const QString line = QString::fromUtf8(m_buffer.constData() + lineStart, feed - lineStart);
-        takeLine(QStringView(line).trimmed(), onSample);
-        lineStart = feed + 1;
+    // Bytes before m_searched hold no line feed: only the new ones are searched.
+    const qsizetype newFeed = QByteArrayView(m_buffer).sliced(m_searched).lastIndexOf('\n');
+    if (newFeed < 0) {
+        m_searched = m_buffer.size();
+        return;
     }
+    const qsizetype lastFeed = m_searched + newFeed;
+    // The complete lines are decoded together; each line is decoded on its own all the same,
+    // since a line feed never occurs inside a UTF-8 sequence.
+    const QString lines = QString::fromUtf8(QByteArrayView(m_buffer).first(lastFeed));
+    for (const QStringView line : QStringView(lines).tokenize(u'\n'))
+        takeLine(line.trimmed(), onSample);
     // Only the unfinished line is moved, once per read.
-    m_buffer.remove(0, lineStart);
+    m_buffer.remove(0, lastFeed + 1);
     m_searched = m_buffer.size();
 }
 
 void NettopTableReader::takeLine(QStringView line, const SampleHandler &onSample)
 {
-    if (line.contains(headerMark)) {
+    const nettop::RowScan scan = nettop::scanRow(line);
+    if (scan.isHeader) {
+        const qsizetype previousSize = m_rows.size();
+        takeConnections();
         if (m_headerSeen)
             onSample(std::exchange(m_rows, {}));
         m_rows.clear();
+        m_rows.reserve(previousSize);
+        m_connections.clear();
         m_skip = false;
         m_headerSeen = true;
         return;
     }
-    parseRow(line, m_rows, m_skip, m_proxies, m_kinds);
+    parseRow(line, scan);
 }
 
-void NettopTableReader::parseRow(QStringView line, QList<ProcessTraffic> &rows, bool &skip,
-                                 const ProxyRouting &proxies, const InterfaceKinds &kinds)
+void NettopTableReader::parseRow(QStringView line, const nettop::RowScan &scan)
 {
-    const nettop::Fields<4> fields = nettop::splitFields<4>(line);
+    const nettop::Fields<4> &fields = scan.fields;
     const QStringView label = fields.first[0];
-    const bool isSocket = label.contains(socketMark);
+    const bool isSocket =
+        scan.socketMark >= 0 && scan.socketMark + socketMarkText.size() <= label.size();
     if (fields.count < 4) {
         if (!line.isEmpty() && !isSocket)
-            skip = true;
+            m_skip = true;
         return;
     }
     const std::optional<quint64> received = nettop::parseCount(fields.first[2]);
     const std::optional<quint64> sent = nettop::parseCount(fields.first[3]);
 
     if (isSocket) {
-        if (skip || rows.isEmpty() || !received || !sent)
+        if (m_skip || m_rows.isEmpty() || !received || !sent)
             return;
         const QStringView interfaceName = fields.first[1];
-        rows.last().connections.append(
-            ConnectionTraffic{label.toString(), socketRoute(label, interfaceName, proxies, kinds),
-                              interfaceName.toString(), *received, *sent});
+        m_connections.append(ConnectionTraffic{label.toString(),
+                                               socketRoute(label, scan.socketMark, interfaceName),
+                                               interfaceText(interfaceName), *received, *sent});
         return;
     }
 
     const std::optional<nettop::ProcessLabel> process = nettop::parseProcessLabel(label);
     if (!received || !sent || !process) {
-        skip = true;
+        m_skip = true;
         return;
     }
-    rows.append(ProcessTraffic{process->pid, process->name.toString(), *received, *sent, {}});
-    skip = false;
+    takeConnections();
+    m_rows.append(ProcessTraffic{process->pid, process->name.toString(), *received, *sent, {}});
+    m_skip = false;
 }
 
-TrafficRoute NettopTableReader::socketRoute(QStringView socket, QStringView interfaceName,
-                                            const ProxyRouting &proxies,
-                                            const InterfaceKinds &kinds)
+TrafficRoute NettopTableReader::socketRoute(QStringView socket, qsizetype socketMark,
+                                            QStringView interfaceName) const
 {
-    const qsizetype mark = socket.indexOf(socketMark);
-    if (mark < 0)
-        return TrafficRoute::internet;
-    const QStringView beforeMark = socket.first(mark);
+    const QStringView beforeMark = socket.first(socketMark);
     const qsizetype space = beforeMark.indexOf(u' ');
     if (space < 0)
         return TrafficRoute::internet;
     const bool isIPv6 = beforeMark.first(space).endsWith(u'6');
     const SocketEndpoint local = parseSocketEndpoint(beforeMark.sliced(space + 1), isIPv6);
     const SocketEndpoint remote =
-        parseSocketEndpoint(socket.sliced(mark + socketMark.size()), isIPv6);
-    return classifyRoute(proxies, kinds, remote.address, remote.port, local.port, interfaceName);
+        parseSocketEndpoint(socket.sliced(socketMark + socketMarkText.size()), isIPv6);
+    return classifyRoute(m_proxies, m_kinds, remote.address, remote.port, local.port,
+                         interfaceName);
+}
+
+void NettopTableReader::takeConnections()
+{
+    if (m_connections.isEmpty())
+        return;
+    // Sized once, rather than grown socket by socket.
+    m_rows.last().connections =
+        QList<ConnectionTraffic>(m_connections.cbegin(), m_connections.cend());
+    m_connections.clear();
+}
+
+QString NettopTableReader::interfaceText(QStringView name)
+{
+    if (name != m_lastInterface)
+        m_lastInterface = name.toString();
+    return m_lastInterface;
 }
 
 } // namespace zoradur

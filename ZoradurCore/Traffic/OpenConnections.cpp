@@ -121,7 +121,7 @@ OpenConnections::Connections OpenConnections::parse(QStringView output, const QS
         if (fields.count < 3)
             continue;
         const QStringView label = fields.first[0];
-        const qsizetype mark = label.indexOf(u"<->");
+        const qsizetype mark = nettop::indexOfMark(label, u"<->");
         if (mark < 0) {
             // The header line fails here too, and so only sets the skip flag.
             const std::optional<ProcessTraffic> process = NettopMonitor::parseProcessLine(line);

@@ -89,6 +89,22 @@ TEST(NettopTableReader, RepairsInvalidTextAndTrimsLines)
     expectProcess(reading.samples[0][0], 51, u"Pr\uFFFDview"_s, 1, 2, {});
 }
 
+TEST(NettopTableReader, TellsRowsApartByTheirMarks)
+{
+    Reading reading;
+    // A socket mark outside the label does not make a socket row; a header mark anywhere
+    // makes a header.
+    reading.append(",interface,bytes_in,bytes_out,\n"
+                   "Safari.412,<->,1,2,\n"
+                   "tcp4 192.168.1.20:52345<->17.253.144.10:443,en0,3,4,\n"
+                   "time,x,bytes_in,bytes_out,\n");
+    ASSERT_EQ(reading.samples.size(), 1);
+    ASSERT_EQ(reading.samples[0].size(), 1);
+    expectProcess(reading.samples[0][0], 412, u"Safari"_s, 1, 2,
+                  {{u"tcp4 192.168.1.20:52345<->17.253.144.10:443"_s, TrafficRoute::internet,
+                    u"en0"_s, 3, 4}});
+}
+
 TEST(NettopMonitor, ParsesProcessLines)
 {
     struct Row
