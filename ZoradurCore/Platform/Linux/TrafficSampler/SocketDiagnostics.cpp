@@ -130,9 +130,10 @@ QString SocketDiagnostics::dump(int family, int protocol, quint32 states,
         return errorText("socket diagnostics request", errno);
     }
 
-    // Replies come in batches of whole messages; a batch fits in 64 KiB pages on every
-    // kernel.
-    std::vector<quint8> buffer(256 * 1024);
+    // Replies come in batches of whole messages, each well within this buffer, which is kept
+    // from one dump to the next.
+    std::vector<quint8> &buffer = m_buffer;
+    buffer.resize(256 * 1024);
     for (;;) {
         const ssize_t received = ::recv(m_fd, buffer.data(), buffer.size(), 0);
         if (received < 0) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace zoradur {
 
 // The kernel's socket diagnostics (NETLINK_SOCK_DIAG): every TCP and UDP socket of the
@@ -28,6 +30,7 @@ private:
     int m_fd = -1;
     quint32 m_sequence = 0;
     QString m_openError;
+    std::vector<quint8> m_buffer;
 };
 
 } // namespace zoradur

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -62,6 +63,13 @@ int main(int argc, char **argv)
 
     // A closed output shows as a failed write, which ends the sampler.
     ::signal(SIGPIPE, SIG_IGN);
+    // Every process with sockets is watched through a descriptor of its own, and reading the
+    // descriptor tables needs some more: the soft limit of 1,024 is too low for a busy machine.
+    if (rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     LinuxProcessTable processes;
     TrafficSampler sampler(options, processes,
