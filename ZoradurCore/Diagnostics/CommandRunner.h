@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CommandResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+
+namespace zoradur {
+
+// The one way a system tool is run: no shell, input from the null device, output and errors
+// on one pipe, bounded in size and in time. Runs on the calling thread's event loop and never
+// blocks it.
+namespace CommandRunner {
+
+inline constexpr qsizetype defaultLimit = 8'388'608;
+
+using Completion = std::function<void(CommandResult result)>;
+
+// Runs `path` with `arguments` (the C locale set for it). A tool still running after
+// `timeout` seconds (negative counts as 0), or whose output passes `limit` bytes, is asked
+// to terminate and killed 100 ms later; the output read by then is returned with the status
+// of the ended tool. `done` runs once on the calling thread, and not at all when `context`
+// is destroyed first (which kills the tool).
+void run(const QString &path, const QStringList &arguments, double timeout, qsizetype limit,
+         QObject *context, Completion done);
+
+} // namespace CommandRunner
+
+} // namespace zoradur

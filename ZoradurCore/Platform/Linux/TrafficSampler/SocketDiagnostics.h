@@ -1,0 +1,36 @@
+#pragma once
+
+#include "InetSocket.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace zoradur {
+
+// The kernel's socket diagnostics (NETLINK_SOCK_DIAG): every TCP and UDP socket of the
+// network namespace, with the byte counters of TCP sockets. Needs no privilege.
+class SocketDiagnostics
+{
+public:
+    SocketDiagnostics();
+    ~SocketDiagnostics();
+    SocketDiagnostics(const SocketDiagnostics &) = delete;
+    SocketDiagnostics &operator=(const SocketDiagnostics &) = delete;
+
+    // Empty when the diagnostics socket is open, else why it is not.
+    const QString &openError() const { return m_openError; }
+
+    // Appends the sockets of one family and protocol whose state is in `states` (a bit per
+    // TCP state number). Returns an empty text, or the reason the dump failed.
+    QString dump(int family, int protocol, quint32 states, QList<InetSocket> &sockets);
+
+private:
+    int m_fd = -1;
+    quint32 m_sequence = 0;
+    QString m_openError;
+    std::vector<quint8> m_buffer;
+};
+
+} // namespace zoradur

@@ -1,0 +1,236 @@
+#include "SocketOwners.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace zoradur {
+
+namespace {
+
+std::optional<quint64> parseDecimal(const char *text, size_t length)
+{
+    if (length == 0 || length > 19)
+        return std::nullopt;
+    quint64 value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + quint64(text[i] - '0');
+    }
+    return value;
+}
+
+std::optional<quint64> parseDecimal(const char *text)
+{
+    return parseDecimal(text, std::strlen(text));
+}
+
+// The inode of a descriptor link "socket:[12345]".
+std::optional<quint32> socketInode(const char *link, size_t length)
+{
+    static constexpr char prefix[] = "socket:[";
+    constexpr size_t prefixLength = sizeof prefix - 1;
+    if (length <= prefixLength + 1 || std::memcmp(link, prefix, prefixLength) != 0
+        || link[length - 1] != ']') {
+        return std::nullopt;
+    }
+    const std::optional<quint64> inode =
+        parseDecimal(link + prefixLength, length - prefixLength - 1);
+    if (!inode || *inode > 0xffffffffu)
+        return std::nullopt;
+    return quint32(*inode);
+}
+
+int openPidfd(qint32 pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    Q_UNUSED(pid);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool isAlive(qint32 pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+SocketOwners::SocketOwners(QByteArray procRoot)
+    : m_procRoot(std::move(procRoot))
+{ }
+
+SocketOwners::~SocketOwners()
+{
+    for (const Watched &process : std::as_const(m_processes)) {
+        if (process.pidfd >= 0)
+            ::close(process.pidfd);
+    }
+}
+
+QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonicNow)
+{
+    const QList<qint32> ended = collectEnded();
+
+    // Sockets that closed leave the table.
+    for (auto owner = m_owners.begin(); owner != m_owners.end();) {
+        if (inodes.contains(owner.key())) {
+            ++owner;
+            continue;
+        }
+        auto process = m_processes.find(owner.value());
+        if (process != m_processes.end())
+            process->inodes.remove(owner.key());
+        owner = m_owners.erase(owner);
+    }
+    for (auto unowned = m_unowned.begin(); unowned != m_unowned.end();) {
+        if (inodes.contains(unowned.key()))
+            ++unowned;
+        else
+            unowned = m_unowned.erase(unowned);
+    }
+
+    // Sockets nobody was found to hold wait for their retry time rather than send every
+    // refresh through all the processes.
+    QSet<quint32> missing;
+    for (const quint32 inode : inodes) {
+        if (m_owners.contains(inode))
+            continue;
+        const auto unowned = m_unowned.constFind(inode);
+        if (unowned != m_unowned.cend() && monotonicNow - *unowned < retrySeconds)
+            continue;
+        missing.insert(inode);
+    }
+    m_lastScanCount = 0;
+    if (missing.isEmpty())
+        return ended;
+    scan(missing);
+    for (const quint32 inode : std::as_const(missing)) {
+        if (!m_owners.contains(inode))
+            m_unowned.insert(inode, monotonicNow);
+    }
+    return ended;
+}
+
+std::optional<qint32> SocketOwners::owner(quint32 inode) const
+{
+    const auto found = m_owners.constFind(inode);
+    if (found == m_owners.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QList<qint32> SocketOwners::collectEnded()
+{
+    std::vector<pollfd> watched;
+    std::vector<qint32> pids;
+    QList<qint32> ended;
+    for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
+        if (process->pidfd >= 0) {
+            watched.push_back(pollfd{process->pidfd, POLLIN, 0});
+            pids.push_back(process.key());
+        } else if (!isAlive(process.key())) {
+            ended.append(process.key());
+        }
+    }
+    // A pidfd turns readable when its process ends: one call checks them all.
+    if (!watched.empty() && ::poll(watched.data(), watched.size(), 0) > 0) {
+        for (size_t i = 0; i < watched.size(); ++i) {
+            if (watched[i].revents != 0)
+                ended.append(pids[i]);
+        }
+    }
+    for (const qint32 pid : std::as_const(ended))
+        forget(pid);
+    return ended;
+}
+
+void SocketOwners::scan(QSet<quint32> missing)
+{
+    // Processes that held sockets before are the likeliest to have opened the new ones.
+    const QList<qint32> likely = m_processes.keys();
+    for (const qint32 pid : likely) {
+        if (scanProcess(pid, missing))
+            return;
+    }
+    DIR *proc = ::opendir(m_procRoot.constData());
+    if (!proc)
+        return;
+    while (const dirent *entry = ::readdir(proc)) {
+        const std::optional<quint64> pid = parseDecimal(entry->d_name);
+        if (!pid || *pid == 0 || *pid > 0x7fffffff || m_processes.contains(qint32(*pid)))
+            continue;
+        if (scanProcess(qint32(*pid), missing))
+            break;
+    }
+    ::closedir(proc);
+}
+
+bool SocketOwners::scanProcess(qint32 pid, QSet<quint32> &missing)
+{
+    const QByteArray path = m_procRoot + '/' + QByteArray::number(pid) + "/fd";
+    const int descriptors = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptors < 0)
+        return false; // ended, or another user's
+    ++m_lastScanCount;
+    DIR *listing = ::fdopendir(descriptors);
+    if (!listing) {
+        ::close(descriptors);
+        return false;
+    }
+    char link[64];
+    while (const dirent *entry = ::readdir(listing)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const ssize_t length = ::readlinkat(descriptors, entry->d_name, link, sizeof link);
+        if (length <= 0)
+            continue;
+        const std::optional<quint32> inode = socketInode(link, size_t(length));
+        if (!inode || !missing.remove(*inode))
+            continue;
+        watch(pid, *inode);
+        if (missing.isEmpty())
+            break;
+    }
+    ::closedir(listing);
+    return missing.isEmpty();
+}
+
+void SocketOwners::watch(qint32 pid, quint32 inode)
+{
+    auto process = m_processes.find(pid);
+    if (process == m_processes.end()) {
+        const int pidfd = openPidfd(pid);
+        // The process ended between reading its table and now.
+        if (pidfd < 0 && errno == ESRCH)
+            return;
+        process = m_processes.insert(pid, Watched{pidfd, {}});
+    }
+    process->inodes.insert(inode);
+    m_owners.insert(inode, pid);
+}
+
+void SocketOwners::forget(qint32 pid)
+{
+    const auto process = m_processes.constFind(pid);
+    if (process == m_processes.cend())
+        return;
+    if (process->pidfd >= 0)
+        ::close(process->pidfd);
+    for (const quint32 inode : process->inodes)
+        m_owners.remove(inode);
+    m_processes.erase(process);
+}
+
+} // namespace zoradur

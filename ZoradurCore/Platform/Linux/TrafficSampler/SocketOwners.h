@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <optional>
+
+namespace zoradur {
+
+// Which process holds each socket, found through the processes' descriptor tables
+// (/proc/<pid>/fd). A full scan is costly, so the table is kept between refreshes and only
+// sockets it does not know send it looking, first among the processes that held sockets
+// before. Processes are watched through pidfds, so an owner that ends is noticed at once and
+// a reused process id never inherits another's sockets. Only descriptor tables this user may
+// read are seen: as an ordinary user, other users' sockets stay without an owner.
+class SocketOwners
+{
+public:
+    // A socket nobody was found to hold is looked for again after this long.
+    static constexpr double retrySeconds = 30;
+
+    explicit SocketOwners(QByteArray procRoot = QByteArrayLiteral("/proc"));
+    ~SocketOwners();
+    SocketOwners(const SocketOwners &) = delete;
+    SocketOwners &operator=(const SocketOwners &) = delete;
+
+    // Brings the table up to date for the sockets open now (by inode). Returns the
+    // processes seen to end since the previous update.
+    QList<qint32> update(const QSet<quint32> &inodes, double monotonicNow);
+    std::optional<qint32> owner(quint32 inode) const;
+
+    // How many descriptor tables the last update read (for measurements).
+    int lastScanCount() const { return m_lastScanCount; }
+
+private:
+    struct Watched
+    {
+        int pidfd = -1; // -1 where pidfds are not available: then probed by signal 0
+        QSet<quint32> inodes;
+    };
+
+    QList<qint32> collectEnded();
+    void scan(QSet<quint32> missing);
+    // Returns true when every missing socket was found.
+    bool scanProcess(qint32 pid, QSet<quint32> &missing);
+    void watch(qint32 pid, quint32 inode);
+    void forget(qint32 pid);
+
+    QByteArray m_procRoot;
+    QHash<quint32, qint32> m_owners;
+    QHash<qint32, Watched> m_processes;
+    QHash<quint32, double> m_unowned; // inode → when it was last looked for
+    int m_lastScanCount = 0;
+};
+
+} // namespace zoradur

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "InetSocket.h"
+#include "Platform/InterfaceKinds.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace zoradur {
+
+// The interface each socket's traffic leaves by: the one it is bound to, else the one the
+// kernel routes its destination through (asked per destination over rtnetlink, which
+// follows policy routing). Routes, interface names and kinds are cached for a few seconds,
+// so a refresh asks the kernel only about destinations it has not seen lately.
+class SocketRoutes
+{
+public:
+    using KindReader = std::function<InterfaceKind(const QString &interfaceName)>;
+
+    static constexpr double cacheSeconds = 10;
+
+    explicit SocketRoutes(KindReader readKind);
+    ~SocketRoutes();
+    SocketRoutes(const SocketRoutes &) = delete;
+    SocketRoutes &operator=(const SocketRoutes &) = delete;
+
+    // Forgets what is older than the cache period.
+    void beginRefresh(double monotonicNow);
+
+    // Empty for a socket without a destination or a route.
+    QString interfaceOf(const InetSocket &socket);
+    QString interfaceName(quint32 index);
+    InterfaceKind kindOf(const QString &interfaceName);
+
+private:
+    quint32 lookUpRoute(const InetSocket &socket);
+
+    KindReader m_readKind;
+    int m_fd = -1;
+    quint32 m_sequence = 0;
+    double m_cacheStart = -1;
+    QHash<QByteArray, quint32> m_routes;
+    QHash<quint32, QString> m_names;
+    QHash<QString, InterfaceKind> m_kinds;
+};
+
+} // namespace zoradur

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "InetSocket.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace zoradur {
+
+enum class TableColumn { interface, bytesIn, bytesOut };
+
+// A socket of this refresh with the process that holds it and where its traffic goes.
+struct ObservedSocket
+{
+    InetSocket socket;
+    qint32 pid = 0;
+    QString interfaceName;
+    // The interface of an IPv6 link-local address's zone, written after "%".
+    QString zone;
+};
+
+// Keeps each process's traffic cumulative from refresh to refresh, as the traffic table
+// reports it: the bytes of a socket that closed stay with its process until the process
+// ends. Writes the table in the format the traffic parsers read: a header, then each
+// process row followed by the rows of its sockets.
+class TrafficLedger
+{
+public:
+    using ProcessNames = std::function<QString(qint32 pid)>;
+
+    // `sockets` are the sockets in the table's scope; `ended` the processes that ended since
+    // the last refresh.
+    void update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended);
+    [[nodiscard]] QByteArray table(const QList<TableColumn> &columns,
+                                   const ProcessNames &processName) const;
+
+    [[nodiscard]] static QByteArray header(const QList<TableColumn> &columns);
+    // "<protocol> <local><-><remote>": IPv4 endpoints as address:port, IPv6 as address.port;
+    // an unset address or port is "*".
+    [[nodiscard]] static QByteArray socketLabel(const InetSocket &socket, const QString &zone);
+    // "<name>.<pid>", with what would break the row (commas, line breaks, the socket mark)
+    // replaced in the name.
+    [[nodiscard]] static QByteArray processLabel(const QString &name, qint32 pid);
+
+private:
+    struct Counters
+    {
+        qint32 pid = 0;
+        quint64 received = 0;
+        quint64 sent = 0;
+    };
+    struct Process
+    {
+        quint64 closedReceived = 0;
+        quint64 closedSent = 0;
+        QList<ObservedSocket> sockets;
+    };
+
+    QHash<quint64, Counters> m_seen; // by socket cookie
+    std::map<qint32, Process> m_processes; // by pid, the table's order
+};
+
+} // namespace zoradur

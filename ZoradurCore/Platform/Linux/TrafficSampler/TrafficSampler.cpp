@@ -1,0 +1,175 @@
+#include "TrafficSampler.h"
+
+#include "Platform/ProcessTable.h"
+
+#include <cmath>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+constexpr quint32 stateBit(int state)
+{
+    return quint32(1) << state;
+}
+
+// Listening sockets carry no traffic; sockets in TIME_WAIT or still in the handshake belong
+// to no descriptor table and have no counters.
+constexpr quint32 tcpStates = stateBit(TCP_ESTABLISHED) | stateBit(TCP_SYN_SENT)
+    | stateBit(TCP_FIN_WAIT1) | stateBit(TCP_FIN_WAIT2) | stateBit(TCP_CLOSE_WAIT)
+    | stateBit(TCP_LAST_ACK) | stateBit(TCP_CLOSING);
+// A UDP socket is "established" once connected and "closed" otherwise.
+constexpr quint32 udpStates = stateBit(TCP_ESTABLISHED) | stateBit(TCP_CLOSE);
+
+std::optional<QList<TableColumn>> parseColumns(const QString &text)
+{
+    QList<TableColumn> columns;
+    for (const QString &name : text.split(u',')) {
+        if (name == "interface"_L1)
+            columns.append(TableColumn::interface);
+        else if (name == "bytes_in"_L1)
+            columns.append(TableColumn::bytesIn);
+        else if (name == "bytes_out"_L1)
+            columns.append(TableColumn::bytesOut);
+        else
+            return std::nullopt;
+    }
+    return columns;
+}
+
+} // namespace
+
+std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &arguments)
+{
+    SamplerOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        if (option == "--include-loopback"_L1) {
+            options.includeLoopback = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return u"unknown option or missing value: "_s + option;
+        const QString &value = arguments[++i];
+        bool ok = true;
+        if (option == "--samples"_L1) {
+            options.samples = value.toInt(&ok);
+            ok = ok && options.samples >= 0;
+        } else if (option == "--interval"_L1) {
+            options.interval = value.toDouble(&ok);
+            ok = ok && std::isfinite(options.interval) && options.interval > 0;
+        } else if (option == "--columns"_L1) {
+            const std::optional<QList<TableColumn>> columns = parseColumns(value);
+            ok = columns.has_value();
+            if (ok)
+                options.columns = *columns;
+        } else if (option == "--traffic"_L1) {
+            if (value == "external"_L1)
+                options.scope = TrafficScope::external;
+            else if (value == "wifi"_L1)
+                options.scope = TrafficScope::wifi;
+            else if (value == "wired"_L1)
+                options.scope = TrafficScope::wired;
+            else
+                ok = false;
+        } else {
+            return u"unknown option: "_s + option;
+        }
+        if (!ok)
+            return u"invalid value for "_s + option + u": "_s + value;
+    }
+    return options;
+}
+
+TrafficSampler::TrafficSampler(SamplerOptions options, const ProcessTable &processes,
+                               SocketRoutes::KindReader readKind)
+    : m_options(std::move(options))
+    , m_processes(processes)
+    , m_routes(std::move(readKind))
+{
+    // Other users' descriptor tables are closed to an ordinary user: their sockets could
+    // never be given an owner, so they are not looked for.
+    if (const uid_t uid = ::geteuid(); uid != 0)
+        m_onlyUid = uid;
+}
+
+bool TrafficSampler::isInScope(InterfaceKind kind, TrafficScope scope, bool includeLoopback)
+{
+    if (kind == InterfaceKind::loopback && includeLoopback)
+        return true;
+    switch (scope) {
+    case TrafficScope::all:
+        return true;
+    case TrafficScope::external:
+        return kind != InterfaceKind::loopback;
+    case TrafficScope::wifi:
+        return kind == InterfaceKind::wifi;
+    case TrafficScope::wired:
+        return kind == InterfaceKind::wired;
+    }
+    return false;
+}
+
+std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
+{
+    QList<InetSocket> sockets;
+    for (const auto &[family, protocol, states] :
+         {std::tuple{AF_INET, IPPROTO_TCP, tcpStates}, std::tuple{AF_INET6, IPPROTO_TCP, tcpStates},
+          std::tuple{AF_INET, IPPROTO_UDP, udpStates},
+          std::tuple{AF_INET6, IPPROTO_UDP, udpStates}}) {
+        if (const QString error = m_diagnostics.dump(family, protocol, states, sockets);
+            !error.isEmpty()) {
+            return error;
+        }
+    }
+
+    QSet<quint32> inodes;
+    inodes.reserve(sockets.size());
+    for (const InetSocket &socket : std::as_const(sockets)) {
+        // An inode of 0 is a socket its process has already closed.
+        if (socket.inode != 0 && (!m_onlyUid || socket.uid == *m_onlyUid))
+            inodes.insert(socket.inode);
+    }
+    const QList<qint32> ended = m_owners.update(inodes, monotonicNow);
+    for (const qint32 pid : ended)
+        m_names.remove(pid);
+
+    m_routes.beginRefresh(monotonicNow);
+    QList<ObservedSocket> observed;
+    observed.reserve(sockets.size());
+    for (const InetSocket &socket : std::as_const(sockets)) {
+        if (!inodes.contains(socket.inode))
+            continue;
+        const std::optional<qint32> pid = m_owners.owner(socket.inode);
+        if (!pid)
+            continue;
+        QString interfaceName = m_routes.interfaceOf(socket);
+        if (!isInScope(m_routes.kindOf(interfaceName), m_options.scope,
+                       m_options.includeLoopback)) {
+            continue;
+        }
+        const QString zone =
+            socket.boundInterface != 0 ? m_routes.interfaceName(socket.boundInterface) : QString();
+        observed.append(ObservedSocket{socket, *pid, std::move(interfaceName), zone});
+    }
+
+    m_ledger.update(observed, ended);
+    return m_ledger.table(m_options.columns, [this](qint32 pid) { return processName(pid); });
+}
+
+QString TrafficSampler::processName(qint32 pid)
+{
+    auto cached = m_names.constFind(pid);
+    if (cached == m_names.cend())
+        cached = m_names.insert(pid, m_processes.processName(pid).value_or(QString()));
+    return *cached;
+}
+
+} // namespace zoradur

@@ -1,0 +1,307 @@
+#include "TrafficSampler.h"
+#include "Diagnostics/CommandRunner.h"
+#include "Models/ProxyRouting.h"
+#include "Platform/Clock.h"
+#include "SocketDiagnostics.h"
+#include "SysfsInterfaceKind.h"
+#include "Traffic/NettopMonitor.h"
+
+#include "FakeInterfaceKinds.h"
+#include "Support/QtPrinters.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace zoradur;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(TrafficSampler, TakesTheCommandLinesOfTheToolTable)
+{
+    const NettopCommand command(ToolPlatform::linuxOS, u"/unused"_s);
+    SamplerOptions logging;
+    logging.scope = TrafficScope::wifi;
+    EXPECT_EQ(SamplerOptions::parse(command.logging(u"wifi"_s).arguments),
+              (std::variant<SamplerOptions, QString>(logging)));
+
+    SamplerOptions once;
+    once.columns = {TableColumn::bytesIn, TableColumn::bytesOut};
+    once.samples = 1;
+    EXPECT_EQ(SamplerOptions::parse(command.once().arguments),
+              (std::variant<SamplerOptions, QString>(once)));
+
+    for (const QStringList &wrong :
+         {QStringList{u"--traffic"_s, u"cellular"_s}, QStringList{u"--interval"_s, u"0"_s},
+          QStringList{u"--samples"_s, u"-1"_s}, QStringList{u"--columns"_s, u"state"_s},
+          QStringList{u"--samples"_s}, QStringList{u"-L"_s, u"0"_s}}) {
+        SCOPED_TRACE(wrong.join(u' ').toStdString());
+        EXPECT_TRUE(std::holds_alternative<QString>(SamplerOptions::parse(wrong)));
+    }
+}
+
+TEST(TrafficSampler, ReadsInterfaceKindsFromSysfs)
+{
+    test::TemporaryFolder sysfs;
+    for (const QString &path : {u"wlan0/wireless"_s, u"wlp2s0/phy80211"_s, u"eth0/device"_s,
+                                u"tun0/tun_flags"_s, u"br0/bridge"_s}) {
+        ASSERT_TRUE(QDir(sysfs.path()).mkpath(path));
+    }
+    struct Row
+    {
+        QString name;
+        InterfaceKind kind;
+    };
+    const Row rows[] = {
+        {u"lo"_s, InterfaceKind::loopback}, {u"wlan0"_s, InterfaceKind::wifi},
+        {u"wlp2s0"_s, InterfaceKind::wifi}, {u"eth0"_s, InterfaceKind::wired},
+        {u"tun0"_s, InterfaceKind::tunnel}, {u"br0"_s, InterfaceKind::other},
+        {u"gone0"_s, InterfaceKind::other}, {u""_s, InterfaceKind::other},
+        {u".."_s, InterfaceKind::other},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_EQ(interfaceKindFromSysfs(row.name, sysfs.path()), row.kind);
+    }
+}
+
+TEST(TrafficSampler, CountsTheSocketsOfItsScope)
+{
+    using enum InterfaceKind;
+    struct Row
+    {
+        TrafficScope scope;
+        bool includeLoopback;
+        QList<InterfaceKind> counted;
+    };
+    const Row rows[] = {
+        {TrafficScope::all, false, {loopback, wifi, wired, tunnel, virtualLink, other}},
+        {TrafficScope::external, false, {wifi, wired, tunnel, virtualLink, other}},
+        {TrafficScope::external, true, {loopback, wifi, wired, tunnel, virtualLink, other}},
+        {TrafficScope::wifi, false, {wifi}},
+        {TrafficScope::wired, true, {loopback, wired}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.scope));
+        for (const InterfaceKind kind : {loopback, wifi, wired, tunnel, virtualLink, other}) {
+            EXPECT_EQ(TrafficSampler::isInScope(kind, row.scope, row.includeLoopback),
+                      row.counted.contains(kind))
+                << int(kind);
+        }
+    }
+}
+
+namespace {
+
+bool socketDiagnosticsWork()
+{
+    SocketDiagnostics diagnostics;
+    QList<InetSocket> sockets;
+    return diagnostics.openError().isEmpty()
+        && diagnostics.dump(AF_INET, IPPROTO_TCP, ~0u, sockets).isEmpty();
+}
+
+// Both ends of one loopback TCP connection, held by this process.
+class LoopbackConnection
+{
+public:
+    LoopbackConnection()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+            return;
+        }
+        client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(client, reinterpret_cast<sockaddr *>(&address), length) != 0)
+            return;
+        server = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in local{};
+        length = sizeof local;
+        ::getsockname(client, reinterpret_cast<sockaddr *>(&local), &length);
+        clientPort = ntohs(local.sin_port);
+    }
+    ~LoopbackConnection()
+    {
+        close();
+        ::close(m_listener);
+    }
+
+    // Sends from the client and reads it all at the server.
+    bool transfer(qsizetype bytes)
+    {
+        const QByteArray payload(bytes, 'z');
+        if (::send(client, payload.constData(), size_t(bytes), 0) != bytes)
+            return false;
+        QByteArray received(bytes, Qt::Uninitialized);
+        for (qsizetype got = 0; got < bytes;) {
+            const ssize_t count = ::recv(server, received.data() + got, size_t(bytes - got), 0);
+            if (count <= 0)
+                return false;
+            got += count;
+        }
+        return true;
+    }
+
+    void close()
+    {
+        for (int *fd : {&client, &server}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+    int client = -1;
+    int server = -1;
+    quint16 clientPort = 0;
+
+private:
+    int m_listener = -1;
+};
+
+// The newest sample's row of this process, waiting up to ten seconds for one that passes.
+std::optional<ProcessTraffic>
+waitForOwnRow(const std::function<std::optional<TrafficSnapshot>()> &latest,
+              const std::function<bool(const ProcessTraffic &)> &passes)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::optional<ProcessTraffic> row;
+    while (elapsed.elapsed() < 10'000) {
+        if (const std::optional<TrafficSnapshot> sample = latest()) {
+            for (const ProcessTraffic &process : sample->processes) {
+                if (process.pid == qint32(::getpid()))
+                    row = process;
+            }
+            if (row && passes(*row))
+                return row;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return row;
+}
+
+constexpr qsizetype transferBytes = 300'000;
+
+} // namespace
+
+TEST(TrafficSampler, AttributesLoopbackTransfersToTheirProcess)
+{
+    if (!socketDiagnosticsWork())
+        GTEST_SKIP() << "socket diagnostics are not available here";
+    LoopbackConnection connection;
+    ASSERT_GE(connection.server, 0);
+    ASSERT_TRUE(connection.transfer(transferBytes));
+
+    ProxyRouting proxies;
+    test::FakeInterfaceKinds kinds;
+    SystemClock clock;
+    NettopCommand command(ToolPlatform::linuxOS, QStringLiteral(ZORADUR_TRAFFIC_SAMPLER));
+    command.countsLoopback = true;
+    QMutex lock;
+    std::optional<TrafficSnapshot> latest;
+    QStringList errors;
+    NettopMonitor monitor(command, proxies, kinds, clock);
+    monitor.start(
+        u"external"_s,
+        [&](TrafficSnapshot sample) {
+            const QMutexLocker locker(&lock);
+            latest = std::move(sample);
+        },
+        [&](const QString &error) {
+            const QMutexLocker locker(&lock);
+            errors.append(error);
+        });
+    const auto newest = [&] {
+        const QMutexLocker locker(&lock);
+        return latest;
+    };
+
+    // Both ends are this process's: what the client sent, the server received.
+    const std::optional<ProcessTraffic> open = waitForOwnRow(newest, [](const ProcessTraffic &row) {
+        return row.received >= quint64(transferBytes) && row.sent >= quint64(transferBytes);
+    });
+    ASSERT_TRUE(open.has_value()) << "no row for this process";
+    EXPECT_GE(open->received, quint64(transferBytes));
+    EXPECT_GE(open->sent, quint64(transferBytes));
+    const QString clientSide = u":%1<->127.0.0.1:"_s.arg(connection.clientPort);
+    const auto client = std::find_if(
+        open->connections.cbegin(), open->connections.cend(),
+        [&](const ConnectionTraffic &socket) { return socket.id.contains(clientSide); });
+    ASSERT_NE(client, open->connections.cend());
+    EXPECT_TRUE(client->id.startsWith(u"tcp4 127.0.0.1:"_s));
+    EXPECT_EQ(client->interface, u"lo"_s);
+    EXPECT_EQ(client->route, TrafficRoute::local);
+    EXPECT_GE(client->sent, quint64(transferBytes));
+
+    // Closed, the connection leaves the table but not the process's totals.
+    connection.close();
+    const std::optional<ProcessTraffic> closed =
+        waitForOwnRow(newest, [&](const ProcessTraffic &row) {
+            return std::none_of(
+                row.connections.cbegin(), row.connections.cend(),
+                [&](const ConnectionTraffic &socket) { return socket.id.contains(clientSide); });
+        });
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_GE(closed->received, open->received);
+    EXPECT_GE(closed->sent, open->sent);
+
+    monitor.stop();
+    const QMutexLocker locker(&lock);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST(TrafficSampler, PrintsOneTableAndEnds)
+{
+    if (!socketDiagnosticsWork())
+        GTEST_SKIP() << "socket diagnostics are not available here";
+    LoopbackConnection connection;
+    ASSERT_GE(connection.server, 0);
+    ASSERT_TRUE(connection.transfer(transferBytes));
+
+    NettopCommand command(ToolPlatform::linuxOS, QStringLiteral(ZORADUR_TRAFFIC_SAMPLER));
+    command.countsLoopback = true;
+    const ToolCommand once = command.once();
+    std::optional<CommandResult> result;
+    QObject context;
+    CommandRunner::run(once.program, once.arguments, 10, CommandRunner::defaultLimit, &context,
+                       [&](CommandResult done) { result = std::move(done); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!result && elapsed.elapsed() < 15'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->status, 0) << result->output.toStdString();
+
+    const QStringList lines = result->output.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], u",bytes_in,bytes_out,"_s);
+    std::optional<ProcessTraffic> own;
+    for (const QString &line : lines) {
+        if (const std::optional<ProcessTraffic> row = NettopMonitor::parseProcessLine(line);
+            row && row->pid == qint32(::getpid())) {
+            own = row;
+        }
+    }
+    ASSERT_TRUE(own.has_value());
+    EXPECT_GE(own->received, quint64(transferBytes));
+    EXPECT_GE(own->sent, quint64(transferBytes));
+    EXPECT_EQ(own->process, u"TrafficTests"_s);
+}
