@@ -3,7 +3,6 @@
 #include "Models/ProxyRouting.h"
 #include "Platform/Clock.h"
 #include "SocketDiagnostics.h"
-#include "SysfsInterfaceKind.h"
 #include "Traffic/NettopMonitor.h"
 
 #include "FakeInterfaceKinds.h"
@@ -48,31 +47,6 @@ TEST(TrafficSampler, TakesTheCommandLinesOfTheToolTable)
           QStringList{u"--samples"_s}, QStringList{u"-L"_s, u"0"_s}}) {
         SCOPED_TRACE(wrong.join(u' ').toStdString());
         EXPECT_TRUE(std::holds_alternative<QString>(SamplerOptions::parse(wrong)));
-    }
-}
-
-TEST(TrafficSampler, ReadsInterfaceKindsFromSysfs)
-{
-    test::TemporaryFolder sysfs;
-    for (const QString &path : {u"wlan0/wireless"_s, u"wlp2s0/phy80211"_s, u"eth0/device"_s,
-                                u"tun0/tun_flags"_s, u"br0/bridge"_s}) {
-        ASSERT_TRUE(QDir(sysfs.path()).mkpath(path));
-    }
-    struct Row
-    {
-        QString name;
-        InterfaceKind kind;
-    };
-    const Row rows[] = {
-        {u"lo"_s, InterfaceKind::loopback}, {u"wlan0"_s, InterfaceKind::wifi},
-        {u"wlp2s0"_s, InterfaceKind::wifi}, {u"eth0"_s, InterfaceKind::wired},
-        {u"tun0"_s, InterfaceKind::tunnel}, {u"br0"_s, InterfaceKind::other},
-        {u"gone0"_s, InterfaceKind::other}, {u""_s, InterfaceKind::other},
-        {u".."_s, InterfaceKind::other},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name.toStdString());
-        EXPECT_EQ(interfaceKindFromSysfs(row.name, sysfs.path()), row.kind);
     }
 }
 

@@ -1,8 +1,8 @@
 // Prints the per-process traffic table in the format of the tool the traffic sampler reads:
 // a header line, then each process row "<name>.<pid>,..." followed by its socket rows, once
 // per interval. Runs until its output is closed or the number of samples is reached.
+#include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxProcessTable.h"
-#include "SysfsInterfaceKind.h"
 #include "TrafficSampler.h"
 
 #include <QStringList>
@@ -72,8 +72,9 @@ int main(int argc, char **argv)
     }
 
     LinuxProcessTable processes;
+    const LinuxInterfaceKinds kinds;
     TrafficSampler sampler(options, processes,
-                           [](const QString &name) { return interfaceKindFromSysfs(name); });
+                           [&kinds](const QString &name) { return kinds.kind(name); });
     if (!sampler.unavailableReason().isEmpty()) {
         complain(sampler.unavailableReason());
         return 1;
