@@ -3,15 +3,11 @@
 #include "SystemGlyphResolver.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-
 class QJSEngine;
 class QQmlEngine;
-class QQuickWindow;
 
 namespace zoradur {
 
@@ -22,7 +18,7 @@ class TipController;
 
 // What kit views share beyond the theme: the hover-tip controller, the keyboard focus mode, the
 // app-icon cache and the glyph resolver. One per engine, built over the KitServices the engine
-// was attached to; it also puts the shared tip window of its engine on screen.
+// was attached to.
 class Kit : public QObject
 {
     Q_OBJECT
@@ -47,14 +43,10 @@ public:
     Q_INVOKABLE QString glyphSymbol(const QString &name, double size, int weight);
 
 private:
-    Kit(KitServices &services, QQmlEngine &engine);
-    void showTip(const QString &text);
-    void hideTip();
+    explicit Kit(KitServices &services);
 
     KitServices &m_services;
-    QQmlEngine &m_engine;
     SystemGlyphResolver m_glyphs;
-    std::unique_ptr<QQuickWindow> m_tipWindow;
 };
 
 } // namespace zoradur

@@ -3,6 +3,7 @@
 #include "AppIconCache.h"
 #include "FocusInput.h"
 #include "TipController.h"
+#include "TipPresenter.h"
 
 #include <QQmlEngine>
 
@@ -24,6 +25,8 @@ KitServices::~KitServices() = default;
 void KitServices::attach(QQmlEngine &engine)
 {
     engine.setProperty(engineProperty, QVariant::fromValue<QObject *>(this));
+    // The engine owns its presenter: the tip window is made from the engine's kit module.
+    new TipPresenter(*m_tips, engine);
 }
 
 KitServices *KitServices::of(const QQmlEngine *engine)

@@ -12,8 +12,11 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    background: ZoradurMenuShade {
-        tintOpacity: 0.42
+    background: WindowMaterial {
+        ZoradurMenuShade {
+            anchors.fill: parent
+            tintOpacity: 0.42
+        }
     }
 
     // Whatever is placed inside the popover goes into this item.

@@ -18,6 +18,8 @@ ColumnLayout {
 
     ZoradurTextField {
         visible: root.model.showsSearch
+        // Typing goes straight into the search as soon as the list opens.
+        focus: root.model.showsSearch
         placeholderText: root.model.promptText
         text: root.model.search
         Accessible.name: root.model.promptText
@@ -54,7 +56,7 @@ ColumnLayout {
         implicitHeight: root.model.listHeight
         implicitWidth: 150
         Layout.fillWidth: true
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ZoradurScrollBar {
             policy: ScrollBar.AlwaysOn
         }
         delegate: PickerRow {

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Zoradur.Kit
 
-// Turns a menu panel's content into a menu surface: the dark shade behind it, the flourish in
-// the top trailing corner when `signature` is set, and the glass flag for everything inside.
+// Turns a menu panel's content into a menu surface: the dark shade over the window's material
+// behind it, the flourish in the top trailing corner when `signature` is set, and the glass
+// flag for everything inside.
 Pane {
     id: root
 
@@ -12,8 +13,11 @@ Pane {
     padding: 0
     KitEnvironment.glassSurface: true
 
-    background: ZoradurMenuShade {
-        tintOpacity: 0.42
+    background: WindowMaterial {
+        ZoradurMenuShade {
+            anchors.fill: parent
+            tintOpacity: 0.42
+        }
     }
 
     ZoradurMenuSignature {

@@ -92,6 +92,7 @@ Row {
 
         MenuPopover {
             id: popup
+            focus: true
             // Every opening starts with the full list.
             onClosed: pickerModel.search = ""
 

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zoradur.Kit
 
 // The app's own table: upper-case column titles, a hairline, and a scrolling list of rows with
 // alternating faint fills. The caller's delegate is a ZoradurTableRow whose children are the
-// cells in column order. With `selectable`, a click on a row reports the new selection
+// cells in column order; it finds its table itself. With `selectable`, a click on a row reports the new selection
 // (`selectionToggled`); the caller keeps it in `selection` (the selected row's id).
 Rectangle {
     id: root
@@ -57,15 +56,15 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        ListView {
-            id: body
-            clip: true
+        ZoradurTableBody {
+            columnOwner: root
+            selectable: root.selectable
+            selection: root.selection
             model: root.model
             delegate: root.delegate
-            boundsBehavior: Flickable.StopAtBounds
             Layout.fillWidth: true
             Layout.fillHeight: true
-            ScrollBar.vertical: ScrollBar {}
+            onSelectionToggled: selection => root.selectionToggled(selection)
         }
     }
 }

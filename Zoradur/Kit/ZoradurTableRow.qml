@@ -7,18 +7,19 @@ import Zoradur.Kit
 Item {
     id: row
 
-    required property ZoradurTable table
     required property int index
     property var rowId
     property Component menu: null
     default property alias cells: cellsLayout.data
+    readonly property ZoradurTableBody body: row.ListView.view as ZoradurTableBody
+    readonly property bool selectable: row.body ? row.body.selectable : false
     readonly property bool striped: row.index % 2 === 0
-    readonly property bool selected: row.table.selectable && row.rowId !== undefined
-                                     && row.table.selection === row.rowId
+    readonly property bool selected: row.selectable && row.rowId !== undefined
+                                     && row.body.selection === row.rowId
 
-    width: ListView.view ? ListView.view.width : implicitWidth
+    width: row.body ? row.body.width : implicitWidth
     implicitHeight: Math.max(20, cellsLayout.implicitHeight) + 12
-    Accessible.role: row.table.selectable ? Accessible.Button : Accessible.Row
+    Accessible.role: row.selectable ? Accessible.Button : Accessible.Row
     Accessible.name: cellsLayout.combinedText
     Accessible.selected: row.selected
 
@@ -40,16 +41,16 @@ Item {
         y: 6
         width: row.width - 24
         height: row.height - 12
-        table: row.table
+        table: row.body ? row.body.columnOwner : null
         spacing: 12
     }
 
     TapHandler {
         acceptedButtons: Qt.LeftButton
         onTapped: {
-            if (row.table.selectable)
-                row.table.selectionToggled(cellsLayout.toggledSelection(row.table.selection,
-                                                                        row.rowId))
+            if (row.selectable)
+                row.body.selectionToggled(cellsLayout.toggledSelection(row.body.selection,
+                                                                       row.rowId))
         }
     }
 

@@ -46,7 +46,6 @@ GallerySection {
             required property string app
             required property string destination
             required property string bytes
-            table: connections
             rowId: row.app
 
             Text {

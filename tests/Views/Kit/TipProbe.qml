@@ -1,0 +1,19 @@
+import QtQuick
+import Zoradur.Kit
+
+// A view with a hover tip to point at.
+Rectangle {
+    implicitWidth: 300
+    implicitHeight: 200
+    color: Theme.ink
+
+    Rectangle {
+        objectName: "tipped"
+        x: 50
+        y: 50
+        width: 100
+        height: 40
+        color: Theme.accent
+        HoverTip.text: "Clear search"
+    }
+}
