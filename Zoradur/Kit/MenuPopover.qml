@@ -10,7 +10,8 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height + 6 : 0
     padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // A press on the item it belongs to is that item's to handle (it toggles the popover).
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
     background: WindowMaterial {
         ZoradurMenuShade {

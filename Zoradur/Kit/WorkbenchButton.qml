@@ -33,5 +33,10 @@ Button {
         radius: 7
         color: Theme.alpha(Theme.white, Looks.workbenchFillOpacity(control.enabled,
                                                                    control.pressed))
+
+        FocusRing {
+            control: control
+            cornerRadius: 7
+        }
     }
 }

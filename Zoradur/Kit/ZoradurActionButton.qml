@@ -80,5 +80,10 @@ Button {
                 easing.type: Easing.OutQuad
             }
         }
+
+        FocusRing {
+            control: control
+            cornerRadius: control.cornerRadius
+        }
     }
 }

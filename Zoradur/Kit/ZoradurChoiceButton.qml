@@ -40,5 +40,10 @@ Button {
         color: Looks.choiceFill(control.selected, control.enabled, control.hovered)
         border.width: 1
         border.color: Looks.choiceBorder(control.selected)
+
+        FocusRing {
+            control: control
+            cornerRadius: 9
+        }
     }
 }

@@ -70,5 +70,10 @@ Button {
                 easing.type: Easing.OutQuad
             }
         }
+
+        FocusRing {
+            control: control
+            cornerRadius: height / 2
+        }
     }
 }

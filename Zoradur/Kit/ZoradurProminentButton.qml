@@ -46,6 +46,11 @@ Button {
             anchors.fill: parent
             radius: 7
             color: Looks.prominentFill(control.fill, control.enabled, control.hovered)
+
+            FocusRing {
+                control: control
+                cornerRadius: 7
+            }
         }
     }
 }

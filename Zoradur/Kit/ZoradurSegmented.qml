@@ -45,20 +45,19 @@ Item {
         color: root.chosenIndex >= 0
                ? Theme.alpha(root.options[root.chosenIndex].tint, 0.34) : Theme.clear
 
+        // A short, nearly critically damped slide (a spring of 0.2 s that barely overshoots).
         Behavior on x {
             enabled: !root.reduceMotion
-            SpringAnimation {
-                spring: 6
-                damping: 0.5
-                epsilon: 0.25
+            NumberAnimation {
+                duration: 250
+                easing.type: Easing.OutCubic
             }
         }
         Behavior on width {
             enabled: !root.reduceMotion
-            SpringAnimation {
-                spring: 6
-                damping: 0.5
-                epsilon: 0.25
+            NumberAnimation {
+                duration: 250
+                easing.type: Easing.OutCubic
             }
         }
     }

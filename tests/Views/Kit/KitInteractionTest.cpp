@@ -106,6 +106,24 @@ TEST(HoverTip, IsAlsoTheAccessibleDescription)
     EXPECT_EQ(description.read().toString(), u"Clear search"_s);
 }
 
+TEST(HoverExplanation, OpensOnAClickClosesOnTheNextAndDescribesItsView)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"TipProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    QQuickItem *explained = named(view, u"explained"_s);
+    ASSERT_NE(explained, nullptr);
+    const QString explanation = u"Shown below after a short rest, or at once on a click."_s;
+    const QQmlProperty description(explained, u"Accessible.description"_s, qmlContext(explained));
+    EXPECT_EQ(description.read().toString(), explanation);
+
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(explained));
+    EXPECT_TRUE(harness.texts().contains(explanation));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(explained));
+    EXPECT_FALSE(harness.texts().contains(explanation));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
 TEST(KitEnvironment, ValuesReachEveryItemBelowUnlessASubtreeSaysOtherwise)
 {
     ViewHarness harness;
@@ -170,9 +188,11 @@ TEST_F(ChoiceControls, PickerFiltersAsThePersonTypesAndReportsTheChosenRow)
     EXPECT_EQ(view->property("pickerChoice").toInt(), 2);
     EXPECT_FALSE(harness.texts().contains(u"Belgium"_s));
 
-    // Opening again starts with an empty search and every option.
+    // Opening again starts with an empty search and every option; the trigger closes it again.
     click(picker->childItems().last());
     EXPECT_TRUE(harness.texts().contains(u"Belgium"_s));
+    click(picker->childItems().last());
+    EXPECT_FALSE(harness.texts().contains(u"Belgium"_s));
 }
 
 TEST_F(ChoiceControls, TableSelectsAndClearsRowsOnClicks)
