@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Zoradur.Kit
 
 // A two-part button: the face runs the main action ("Allow"), the caret beside it opens a menu
@@ -23,6 +24,9 @@ Item {
 
     implicitWidth: row.implicitWidth
     implicitHeight: 26
+    // It never shrinks below its natural width.
+    Layout.minimumWidth: implicitWidth
+    Layout.maximumHeight: 26
 
     Rectangle {
         id: body

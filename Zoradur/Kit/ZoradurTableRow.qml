@@ -58,7 +58,9 @@ Item {
         acceptedButtons: Qt.RightButton
         enabled: row.menu !== null
         onTapped: eventPoint => {
+            // The menu is made afresh for every opening and goes away once it closes.
             const menu = row.menu.createObject(row) as ZoradurMenu
+            menu.closed.connect(() => menu.destroy())
             menu.popup(eventPoint.position.x, eventPoint.position.y)
         }
     }

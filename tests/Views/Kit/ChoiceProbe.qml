@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Zoradur.Kit
 
 // The choice controls, each keeping the value it reports as its selection.
@@ -77,6 +78,13 @@ Rectangle {
             required property string modelData
             objectName: "row-" + row.modelData
             rowId: row.modelData
+            menu: Component {
+                ZoradurMenu {
+                    MenuItem {
+                        text: "Copy " + row.modelData
+                    }
+                }
+            }
 
             Text {
                 text: row.modelData

@@ -207,6 +207,18 @@ TEST_F(ChoiceControls, TableSelectsAndClearsRowsOnClicks)
     EXPECT_FALSE(two->property("selected").toBool());
 }
 
+TEST_F(ChoiceControls, RowsOpenTheirContextMenuOnASecondaryClick)
+{
+    QQuickItem *three = child(u"row-three"_s);
+    ASSERT_NE(three, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::RightButton, {}, centreOf(three));
+    EXPECT_TRUE(harness.texts().contains(u"Copy three"_s));
+    // A secondary click neither selects nor clears.
+    EXPECT_FALSE(view->property("tableSelection").isValid());
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_FALSE(harness.texts().contains(u"Copy three"_s));
+}
+
 TEST_F(ChoiceControls, SegmentedControlReportsThePickedOption)
 {
     QQuickItem *segmented = child(u"segmented"_s);
