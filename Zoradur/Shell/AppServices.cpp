@@ -1,6 +1,9 @@
 #include "AppServices.h"
 
+#include "Kit/XdgAppIconSource.h"
+
 #include <QLoggingCategory>
+#include <QQmlEngine>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,9 +15,13 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_paths(std::move(dependencies.paths))
     , m_clock(std::move(dependencies.clock))
+    , m_appIconSource(std::move(dependencies.appIconSource))
 {
     if (!m_clock)
         m_clock = std::make_unique<SystemClock>();
+    if (!m_appIconSource)
+        m_appIconSource = std::make_unique<XdgAppIconSource>();
+    m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
 }
 
 AppServices::~AppServices()
@@ -32,6 +39,22 @@ Result<void> AppServices::start()
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
+}
+
+namespace {
+constexpr char engineProperty[] = "zoradurAppServices";
+}
+
+void AppServices::attach(QQmlEngine &engine)
+{
+    engine.setProperty(engineProperty, QVariant::fromValue<QObject *>(this));
+    m_kit->attach(engine);
+}
+
+AppServices *AppServices::of(const QQmlEngine *engine)
+{
+    return engine ? qobject_cast<AppServices *>(engine->property(engineProperty).value<QObject *>())
+                  : nullptr;
 }
 
 void AppServices::stop()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Kit/AppIconSource.h"
+#include "Kit/KitServices.h"
 #include "Models/BackgroundStoreWriter.h"
 #include "Models/LocalFiles.h"
 #include "Models/Paths.h"
@@ -9,6 +11,8 @@
 #include <QObject>
 
 #include <memory>
+
+class QQmlEngine;
 
 namespace zoradur {
 
@@ -23,6 +27,8 @@ public:
     {
         Paths paths;
         std::unique_ptr<Clock> clock;
+        // Where app icons come from; the desktop's icon theme when none is given.
+        std::unique_ptr<AppIconSource> appIconSource;
     };
 
     explicit AppServices(Dependencies dependencies, QObject *parent = nullptr);
@@ -39,6 +45,13 @@ public:
     LocalFiles &localFiles() { return m_localFiles; }
     UserDefaults &userDefaults() { return *m_userDefaults; }
     BackgroundStoreWriter &storeWriter() { return m_storeWriter; }
+    KitServices &kit() { return *m_kit; }
+    bool isStarted() const { return m_started; }
+
+    // An engine built over these services: its `Services` singleton and the kit's shared
+    // pieces come from here.
+    void attach(QQmlEngine &engine);
+    static AppServices *of(const QQmlEngine *engine);
 
 private:
     Paths m_paths;
@@ -46,6 +59,8 @@ private:
     LocalFiles m_localFiles;
     std::unique_ptr<UserDefaults> m_userDefaults;
     BackgroundStoreWriter m_storeWriter;
+    std::unique_ptr<AppIconSource> m_appIconSource;
+    std::unique_ptr<KitServices> m_kit;
     bool m_started = false;
 };
 

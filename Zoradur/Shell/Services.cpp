@@ -1,0 +1,27 @@
+#include "Services.h"
+
+#include "AppServices.h"
+
+#include <QLoggingCategory>
+#include <QQmlEngine>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
+
+namespace zoradur {
+
+Services *Services::create(QQmlEngine *qmlEngine, QJSEngine *)
+{
+    AppServices *services = AppServices::of(qmlEngine);
+    if (!services) {
+        qCCritical(lcShell) << "The engine was not built over the application's services";
+        return nullptr;
+    }
+    return new Services(*services);
+}
+
+Services::Services(AppServices &services)
+    : m_services(services)
+    , m_started(services.isStarted())
+{ }
+
+} // namespace zoradur

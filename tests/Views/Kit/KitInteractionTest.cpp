@@ -1,0 +1,258 @@
+#include "Support/ViewHarness.h"
+
+#include "Kit/FocusInput.h"
+#include "Kit/KitServices.h"
+#include "Kit/TipController.h"
+#include "Shell/AppServices.h"
+
+#include "Support/QtPrinters.h"
+
+#include <QGuiApplication>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur::test {
+namespace {
+
+QUrl probe(const QString &name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(ZORADUR_KIT_GALLERY_DIR) + u'/' + name);
+}
+
+std::string lines(const QStringList &list)
+{
+    return list.join(u'\n').toStdString();
+}
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The first visible item below `root`, in the item tree, that `matches`.
+template<typename Predicate>
+QQuickItem *findItem(QQuickItem *root, Predicate matches)
+{
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        if (matches(child))
+            return child;
+        if (QQuickItem *found = findItem(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *named(QQuickItem *root, const QString &name)
+{
+    return findItem(root, [&](const QQuickItem *item) { return item->objectName() == name; });
+}
+
+QQuickWindow *visibleTipWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->flags().testFlag(Qt::ToolTip))
+            return qobject_cast<QQuickWindow *>(window);
+    }
+    return nullptr;
+}
+
+TEST(HoverTip, ShowsTheSharedTipAfterTheRestAndHidesItOnAClick)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"TipProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    QQuickItem *tipped = named(view, u"tipped"_s);
+    ASSERT_NE(tipped, nullptr);
+    TipController &tips = *harness.services().kit().tips();
+
+    QTest::mouseMove(&harness.window(), centreOf(tipped));
+    EXPECT_EQ(tips.state(), TipController::State::waiting);
+    harness.clock().advance(0.5);
+    tips.tick(harness.clock().monotonicSeconds());
+    QQuickWindow *tip = visibleTipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->property("text").toString(), u"Clear search"_s);
+    // One line of text: just as wide as the text, plus its padding.
+    const double textWidth = tip->property("textWidth").toDouble();
+    EXPECT_LT(textWidth, 280);
+    EXPECT_DOUBLE_EQ(tip->width(), textWidth + 18);
+    const QImage card = tip->grabWindow();
+    EXPECT_FALSE(card.isNull());
+    if (const QString folder = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR"); !folder.isEmpty())
+        card.save(folder + u"/kit-tip-window.png"_s);
+
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(tipped));
+    EXPECT_EQ(tips.state(), TipController::State::idle);
+    EXPECT_EQ(visibleTipWindow(), nullptr);
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(HoverTip, IsAlsoTheAccessibleDescription)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"TipProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    QQuickItem *tipped = named(view, u"tipped"_s);
+    ASSERT_NE(tipped, nullptr);
+    const QQmlProperty description(tipped, u"Accessible.description"_s, qmlContext(tipped));
+    EXPECT_EQ(description.read().toString(), u"Clear search"_s);
+}
+
+TEST(HoverExplanation, OpensOnAClickClosesOnTheNextAndDescribesItsView)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"TipProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    QQuickItem *explained = named(view, u"explained"_s);
+    ASSERT_NE(explained, nullptr);
+    const QString explanation = u"Shown below after a short rest, or at once on a click."_s;
+    const QQmlProperty description(explained, u"Accessible.description"_s, qmlContext(explained));
+    EXPECT_EQ(description.read().toString(), explanation);
+
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(explained));
+    EXPECT_TRUE(harness.texts().contains(explanation));
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(explained));
+    EXPECT_FALSE(harness.texts().contains(explanation));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(KitEnvironment, ValuesReachEveryItemBelowUnlessASubtreeSaysOtherwise)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"EnvironmentProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    QQuickItem *deep = named(view, u"deep"_s);
+    QQuickItem *overridden = named(view, u"overridden"_s);
+    ASSERT_TRUE(deep && overridden);
+    EXPECT_TRUE(deep->property("glass").toBool());
+    EXPECT_FALSE(overridden->property("glass").toBool());
+
+    QQmlProperty(view, u"KitEnvironment.glassSurface"_s, qmlContext(view)).write(false);
+    EXPECT_FALSE(deep->property("glass").toBool());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+class ChoiceControls : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view = harness.load(probe(u"ChoiceProbe.qml"_s));
+        ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    }
+
+    QQuickItem *child(const QString &name) const { return named(view, name); }
+    void click(const QQuickItem *item)
+    {
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(item));
+    }
+
+    ViewHarness harness;
+    QQuickItem *view = nullptr;
+};
+
+TEST_F(ChoiceControls, PickerFiltersAsThePersonTypesAndReportsTheChosenRow)
+{
+    EXPECT_TRUE(harness.texts().contains(u"Denmark"_s));
+    QQuickItem *picker = child(u"picker"_s);
+    click(picker->childItems().last());
+    EXPECT_TRUE(harness.texts().contains(u"Search"_s));
+    EXPECT_TRUE(harness.texts().contains(u"Belgium"_s));
+    harness.savePng(u"kit-picker-open"_s);
+
+    for (const char key : {'c', 'o', 't', 'e'})
+        QTest::keyClick(&harness.window(), key);
+    QStringList texts = harness.texts();
+    EXPECT_TRUE(texts.contains(u"Côte d’Ivoire"_s));
+    EXPECT_FALSE(texts.contains(u"Belgium"_s));
+
+    QQuickItem *row = findItem(harness.window().contentItem(), [](const QQuickItem *item) {
+        return item->inherits("QQuickAbstractButton")
+            && item->property("title").toString() == u"Côte d’Ivoire"_s;
+    });
+    ASSERT_NE(row, nullptr);
+    click(row);
+    EXPECT_EQ(view->property("pickerChoice").toInt(), 2);
+    EXPECT_FALSE(harness.texts().contains(u"Belgium"_s));
+
+    // Opening again starts with an empty search and every option; the trigger closes it again.
+    click(picker->childItems().last());
+    EXPECT_TRUE(harness.texts().contains(u"Belgium"_s));
+    click(picker->childItems().last());
+    EXPECT_FALSE(harness.texts().contains(u"Belgium"_s));
+}
+
+TEST_F(ChoiceControls, TableSelectsAndClearsRowsOnClicks)
+{
+    QQuickItem *two = child(u"row-two"_s);
+    ASSERT_NE(two, nullptr);
+    click(two);
+    EXPECT_EQ(view->property("tableSelection").toString(), u"two"_s);
+    EXPECT_TRUE(two->property("selected").toBool());
+    click(two);
+    EXPECT_FALSE(view->property("tableSelection").isValid());
+    EXPECT_FALSE(two->property("selected").toBool());
+}
+
+TEST_F(ChoiceControls, RowsOpenTheirContextMenuOnASecondaryClick)
+{
+    QQuickItem *three = child(u"row-three"_s);
+    ASSERT_NE(three, nullptr);
+    QTest::mouseClick(&harness.window(), Qt::RightButton, {}, centreOf(three));
+    EXPECT_TRUE(harness.texts().contains(u"Copy three"_s));
+    // A secondary click neither selects nor clears.
+    EXPECT_FALSE(view->property("tableSelection").isValid());
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_FALSE(harness.texts().contains(u"Copy three"_s));
+}
+
+TEST_F(ChoiceControls, SegmentedControlReportsThePickedOption)
+{
+    QQuickItem *segmented = child(u"segmented"_s);
+    QQuickItem *second = findItem(segmented, [](const QQuickItem *item) {
+        return item->inherits("QQuickAbstractButton") && item->property("chosen").isValid()
+            && !item->property("chosen").toBool();
+    });
+    ASSERT_NE(second, nullptr);
+    click(second);
+    EXPECT_EQ(view->property("segment").toString(), u"b"_s);
+}
+
+TEST_F(ChoiceControls, RecheckRunsOnceAndNotWhileTheOwnerIsBusy)
+{
+    QQuickItem *recheck = child(u"recheck"_s);
+    click(recheck);
+    EXPECT_EQ(view->property("rechecks").toInt(), 1);
+    view->setProperty("recheckBusy", true);
+    click(recheck);
+    EXPECT_EQ(view->property("rechecks").toInt(), 1);
+    EXPECT_TRUE(harness.texts().contains(u"Checking…"_s));
+}
+
+TEST_F(ChoiceControls, TabShowsFocusRingsAndAClickHidesThem)
+{
+    FocusInput &focus = *harness.services().kit().focusInput();
+    EXPECT_FALSE(focus.keyboard());
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    EXPECT_TRUE(focus.keyboard());
+    QTest::keyClick(&harness.window(), Qt::Key_Tab, Qt::AltModifier);
+    EXPECT_TRUE(focus.keyboard());
+    click(child(u"recheck"_s));
+    EXPECT_FALSE(focus.keyboard());
+}
+
+} // namespace
+} // namespace zoradur::test

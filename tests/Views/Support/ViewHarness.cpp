@@ -1,0 +1,139 @@
+#include "ViewHarness.h"
+
+#include "Shell/AppServices.h"
+#include "Shell/UiEngine.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(ZoradurPlugin)
+Q_IMPORT_QML_PLUGIN(Zoradur_KitPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur::test {
+
+namespace {
+
+ViewHarness *current = nullptr;
+
+void collectItems(QQuickItem *item, QList<QQuickItem *> &items)
+{
+    if (!item || !item->isVisible())
+        return;
+    items.append(item);
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectItems(child, items);
+}
+
+} // namespace
+
+ViewHarness::ViewHarness()
+{
+    auto clock = std::make_unique<ManualClock>();
+    auto icons = std::make_unique<FakeAppIconSource>();
+    m_clock = clock.get();
+    m_icons = icons.get();
+    m_services = std::make_unique<AppServices>(
+        AppServices::Dependencies{Paths(m_folder.path()), std::move(clock), std::move(icons)});
+    current = this;
+    m_previousHandler = qInstallMessageHandler(&ViewHarness::recordMessage);
+    if (const Result<void> started = m_services->start(); !started)
+        ADD_FAILURE() << qPrintable(started.message());
+    m_engine = std::make_unique<QQmlEngine>();
+    prepareEngine(*m_engine, *m_services);
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->setColor(Qt::black);
+}
+
+ViewHarness::~ViewHarness()
+{
+    m_root.reset();
+    m_window.reset();
+    m_engine.reset();
+    m_services.reset();
+    qInstallMessageHandler(m_previousHandler);
+    current = nullptr;
+}
+
+void ViewHarness::recordMessage(QtMsgType type, const QMessageLogContext &context,
+                                const QString &message)
+{
+    if (current && type != QtDebugMsg && type != QtInfoMsg)
+        current->m_warnings.append(message);
+    if (current && current->m_previousHandler)
+        current->m_previousHandler(type, context, message);
+}
+
+QQuickItem *ViewHarness::load(const QUrl &url, QSize size)
+{
+    QQmlComponent component(m_engine.get(), url);
+    m_root.reset(component.create());
+    if (component.isError()) {
+        for (const QQmlError &error : component.errors())
+            m_warnings.append(error.toString());
+    }
+    auto *item = qobject_cast<QQuickItem *>(m_root.get());
+    if (!item)
+        return nullptr;
+    item->setParentItem(m_window->contentItem());
+    const QSize shown =
+        size.isEmpty() ? QSize(qCeil(item->implicitWidth()), qCeil(item->implicitHeight())) : size;
+    item->setSize(shown);
+    m_window->resize(shown);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        m_warnings.append(u"The view's window was never shown"_s);
+    return item;
+}
+
+QStringList ViewHarness::texts() const
+{
+    QList<QQuickItem *> items;
+    collectItems(m_window->contentItem(), items);
+    QStringList result;
+    for (const QQuickItem *item : std::as_const(items)) {
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+            result.append(item->property("text").toString());
+    }
+    return result;
+}
+
+QStringList ViewHarness::accessibleNames() const
+{
+    QList<QQuickItem *> items;
+    collectItems(m_window->contentItem(), items);
+    QStringList result;
+    for (QQuickItem *item : std::as_const(items)) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        if (!accessible || accessible->state().invisible)
+            continue;
+        const QString name = accessible->text(QAccessible::Name);
+        if (!name.isEmpty())
+            result.append(name);
+    }
+    return result;
+}
+
+QImage ViewHarness::grab()
+{
+    return m_window->grabWindow();
+}
+
+bool ViewHarness::savePng(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR");
+    if (folder.isEmpty())
+        return false;
+    QDir().mkpath(folder);
+    return grab().save(QDir(folder).filePath(name + u".png"_s));
+}
+
+} // namespace zoradur::test

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Support/FakeAppIconSource.h"
+#include "Support/ManualClock.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QQuickItem;
+
+namespace zoradur {
+class AppServices;
+}
+
+namespace zoradur::test {
+
+// Loads a view the way the app does, over services of fakes in a temporary folder, into an
+// offscreen window drawn by the software renderer. Every warning Qt or QML prints while the
+// harness lives is recorded; a view test expects none. With ZORADUR_VIEW_PNG_DIR set, savePng
+// writes the window there for review.
+class ViewHarness
+{
+public:
+    ViewHarness();
+    ~ViewHarness();
+
+    ViewHarness(const ViewHarness &) = delete;
+    ViewHarness &operator=(const ViewHarness &) = delete;
+
+    // The view's root item, shown in the window at `size` (its implicit size when empty), or
+    // null when it could not be made (the errors are among the warnings).
+    QQuickItem *load(const QUrl &url, QSize size = {});
+
+    QStringList warnings() const { return m_warnings; }
+    // The texts of every visible text item in the view, in tree order.
+    QStringList texts() const;
+    // The accessible names of every item a screen reader can reach, in tree order.
+    QStringList accessibleNames() const;
+    QImage grab();
+    // Writes the window as <name>.png into $ZORADUR_VIEW_PNG_DIR; false when not asked to.
+    bool savePng(const QString &name);
+
+    ManualClock &clock() { return *m_clock; }
+    FakeAppIconSource &icons() { return *m_icons; }
+    AppServices &services() { return *m_services; }
+    QQmlEngine &engine() { return *m_engine; }
+    QQuickWindow &window() { return *m_window; }
+
+private:
+    static void recordMessage(QtMsgType type, const QMessageLogContext &context,
+                              const QString &message);
+
+    TemporaryFolder m_folder;
+    ManualClock *m_clock;
+    FakeAppIconSource *m_icons;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QObject> m_root;
+    QStringList m_warnings;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+} // namespace zoradur::test
