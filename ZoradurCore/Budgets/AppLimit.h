@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BudgetCycle.h"
+#include "Models/Date.h"
 #include "Models/JsonCoding.h"
+#include "Models/UsageEntry.h"
 #include "NetworkBudgetMode.h"
 
 #include <QString>
@@ -12,6 +14,8 @@
 #include <optional>
 
 namespace zoradur {
+
+class Calendar;
 
 // A data allowance for one app, on one network or on all of them.
 struct AppLimit
@@ -31,9 +35,21 @@ struct AppLimit
     // Absent: the budget cycle of the limit's network.
     std::optional<BudgetCycle> cycle;
 
+    // A new limit with a fresh random id.
+    static AppLimit make(QString name, QStringList apps, quint64 bytes, bool uploadOnly,
+                         std::optional<QString> network, std::optional<NetworkBudgetMode> mode,
+                         std::optional<BudgetCycle> cycle);
+
     NetworkBudgetMode effectiveMode() const;
     bool blocks() const;
     bool appliesTo(QStringView networkKey) const;
+    // The limit's own cycle, else the fallback's period and anchor alerting at 100 %. A limit
+    // always starts over: a session period counts per day instead.
+    BudgetCycle effectiveCycle(const BudgetCycle &fallback) const;
+    // The app's bytes in the counting interval of the effective cycle that contains the date.
+    // The rows may come in any order.
+    quint64 used(const QList<UsageEntry> &rows, const BudgetCycle &fallback, Date date,
+                 const Calendar &calendar) const;
 
     bool operator==(const AppLimit &) const = default;
 

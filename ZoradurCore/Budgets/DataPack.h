@@ -4,6 +4,7 @@
 #include "DataPackNetworks.h"
 #include "Models/Date.h"
 #include "Models/JsonCoding.h"
+#include "Models/Result.h"
 #include "NetworkBudgetMode.h"
 
 #include <QList>
@@ -16,6 +17,8 @@
 
 namespace zoradur {
 
+class Calendar;
+
 // A prepaid allowance of bytes over a span of dates, used on some networks.
 struct DataPack
 {
@@ -23,6 +26,9 @@ struct DataPack
     static constexpr quint64 maxBytes = 10'000'000'000'000ull;
     // Longest validity in days.
     static constexpr qint64 maxDays = 400;
+    // Longest span from start to end: 400 days and one hour, so a span across a clock
+    // change still fits.
+    static constexpr double maxSpanSeconds = 34'563'600;
     // Alert percentages when the person chose none.
     static constexpr std::array<qint64, 3> defaultAlerts{50, 80, 95};
 
@@ -51,6 +57,20 @@ struct DataPack
     NetworkBudgetMode effectiveMode() const;
     // From 1 to 100, each once, ascending.
     QList<qint64> alertThresholds() const;
+    // The length in whole calendar days from start to end, at least 1.
+    qint64 days(const Calendar &calendar) const;
+    // The start of the clock hour that contains the start: usage rows are stamped at flush
+    // time, so a row of the pack's first minutes may be dated a little before it began.
+    Date countStart(const Calendar &calendar) const;
+
+    // Turns the pack editor's inputs into a new pack, or fails with the first broken rule's
+    // message. An until-date wins over a number of days. The networks are taken as given
+    // (callers pass them normalised).
+    [[nodiscard]] static Result<DataPack> validate(const std::optional<QString> &name,
+                                                   std::optional<qint64> days,
+                                                   std::optional<Date> until, Date start,
+                                                   double sizeGB, const DataPackNetworks &networks,
+                                                   const Calendar &calendar);
 
     bool operator==(const DataPack &) const = default;
 

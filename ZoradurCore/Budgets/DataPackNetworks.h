@@ -23,6 +23,13 @@ struct DataPackNetworks
     DataPackNetworks normalized() const;
     // The name is compared ignoring letter case and diacritics.
     bool matches(QStringView networkKey, const std::optional<QString> &networkName) const;
+    // Whether this choice and another can both apply to one network: a shared key, a known
+    // network both take (knownNames maps network keys to display names), or name texts of
+    // which one contains the other.
+    bool overlaps(const DataPackNetworks &other, const QMap<QString, QString> &knownNames) const;
+    // One line for the views: the chosen networks' names in code-point order, then
+    // names with “text”, joined with ", ".
+    QString summary() const;
 
     bool operator==(const DataPackNetworks &) const = default;
 

@@ -1,10 +1,15 @@
 #include "Budgets/DataPack.h"
 
+#include "BudgetTestSupport.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace zoradur;
+using namespace zoradur::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -171,4 +176,214 @@ TEST(DataPackNetworks, MatchesChosenKeysAndNamesIgnoringCaseAndDiacritics)
 
     const DataPackNetworks unknownChosen{{{u"unknown"_s, u"Unknown"_s}}, {}};
     EXPECT_FALSE(unknownChosen.matches(u"unknown", u"Unknown"_s));
+}
+
+namespace {
+
+const DataPackNetworks phone{{{u"wifi:Phone"_s, u"Phone"_s}}, {}};
+
+} // namespace
+
+TEST(DataPack, ValidateReportsTheFirstBrokenRule)
+{
+    const QString sizeMessage = u"A data pack is between 0.01 and 10000 GB."_s;
+    const QString daysMessage = u"A data pack lasts 1 to 400 days."_s;
+    const QString spanMessage = u"A data pack ends after it starts, and within 400 days."_s;
+    const QString networksMessage =
+        u"Choose the networks that use the pack: a hotspot, a travel router, or names that "
+        "contain some text."_s;
+    constexpr double day = 86400;
+    struct Row
+    {
+        const char *name;
+        double sizeGB;
+        std::optional<qint64> days;
+        std::optional<double> untilAfterStart;
+        DataPackNetworks networks;
+        QString message; // empty: valid
+        quint64 bytes = 0;
+    };
+    const Row rows[] = {
+        {"smallest size", 0.01, 30, {}, phone, {}, 10'000'000},
+        {"largest size", 10000, 30, {}, phone, {}, 10'000'000'000'000},
+        {"above the largest", 10000.001, 30, {}, phone, sizeMessage},
+        {"below the smallest", 0.009, 30, {}, phone, sizeMessage},
+        {"negative", -1, 30, {}, phone, sizeMessage},
+        {"infinite", std::numeric_limits<double>::infinity(), 30, {}, phone, sizeMessage},
+        {"not a number", std::nan(""), 30, {}, phone, sizeMessage},
+        {"size before days", 0, 0, {}, phone, sizeMessage},
+        {"one day", 1, 1, {}, phone, {}, 1'000'000'000},
+        {"400 days", 1, 400, {}, phone, {}, 1'000'000'000},
+        {"no days", 1, 0, {}, phone, daysMessage},
+        {"401 days", 1, 401, {}, phone, daysMessage},
+        {"days missing", 1, {}, {}, phone, daysMessage},
+        {"days before networks", 1, {}, {}, DataPackNetworks{}, daysMessage},
+        {"until wins over days", 1, 1000, 10 * day, phone, {}, 1'000'000'000},
+        {"until at the start", 1, 30, 0, phone, spanMessage},
+        {"until before the start", 1, 30, -1, phone, spanMessage},
+        {"until 400 days and an hour on", 1, {}, 400 * day + 3600, phone, {}, 1'000'000'000},
+        {"a second longer", 1, {}, 400 * day + 3601, phone, spanMessage},
+        {"no networks", 1, 30, {}, DataPackNetworks{}, networksMessage},
+        {"a name text alone", 1, 30, {}, DataPackNetworks{{}, u"Hotspot"_s}, {}, 1'000'000'000},
+    };
+    const Calendar calendar = berlinCalendar();
+    const Date start = wall(calendar, 2025, 3, 29, 12);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<Date> until = row.untilAfterStart
+            ? std::optional<Date>(start.addingSeconds(*row.untilAfterStart))
+            : std::nullopt;
+        const Result<DataPack> pack = DataPack::validate(u"Pack"_s, row.days, until, start,
+                                                         row.sizeGB, row.networks, calendar);
+        if (!row.message.isEmpty()) {
+            ASSERT_FALSE(pack.ok());
+            EXPECT_EQ(pack.message(), row.message);
+            continue;
+        }
+        ASSERT_TRUE(pack.ok()) << pack.message().toStdString();
+        EXPECT_EQ(pack->bytes, row.bytes);
+        if (until) {
+            EXPECT_EQ(pack->end, *until);
+        }
+    }
+}
+
+TEST(DataPack, ValidateBuildsAFreshPackEndingCalendarDaysLater)
+{
+    const Calendar calendar = berlinCalendar();
+    const Date start = wall(calendar, 2025, 3, 29, 12);
+    const Result<DataPack> pack =
+        DataPack::validate(u"  Travel \n"_s, 1, std::nullopt, start, 2.5, phone, calendar);
+    ASSERT_TRUE(pack.ok());
+    EXPECT_FALSE(pack->id.isNull());
+    EXPECT_EQ(pack->name, u"Travel"_s);
+    EXPECT_EQ(pack->bytes, 2'500'000'000u);
+    EXPECT_EQ(pack->start, start);
+    // Noon the next day, only 23 hours later across the spring jump.
+    EXPECT_EQ(pack->end, wall(calendar, 2025, 3, 30, 12));
+    EXPECT_EQ(pack->networks, phone);
+    DataPack expected = *pack;
+    expected.correction.reset();
+    expected.ended.reset();
+    expected.alerts.reset();
+    expected.holdUploads.reset();
+    expected.mode.reset();
+    expected.finalUsed.reset();
+    EXPECT_EQ(*pack, expected);
+
+    struct Row
+    {
+        std::optional<QString> name;
+        double sizeGB;
+        QString expected;
+    };
+    const Row rows[] = {
+        {std::nullopt, 10, u"10 GB pack"_s},
+        {u" \n "_s, 2.5, u"2.5 GB pack"_s},
+        {u""_s, 0.333, u"0.33 GB pack"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.expected.toStdString());
+        EXPECT_EQ(DataPack::validate(row.name, 30, std::nullopt, start, row.sizeGB, phone, calendar)
+                      ->name,
+                  row.expected);
+    }
+}
+
+TEST(DataPack, DaysCountWholeCalendarDaysAtLeastOne)
+{
+    const Calendar calendar = berlinCalendar();
+    struct Row
+    {
+        const char *name;
+        Date start;
+        Date end;
+        qint64 days;
+    };
+    const Row rows[] = {
+        {"a 23-hour calendar day", wall(calendar, 2025, 3, 29, 12), wall(calendar, 2025, 3, 30, 12),
+         1},
+        {"a 25-hour calendar day and one more", wall(calendar, 2025, 10, 25, 12),
+         wall(calendar, 2025, 10, 27, 12), 2},
+        {"an hour short of 30 days", wall(calendar, 2025, 3, 1, 10), wall(calendar, 2025, 3, 31, 9),
+         29},
+        {"30 days", wall(calendar, 2025, 3, 1, 10), wall(calendar, 2025, 3, 31, 10), 30},
+        {"an hour", wall(calendar, 2025, 3, 1, 10), wall(calendar, 2025, 3, 1, 11), 1},
+        {"ends before it starts", wall(calendar, 2025, 3, 9), wall(calendar, 2025, 3, 1), 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DataPack pack = plainPack();
+        pack.start = row.start;
+        pack.end = row.end;
+        EXPECT_EQ(pack.days(calendar), row.days);
+    }
+}
+
+TEST(DataPack, CountStartIsTheStartOfTheHourOfItsStart)
+{
+    const Calendar calendar = berlinCalendar();
+    DataPack pack = plainPack();
+    pack.start = wall(calendar, 2025, 10, 26, 10, 40, 5);
+    EXPECT_EQ(pack.countStart(calendar), wall(calendar, 2025, 10, 26, 10));
+}
+
+TEST(DataPackNetworks, SummaryListsNamesInCodePointOrderThenTheNameText)
+{
+    const DataPackNetworks networks{{{u"wifi:b"_s, u"beta"_s},
+                                     {u"wifi:a"_s, u"Zeta"_s},
+                                     {u"wifi:c"_s, u"Äpfel"_s},
+                                     {u"wifi:d"_s, u"alpha"_s}},
+                                    u"Hotspot"_s};
+    EXPECT_EQ(networks.summary(), u"Zeta, alpha, beta, Äpfel, names with “Hotspot”"_s);
+    EXPECT_EQ(DataPackNetworks{}.summary(), QString());
+}
+
+TEST(DataPackNetworks, OverlapBySharedKeyKnownNetworkOrContainedNameText)
+{
+    using Names = QMap<QString, QString>;
+    struct Row
+    {
+        const char *name;
+        DataPackNetworks edited;
+        DataPackNetworks other;
+        Names known;
+        bool overlaps;
+    };
+    const DataPackNetworks hotspotKey{{{u"wifi:h"_s, u"My Hotspot"_s}}, {}};
+    const Row rows[] = {
+        {"shared key",
+         DataPackNetworks{{{u"wifi:x"_s, u"X"_s}, {u"wifi:h"_s, u"H"_s}}, {}},
+         hotspotKey,
+         {},
+         true},
+        {"known network taken by key and by name", DataPackNetworks{{}, u"hotspot"_s},
+         DataPackNetworks{{{u"wifi:h"_s, u""_s}}, {}}, Names{{u"wifi:h"_s, u"My Hotspot"_s}}, true},
+        {"chosen network's own name taken by name",
+         hotspotKey,
+         DataPackNetworks{{}, u"hotspot"_s},
+         {},
+         true},
+        {"known network taken by one only", DataPackNetworks{{}, u"Cafe"_s},
+         DataPackNetworks{{}, u"Hotel"_s}, Names{{u"wifi:c"_s, u"Café Central"_s}}, false},
+        {"one name text contains the other",
+         DataPackNetworks{{}, u"Hotspot"_s},
+         DataPackNetworks{{}, u"my hotspot 5G"_s},
+         {},
+         true},
+        {"unrelated name texts",
+         DataPackNetworks{{}, u"Home"_s},
+         DataPackNetworks{{}, u"Office"_s},
+         {},
+         false},
+        {"different keys",
+         DataPackNetworks{{{u"wifi:x"_s, u"Cafe"_s}}, {}},
+         DataPackNetworks{{{u"wifi:y"_s, u"Bar"_s}}, {}},
+         {},
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.edited.overlaps(row.other, row.known), row.overlaps);
+    }
 }
