@@ -1,0 +1,199 @@
+#include "HostName.h"
+
+#include "AddressRange.h"
+#include "Punycode.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isHostCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || isAsciiDigit(c) || c == u'-' || c == u'_';
+}
+
+bool looksNumeric(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return isAsciiDigit(c.unicode()) || c == u'.'; });
+}
+
+// The texts that may be addresses: with a colon, or digits and dots only. Anything else is
+// a name even when the system's reader would take it.
+std::optional<QByteArray> addressBytesOfLiteral(QStringView text)
+{
+    if (!text.contains(u':') && !looksNumeric(text))
+        return std::nullopt;
+    return AddressRange::addressBytes(text);
+}
+
+// Already canonical: nothing to trim, lower, encode or refuse. Most hosts a flow names pass
+// here, so it allocates nothing. The letter rule keeps addresses and all-digit texts out.
+bool isCanonicalName(QStringView text)
+{
+    if (text.isEmpty() || text.size() > HostName::maxNameLength)
+        return false;
+    qsizetype labelLength = 0;
+    bool hasNameCharacter = false;
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
+        if (c == u'.') {
+            if (labelLength == 0)
+                return false;
+            labelLength = 0;
+            continue;
+        }
+        if (!isHostCharacter(c) || ++labelLength > HostName::maxLabelLength)
+            return false;
+        hasNameCharacter = hasNameCharacter || !isAsciiDigit(c);
+    }
+    return labelLength > 0 && hasNameCharacter;
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Labels of 1 to 63 host characters, 253 characters in all. Unlike the fast path, this takes
+// a name of digits and dots only: three numbers that are no address are a name.
+bool isCanonicalLowercaseName(QStringView text)
+{
+    if (text.size() > HostName::maxNameLength)
+        return false;
+    const QList<QStringView> labels = text.split(u'.');
+    return std::all_of(labels.begin(), labels.end(), [](QStringView label) {
+        return !label.isEmpty() && label.size() <= HostName::maxLabelLength
+            && std::all_of(label.begin(), label.end(),
+                           [](QChar c) { return isHostCharacter(c.unicode()); });
+    });
+}
+
+bool isLocalAddress(const QByteArray &bytes)
+{
+    const auto byte = [&](qsizetype i) {
+        return static_cast<quint8>(bytes.at(i));
+    };
+    if (bytes.size() == 4) {
+        const quint8 first = byte(0);
+        const quint8 second = byte(1);
+        return first == 0 || first == 10 || first == 127
+            || (first == 100 && second >= 64 && second <= 127) || (first == 169 && second == 254)
+            || (first == 172 && second >= 16 && second <= 31) || (first == 192 && second == 168)
+            || first >= 224;
+    }
+    if (bytes.size() == 16) {
+        const bool leadingZeros =
+            std::all_of(bytes.begin(), bytes.begin() + 15, [](char b) { return b == 0; });
+        if (leadingZeros && byte(15) <= 1)
+            return true; // unspecified and loopback
+        return (byte(0) == 0xfe && (byte(1) & 0xc0) == 0x80) // fe80::/10
+            || (byte(0) & 0xfe) == 0xfc // fc00::/7
+            || byte(0) == 0xff; // ff00::/8
+    }
+    return false;
+}
+
+constexpr std::array<QStringView, 5> localSuffixes{u".local", u".lan", u".home.arpa", u".internal",
+                                                   u".localhost"};
+
+} // namespace
+
+std::optional<QString> HostName::normalize(const QString &text)
+{
+    if (isCanonicalName(text))
+        return text;
+
+    QStringView value = QStringView(text).trimmed();
+    if (value.size() >= 2 && value.front() == u'[' && value.back() == u']')
+        value = value.sliced(1, value.size() - 2);
+    while (!value.isEmpty() && value.back() == u'.')
+        value.chop(1);
+    while (!value.isEmpty() && value.front() == u'.')
+        value = value.sliced(1);
+    // Cheap bound first: a UTF-16 unit is at most three UTF-8 bytes.
+    if (value.isEmpty() || value.size() > maxInputBytes
+        || (value.size() * 3 > maxInputBytes && value.toUtf8().size() > maxInputBytes))
+        return std::nullopt;
+
+    if (const std::optional<QByteArray> bytes = addressBytesOfLiteral(value)) {
+        const AddressRange address{*bytes, static_cast<int>(bytes->size()) * 8};
+        return address.description();
+    }
+
+    const QString lowered = value.toString().toLower();
+    // Without international labels nothing is encoded: the lowered text is checked in place.
+    if (isAscii(lowered))
+        return isCanonicalLowercaseName(lowered) ? std::optional<QString>(lowered) : std::nullopt;
+    QStringList labels;
+    for (const QStringView label : QStringView(lowered).split(u'.')) {
+        if (label.isEmpty())
+            return std::nullopt;
+        if (isAscii(label)) {
+            labels.append(label.toString());
+            continue;
+        }
+        const std::optional<QString> encoded =
+            Punycode::encode(label.toString().normalized(QString::NormalizationForm_C));
+        if (!encoded)
+            return std::nullopt;
+        labels.append(u"xn--"_s + *encoded);
+    }
+    // Every character allowed in the result is one UTF-8 byte, so its lengths in characters
+    // are its lengths in bytes.
+    QString result = labels.join(u'.');
+    if (!isCanonicalLowercaseName(result))
+        return std::nullopt;
+    return result;
+}
+
+bool HostName::isAddress(QStringView text)
+{
+    return isAddressLiteral(text);
+}
+
+bool isAddressLiteral(QStringView text)
+{
+    bool hasColon = false;
+    bool hasOther = false;
+    for (const QChar c : text) {
+        hasColon = hasColon || c == u':';
+        hasOther = hasOther || !(isAsciiDigit(c.unicode()) || c == u'.' || c == u':');
+    }
+    if (hasOther && !hasColon)
+        return false;
+    return AddressRange::addressBytes(text).has_value();
+}
+
+bool HostName::isLocal(const std::optional<QString> &host, const std::optional<QString> &address)
+{
+    for (const std::optional<QString> *candidate : {&address, &host}) {
+        if (!*candidate)
+            continue;
+        if (const std::optional<QByteArray> bytes = addressBytesOfLiteral(**candidate))
+            return isLocalAddress(*bytes);
+    }
+    if (!host)
+        return false;
+    const QString name = host->toLower();
+    if (name.isEmpty())
+        return false;
+    if (!name.contains(u'.'))
+        return true;
+    return std::any_of(localSuffixes.begin(), localSuffixes.end(),
+                       [&](QStringView suffix) { return name.endsWith(suffix); });
+}
+
+} // namespace zoradur
