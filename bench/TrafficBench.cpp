@@ -4,7 +4,7 @@
 #include "Models/ProxyRouting.h"
 #include "Platform/InterfaceKinds.h"
 #include "Platform/Linux/LinuxProcessTable.h"
-#include "SysfsInterfaceKind.h"
+#include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Traffic/NettopTableReader.h"
 #include "TrafficSampler.h"
 
@@ -167,8 +167,9 @@ void SamplerRefreshWithLoopbackSockets(benchmark::State &state)
     options.scope = TrafficScope::external;
     options.includeLoopback = true;
     const LinuxProcessTable processes;
+    const LinuxInterfaceKinds kinds;
     TrafficSampler sampler(options, processes,
-                           [](const QString &name) { return interfaceKindFromSysfs(name); });
+                           [&kinds](const QString &name) { return kinds.kind(name); });
     if (!sampler.unavailableReason().isEmpty()) {
         state.SkipWithError("socket diagnostics are not available");
         return;
