@@ -90,30 +90,6 @@ std::optional<QStringList> texts(const QVariant &value)
     return result;
 }
 
-std::optional<qint32> int32(const QVariant &value)
-{
-    if (isUnsignedInteger(value)) {
-        const qulonglong whole = value.toULongLong();
-        if (whole > qulonglong(std::numeric_limits<qint32>::max()))
-            return std::nullopt;
-        return qint32(whole);
-    }
-    if (isInteger(value)) {
-        const qlonglong whole = value.toLongLong();
-        if (whole < std::numeric_limits<qint32>::min()
-            || whole > std::numeric_limits<qint32>::max())
-            return std::nullopt;
-        return qint32(whole);
-    }
-    if (!isNumber(value))
-        return std::nullopt;
-    const double real = value.toDouble();
-    if (std::trunc(real) != real || real < std::numeric_limits<qint32>::min()
-        || real > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(real);
-}
-
 std::optional<quint64> unsigned64(const QVariant &value)
 {
     if (isUnsignedInteger(value))

@@ -22,8 +22,7 @@ namespace PropertyList {
 [[nodiscard]] std::optional<QVariantMap> dictionary(const QVariant &value);
 // A list is of texts only when every element is one.
 [[nodiscard]] std::optional<QStringList> texts(const QVariant &value);
-// The whole number a number holds, when it holds one that fits in 32 or 64 bits.
-[[nodiscard]] std::optional<qint32> int32(const QVariant &value);
+// The whole number a number holds, when it holds one that fits in 64 bits unsigned.
 [[nodiscard]] std::optional<quint64> unsigned64(const QVariant &value);
 
 // The same keys with values of the same types, compared element by element. Stricter than
