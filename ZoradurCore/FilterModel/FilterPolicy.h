@@ -1,13 +1,175 @@
 #pragma once
 
+#include "CompiledConnectionRule.h"
+#include "ConnectionRule.h"
+#include "DomainPolicy.h"
 #include "FilterFlow.h"
+#include "FilterReason.h"
+#include "FilterVerdict.h"
+#include "KillSwitchPolicy.h"
+#include "ProtectionSettings.h"
+#include "StateLease.h"
+#include "TemporaryRule.h"
+
+#include "Models/Date.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace zoradur {
 
-// The decoded firewall policy of one network and the vocabulary of its decisions.
-struct FilterPolicy
+class InterfaceKinds;
+
+// The decoded firewall policy of one network and the vocabulary of its decisions. The app
+// writes it into the filter's configuration as a dictionary; the filter decodes it, and the
+// app decodes its own copy the same way where it explains decisions.
+//
+// A policy is a value. Its rule tables are prepared once, when they are set, and shared
+// between copies as immutable values, so a copy costs little and can be read from any thread.
+class FilterPolicy
 {
+public:
     using Flow = FilterFlow;
+    using Verdict = FilterVerdict;
+    using Reason = FilterReason;
+
+    // A compiled connection rule with its position in the policy's list.
+    struct OrderedRule
+    {
+        qsizetype order = 0;
+        CompiledConnectionRule rule;
+        bool operator==(const OrderedRule &) const = default;
+    };
+    using RulesByApp = QHash<QString, QList<OrderedRule>>;
+
+    // The firewall on, everything else empty or off.
+    FilterPolicy();
+
+    // Never fails: every key is optional, and a value of another type than expected leaves
+    // its field at the default, as does everything missing. `enabled` is false unless the
+    // dictionary says otherwise. Reads the policy keys only, not those that choose between
+    // networks.
+    [[nodiscard]] static FilterPolicy fromConfiguration(const QVariantMap &configuration);
+    // The same with the state lease applied for this boot and uptime.
+    [[nodiscard]] static FilterPolicy fromConfiguration(const QVariantMap &configuration,
+                                                        const QString &boot, double uptime);
+
+    // The policy with the state lease applied: when its lease no longer holds, the state only
+    // the running app could vouch for (a spent budget, apps at their limit, paused updaters
+    // and sync clients) is dropped. A policy without a lease keeps that state.
+    [[nodiscard]] FilterPolicy leased(const QString &boot, double uptime) const;
+
+    bool enabled = true;
+    bool unrestricted = false;
+    bool budgetReached = false; // bound to the lease
+    QSet<QString> quotaReached; // bound to the lease: app keys whose limit is reached
+    bool updatersPaused = false; // bound to the lease
+    bool syncPaused = false; // bound to the lease
+    std::optional<StateLease> stateLease;
+    QSet<QString> teamsBlockedApps;
+    // The answer for an app without a rule: true allows, false blocks.
+    bool defaultAllow = false;
+    bool askNewApps = false;
+    // Open connections are judged again, and cut, when the policy changes; `cutOnly`, when
+    // not empty, limits the cutting to those keys.
+    bool cutsOpenConnections = false;
+    QSet<QString> cutOnly;
+    bool alertNewApps = false;
+    QSet<QString> askDestinations;
+    bool allowApple = false;
+    QString profile;
+    // Rule keys limited to certain networks, and those of them not allowed on this one.
+    QSet<QString> guardedKeys;
+    QSet<QString> restrictedKeys;
+    bool requiresVPN = false;
+    // Time-limited app rules by key.
+    QMap<QString, TemporaryRule> temporary;
+    KillSwitchPolicy killSwitch;
+    ProtectionSettings protection;
+    // Why connection rules the dictionary held were left out, one sentence each; the other
+    // rules still apply.
+    QStringList connectionRuleFailures;
+
+    // App rules: key to allowed. Keys are app keys, "team:", "owner:", "agent:" or "domain:"
+    // forms.
+    const QMap<QString, bool> &rules() const { return m_rules; }
+    void setRules(QMap<QString, bool> rules);
+    const QList<ConnectionRule> &connectionRules() const { return m_connectionRules; }
+    void setConnectionRules(QList<ConnectionRule> rules);
+    // The person's block list: host names, addresses and ranges.
+    const QStringList &blockedEntries() const { return m_blockedEntries; }
+    void setBlockedEntries(QStringList entries);
+    const DomainPolicy::Exceptions &domainExceptions() const { return m_domainExceptions; }
+    void setDomainExceptions(DomainPolicy::Exceptions exceptions);
+
+    // Prepared from the rules above whenever they are set.
+    // The "team:" rules with a valid team, by team.
+    const QMap<QString, bool> &developerRules() const { return m_developerRules; }
+    bool hasScopedRules() const { return m_hasScopedRules; }
+    bool hasDomainRules() const { return m_hasDomainRules; }
+    const QList<CompiledConnectionRule> &compiledRules() const { return m_ruleIndex->compiled; }
+    // Each list in the order of the policy's rules.
+    const RulesByApp &compiledRulesByApp() const { return m_ruleIndex->byApp; }
+    bool rulesHaveRanges() const { return m_ruleIndex->hasRanges; }
+    const DomainPolicy::Compiled &compiledBlocklist() const { return *m_blocklist; }
+
+    // Questions about one flow, asked around the full decision.
+
+    // The key under which the rule behind the reason is counted; none for reasons that name
+    // no countable rule.
+    [[nodiscard]] std::optional<QString> ruleHitKey(const Flow &flow, const Reason &reason) const;
+    // Whether the flow is kept among the open flows, to be judged again and cut when the
+    // policy changes.
+    [[nodiscard]] bool watches(const Flow &flow) const;
+    // Whether a rule limited to certain networks covers the flow.
+    [[nodiscard]] bool guarded(const Flow &flow) const;
+    // Whether any part of the policy depends on host names, so that they must be read from
+    // flows' first bytes.
+    [[nodiscard]] bool inspectsHostnames() const;
+    // Whether flows need their owner and agent keys.
+    [[nodiscard]] bool usesScopedIdentity() const;
+    // The first end of a temporary rule strictly after `after`.
+    [[nodiscard]] std::optional<Date> nextTimedChange(Date after) const;
+    // Settles the kill switch's VPN state for a profile that requires a VPN: from `live`
+    // when that is armed, else from the interface that carries traffic, which must be a
+    // tunnel that also covers IPv6. `carrier` and `ipv6Covered` are each asked at most once.
+    void resolveRequiredVPN(const std::optional<KillSwitchPolicy> &live,
+                            const std::function<std::optional<QString>()> &carrier,
+                            const std::function<bool()> &ipv6Covered, const InterfaceKinds &kinds);
+
+    // The prepared tables follow from the rules, so equal rules make equal policies.
+    bool operator==(const FilterPolicy &other) const;
+
+private:
+    struct RuleIndex
+    {
+        QList<CompiledConnectionRule> compiled;
+        RulesByApp byApp;
+        bool hasRanges = false;
+    };
+
+    // The keys a flow's own rules may be stored under: its app, then its process.
+    static QStringList candidateKeys(const Flow &flow);
+
+    QMap<QString, bool> m_rules;
+    QList<ConnectionRule> m_connectionRules;
+    QStringList m_blockedEntries;
+    DomainPolicy::Exceptions m_domainExceptions;
+
+    QMap<QString, bool> m_developerRules;
+    bool m_hasScopedRules = false;
+    bool m_hasDomainRules = false;
+    std::shared_ptr<const RuleIndex> m_ruleIndex;
+    std::shared_ptr<const DomainPolicy::Compiled> m_blocklist;
 };
 
 } // namespace zoradur

@@ -1,5 +1,7 @@
 #include "StateLease.h"
 
+#include "PropertyList.h"
+
 #include "Platform/BootSession.h"
 
 #include <cmath>
@@ -7,31 +9,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
-
-namespace {
-
-// Property-list numbers arrive as any of Qt's arithmetic types; a flag or a numeric text is
-// not a number.
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 StateLease StateLease::issued(const QString &boot, double uptime)
 {
@@ -56,7 +33,7 @@ std::optional<StateLease> StateLease::fromConfiguration(const QVariant &value)
         return std::nullopt;
     const QVariantMap dictionary = value.toMap();
     const QVariant until = dictionary.value(u"until"_s);
-    if (dictionary.isEmpty() || !isNumber(until))
+    if (dictionary.isEmpty() || !PropertyList::isNumber(until))
         return std::nullopt;
     const QVariant boot = dictionary.value(u"boot"_s);
     return StateLease{boot.typeId() == QMetaType::QString ? boot.toString() : QString(),

@@ -4,6 +4,7 @@
 #include "FakeInterfaceKinds.h"
 #include "FakeWiFiClient.h"
 #include "FilterModel/ProfileNetworkPath.h"
+#include "NetlinkMessages.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxWiFiClient.h"
 #include "Support/QtPrinters.h"
@@ -29,45 +30,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using namespace test::netlink;
 using KernelRoute = LinuxCurrentRoute::KernelRoute;
 using KernelNeighbour = LinuxCurrentRoute::KernelNeighbour;
 using KernelTables = LinuxCurrentRoute::KernelTables;
 using Hardware = RouteSnapshot::Service::Hardware;
-
-template<typename Value>
-QByteArray bytesOf(const Value &value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-QByteArray attribute(quint16 type, const QByteArray &payload)
-{
-    QByteArray bytes = bytesOf(nlattr{static_cast<quint16>(NLA_HDRLEN + payload.size()), type});
-    bytes.append(payload);
-    bytes.append(QByteArray(NLA_ALIGN(payload.size()) - payload.size(), '\0'));
-    return bytes;
-}
-
-// One message of a dump as the kernel sends it.
-QByteArray message(quint16 type, const QByteArray &body)
-{
-    nlmsghdr header{};
-    header.nlmsg_len = NLMSG_HDRLEN + body.size();
-    header.nlmsg_type = type;
-    header.nlmsg_flags = NLM_F_MULTI;
-    header.nlmsg_seq = 1;
-    QByteArray bytes = bytesOf(header) + body;
-    bytes.append(QByteArray(NLMSG_ALIGN(body.size()) - body.size(), '\0'));
-    return bytes;
-}
-
-QByteArray address(std::initializer_list<quint8> bytes)
-{
-    QByteArray result;
-    for (const quint8 byte : bytes)
-        result.append(char(byte));
-    return result;
-}
 
 KernelRoute defaultRoute(quint8 family, int interface, QByteArray gateway, quint32 priority,
                          quint32 table = RT_TABLE_MAIN, quint32 flags = 0)
@@ -101,16 +68,6 @@ QByteArray neighbourMessage(const KernelNeighbour &neighbour)
     return message(RTM_NEWNEIGH,
                    bytesOf(header) + attribute(NDA_DST, neighbour.destination)
                        + attribute(NDA_LLADDR, neighbour.hardwareAddress));
-}
-
-QByteArray done()
-{
-    return message(NLMSG_DONE, bytesOf(0));
-}
-
-QByteArray error(int code)
-{
-    return message(NLMSG_ERROR, bytesOf(code) + bytesOf(nlmsghdr{}));
 }
 
 const QByteArray homeRouter = address({192, 168, 1, 1});

@@ -1,5 +1,7 @@
 #include "LinuxCurrentRoute.h"
 
+#include "RouteNetlink.h"
+
 #include "Platform/InterfaceKinds.h"
 #include "Platform/WiFiClient.h"
 
@@ -8,17 +10,13 @@
 
 #include <algorithm>
 
-#include <cerrno>
 #include <cstring>
 
 #include <arpa/inet.h>
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
-#include <net/if.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 namespace zoradur {
 
@@ -161,81 +159,6 @@ std::optional<QString> routerHardwareAddress(const QList<KernelNeighbour> &neigh
     return std::nullopt;
 }
 
-// One dump request to the kernel's routing netlink and its reply, on a socket of its own.
-class RouteNetlink
-{
-public:
-    RouteNetlink()
-        : m_socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE))
-    {
-        // The kernel answers at once; the limit only guards against a reply that never comes.
-        const timeval limit{1, 0};
-        if (m_socket >= 0)
-            ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    }
-    ~RouteNetlink()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    RouteNetlink(const RouteNetlink &) = delete;
-    RouteNetlink &operator=(const RouteNetlink &) = delete;
-
-    // `header` is the request's family header (rtmsg or ndmsg); each received part of the
-    // dump goes to `take`.
-    template<typename Header, typename Take>
-    bool dump(quint16 type, const Header &header, Take take)
-    {
-        if (m_socket < 0)
-            return false;
-        const quint32 sequence = ++m_sequence;
-        nlmsghdr request{};
-        request.nlmsg_len = NLMSG_LENGTH(sizeof header);
-        request.nlmsg_type = type;
-        request.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-        request.nlmsg_seq = sequence;
-        QByteArray bytes(reinterpret_cast<const char *>(&request), NLMSG_HDRLEN);
-        bytes.append(reinterpret_cast<const char *>(&header), sizeof header);
-
-        sockaddr_nl kernel{};
-        kernel.nl_family = AF_NETLINK;
-        if (::sendto(m_socket, bytes.constData(), bytes.size(), 0,
-                     reinterpret_cast<const sockaddr *>(&kernel), sizeof kernel)
-            != bytes.size())
-            return false;
-        QByteArray buffer(64 * 1024, '\0');
-        for (;;) {
-            // MSG_TRUNC makes the call return the full length of a datagram that did not fit.
-            const ssize_t received = ::recv(m_socket, buffer.data(), buffer.size(), MSG_TRUNC);
-            if (received < 0 && errno == EINTR)
-                continue;
-            if (received < qsizetype(NLMSG_HDRLEN) || received > buffer.size())
-                return false;
-            if (copied<nlmsghdr>(buffer).nlmsg_seq != sequence)
-                continue;
-            const std::optional<KernelTables> part =
-                LinuxCurrentRoute::parse(buffer.first(received));
-            if (!part)
-                return false;
-            take(*part);
-            if (part->complete)
-                return true;
-        }
-    }
-
-private:
-    int m_socket;
-    quint32 m_sequence = 0;
-};
-
-QString interfaceNameOf(int index)
-{
-    char name[IF_NAMESIZE] = {};
-    if (index <= 0 || ::if_indextoname(unsigned(index), name) == nullptr)
-        return {};
-    return QString::fromUtf8(name);
-}
-
 } // namespace
 
 LinuxCurrentRoute::LinuxCurrentRoute(const InterfaceKinds &kinds, const WiFiClient &wifi)
@@ -267,10 +190,11 @@ std::optional<RouteSnapshot> LinuxCurrentRoute::read() const
             tables.neighbours.append(part.neighbours);
         }))
         return std::nullopt;
-    return snapshot(tables, interfaceNameOf, m_kinds, m_wifi);
+    return snapshot(tables, RouteNetlink::interfaceName, m_kinds, m_wifi);
 }
 
-std::optional<LinuxCurrentRoute::KernelTables> LinuxCurrentRoute::parse(const QByteArray &messages)
+std::optional<LinuxCurrentRoute::KernelTables> LinuxCurrentRoute::parse(const QByteArray &messages,
+                                                                        int *refusal)
 {
     KernelTables tables;
     qsizetype offset = 0;
@@ -288,8 +212,13 @@ std::optional<LinuxCurrentRoute::KernelTables> LinuxCurrentRoute::parse(const QB
             return tables;
         case NLMSG_ERROR:
             // Zero is an acknowledgement; anything else is the kernel refusing the request.
-            if (payload.size() < qsizetype(sizeof(int)) || copied<int>(payload) != 0)
+            if (payload.size() < qsizetype(sizeof(int)))
                 return std::nullopt;
+            if (const int code = copied<int>(payload); code != 0) {
+                if (refusal)
+                    *refusal = code;
+                return std::nullopt;
+            }
             break;
         case RTM_NEWROUTE:
             if (const std::optional<KernelRoute> route = parseRoute(payload))

@@ -65,8 +65,10 @@ public:
 
     // Reads the bytes of one or more routing-netlink messages, as one receive returns them.
     // Messages of other types are skipped; none when a message or attribute runs past its
-    // bounds or the kernel reports an error.
-    [[nodiscard]] static std::optional<KernelTables> parse(const QByteArray &messages);
+    // bounds or the kernel reports an error, whose code (a negative errno) then goes to
+    // `refusal` when given.
+    [[nodiscard]] static std::optional<KernelTables> parse(const QByteArray &messages,
+                                                           int *refusal = nullptr);
 
     // Builds the snapshot from the kernel's tables; `interfaceName` answers the empty text for
     // an index that names no interface.
