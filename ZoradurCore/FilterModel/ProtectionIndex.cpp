@@ -242,25 +242,31 @@ quint64 ProtectionIndex::entryAt(qint64 position) const
     return qFromLittleEndian<quint64>(m_base + m_entriesOffset + 8 * position);
 }
 
-qint64 ProtectionIndex::guessFor(quint64 key) const
+qint64 ProtectionIndex::entriesBelow(quint64 distance) const
 {
     __extension__ using Wide = unsigned __int128;
-    return qint64((Wide(key) * quint64(m_count)) >> 64);
+    return qint64((Wide(distance) * quint64(m_count)) >> 64);
 }
 
 qint64 ProtectionIndex::lowerBound(quint64 key) const
 {
     // Entries are hashes spread evenly over the 64-bit range, so the key's share of that range
-    // times the count is a close first guess, rarely more than the square root of the count
-    // away. Steps that double from there bracket the answer and halving finds it: one distant
-    // probe and a few near ones instead of twenty scattered over the table. Every probe stays
-    // inside the table whatever a damaged file holds; such a file can only be answered wrongly.
+    // times the count guesses its place, and the entry found there, read against the same
+    // mean spacing, corrects the guess to within a few cache lines. Steps that double from
+    // there bracket the answer and halving finds it: two distant probes and a few near ones,
+    // where halving alone makes twenty scattered over the table. Every probe stays inside the
+    // table whatever a damaged file holds; such a file can only be answered wrongly.
     if (m_count == 0)
         return 0;
-    const qint64 guess = guessFor(key);
+    qint64 guess = entriesBelow(key);
+    if (const quint64 value = entryAt(guess); value < key)
+        guess = std::min(guess + entriesBelow(key - value), m_count - 1);
+    else
+        guess = std::max(guess - entriesBelow(value - key), qint64(0));
+
     qint64 low; // entryAt(low) < key, or -1
     qint64 high; // entryAt(high) >= key, or m_count
-    qint64 step = 8;
+    qint64 step = 4;
     if (entryAt(guess) < key) {
         low = guess;
         while (low + step < m_count && entryAt(low + step) < key) {

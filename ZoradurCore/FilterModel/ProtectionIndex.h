@@ -148,8 +148,9 @@ private:
     // and unallocated, when none does.
     [[nodiscard]] QList<Slot> lookup(quint64 key, ProtectionCategories categories) const;
     quint64 entryAt(qint64 position) const;
-    // Where the key would stand if the entries were spread evenly; below the count.
-    qint64 guessFor(quint64 key) const;
+    // How many entries a stretch of the hash range this long holds when they are spread
+    // evenly; below the count.
+    qint64 entriesBelow(quint64 distance) const;
     // The first position whose entry is not below the key.
     qint64 lowerBound(quint64 key) const;
 
