@@ -62,7 +62,7 @@ public:
     {
         if (candidate.startsWith(u"*."))
             candidate = candidate.sliced(2);
-        if (isIgnored(candidate))
+        if (isIgnored(candidate) || candidate.size() > HostName::maxInputBytes)
             return false;
         const std::optional<QString> host = HostName::normalize(candidate.toString());
         if (!host)
