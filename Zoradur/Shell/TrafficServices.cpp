@@ -2,6 +2,7 @@
 
 #include "FilterModel/AgentIdentifier.h"
 #include "Models/LocalFiles.h"
+#include "Platform/Linux/LinuxCurrentRoute.h"
 #include "Platform/Linux/LinuxDisplayNames.h"
 #include "Platform/Linux/LinuxInterfaceByteCounters.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
@@ -29,6 +30,7 @@ TrafficServices::TrafficServices(const QString &directory, const Clock &clock,
     , m_kinds(std::make_unique<LinuxInterfaceKinds>())
     , m_counters(std::make_unique<LinuxInterfaceByteCounters>())
     , m_wifi(std::make_unique<LinuxWiFiClient>())
+    , m_route(std::make_unique<LinuxCurrentRoute>(*m_kinds, *m_wifi))
     , m_ownership(std::make_unique<ProcessOwnership>(*m_processes, *m_bundles, ::getuid()))
 {
     TrafficStore::Dependencies deps{.clock = clock,
@@ -41,6 +43,9 @@ TrafficServices::TrafficServices(const QString &directory, const Clock &clock,
                                     .displayNames = *m_displayNames};
     deps.processes = m_processes.get();
     deps.wifi = m_wifi.get();
+    deps.liveRoute = [route = m_route.get(), kinds = m_kinds.get()] {
+        return ProfileNetworkPath::currentRoute(*route, *kinds);
+    };
     deps.ownerPath = [ownership = m_ownership.get()](qint32 pid) {
         return ownership->ownerPath(pid);
     };

@@ -10,6 +10,7 @@ namespace zoradur {
 
 class AgentIdentification;
 class AppBundles;
+class CurrentRoute;
 class Clock;
 class DisplayNames;
 class InterfaceByteCounters;
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<InterfaceKinds> m_kinds;
     std::unique_ptr<InterfaceByteCounters> m_counters;
     std::unique_ptr<WiFiClient> m_wifi;
+    std::unique_ptr<CurrentRoute> m_route;
     std::unique_ptr<ProcessOwnership> m_ownership;
     std::unique_ptr<SleepWake> m_sleepWake;
     std::unique_ptr<NetworkPathMonitor> m_pathMonitor;

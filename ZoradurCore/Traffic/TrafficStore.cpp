@@ -13,6 +13,7 @@
 #include "Platform/WiFiClient.h"
 #include "SampleMailbox.h"
 #include "StoredSleep.h"
+#include "TrafficStoreWrites.h"
 #include "UsageCompaction.h"
 
 #include <QCoreApplication>
@@ -183,20 +184,6 @@ void TrafficStore::reportMonitoringError(const QString &message, const QUuid &ge
 void TrafficStore::reportWriteFailure(const QString &description)
 {
     setActionError(QCoreApplication::translate("TrafficStore", saveFailedPrefix) + description);
-}
-
-template<typename T>
-void TrafficStore::writeStoreFile(const T &value, const QString &name)
-{
-    QPointer<TrafficStore> self(this);
-    m_deps.writeQueue.async([self, value, path = file(name)] {
-        Result<QByteArray> bytes = json::encodeBytes(value);
-        Result<void> written = bytes ? LocalFiles::writeAtomically(path, *bytes)
-                                     : Result<void>::failure(bytes.message());
-        if (written)
-            return;
-        postWriteFailure(self, written.message());
-    });
 }
 
 void TrafficStore::postWriteFailure(const QPointer<TrafficStore> &store, const QString &message)

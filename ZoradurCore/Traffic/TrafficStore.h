@@ -3,6 +3,7 @@
 #include "Budgets/AppLimit.h"
 #include "Budgets/BudgetCycle.h"
 #include "Budgets/NetworkBudgetMode.h"
+#include "FilterModel/ProfileNetworkPath.h"
 #include "InterfaceCounterCheck.h"
 #include "Models/AppTraffic.h"
 #include "Models/ByteCount.h"
@@ -51,6 +52,7 @@ class SampleMailbox;
 class SerialQueue;
 class SleepWake;
 class WiFiClient;
+struct DiagnosticSnapshot;
 struct NetworkPath;
 
 // The observable owner of what traffic accounting knows: the live per-app traffic, the
@@ -107,6 +109,8 @@ public:
         NettopMonitor *sampler = nullptr;
         // The owning application of a process; none when it has none.
         std::function<std::optional<QString>(qint32)> ownerPath = {};
+        // The current route, for confirming a network's route signature.
+        std::function<std::optional<ProfileNetworkPath::Route>()> liveRoute = {};
         // The user's calendar, asked at each use; the system's when not given.
         std::function<Calendar()> calendar = {};
     };
@@ -293,10 +297,21 @@ public:
     void refreshMetered();
     void applyMetered(bool metered);
 
-    // --- Sessions ---
+    // --- Sessions and networks ---
     // The current network's session record as network-sessions.json keeps it.
     NetworkSession currentSession() const;
     void resetSession();
+    // A diagnostic sample names the network: another network closes the running session
+    // and loads that network's session, limit, cycle and profile.
+    void networkChanged(const DiagnosticSnapshot &sample);
+    void confirmRouteSignature(const DiagnosticSnapshot &sample);
+    void saveHotspotNames(const DiagnosticSnapshot &sample);
+    bool isMeteredNetwork(const std::optional<QString> &name, bool includeSystem) const;
+    void setNetworkProfile(const std::optional<QString> &profile, const QString &networkKey);
+    void rememberNetworkSettings();
+    void flushNow();
+    qint64 networkRevision() const { return m_networkRevision; }
+    qint64 confirmedRouteRevision() const { return m_confirmedRouteRevision; }
 
 Q_SIGNALS:
     void readyChanged();
@@ -369,6 +384,9 @@ private:
     void setReady(bool ready);
     void setSleeps(QList<DateInterval> sleeps);
     void setNetworkSessions(QMap<QString, NetworkSession> sessions);
+    void setNetworkKey(const QString &key);
+    void setNetworkName(const QString &name);
+    void setNetworkIdentified(bool identified);
     bool activePackApplies() const;
     void refreshScopedRules();
 
@@ -415,6 +433,8 @@ private:
     QString m_networkKey;
     QString m_networkName;
     bool m_networkIdentified = false;
+    qint64 m_networkRevision = 0;
+    qint64 m_confirmedRouteRevision = 0;
     std::optional<QUuid> m_budgetSession;
     std::optional<Date> m_countStart;
     std::optional<bool> m_lastMetered;

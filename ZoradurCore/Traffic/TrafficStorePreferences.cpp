@@ -268,6 +268,8 @@ Result<void> TrafficStore::reload(SavedPreferences imported)
 
 void TrafficStore::setTrafficScope(const QString &scope)
 {
+    if (scope != "external"_L1 && scope != "wifi"_L1 && scope != "wired"_L1)
+        return;
     flushPending(m_deps.clock.now());
     if (m_preferences.trafficScope.value_or(u"external"_s) != scope) {
         modifyPreferences([&scope](SavedPreferences &preferences) {
@@ -279,8 +281,7 @@ void TrafficStore::setTrafficScope(const QString &scope)
         m_download = m_upload = 0;
         Q_EMIT ratesChanged();
     }
-    if (m_samplerRunning)
-        startMonitoring(scope);
+    startMonitoring(scope);
 }
 
 bool TrafficStore::isMetered() const

@@ -1,5 +1,7 @@
 #include "TrafficStoreFixture.h"
 
+#include "Diagnostics/DiagnosticSnapshot.h"
+#include "FakeWiFiClient.h"
 #include "Models/JsonCoding.h"
 #include "Support/QtPrinters.h"
 #include "Traffic/StoredSleep.h"
@@ -612,6 +614,183 @@ TEST_F(TrafficStorePreferences, MeteredFlipSwitchesToEssentialsAndBack)
     store->pathChanged(true, false, u"Wi-Fi"_s);
     EXPECT_EQ(store->preferences().profile, NetworkProfile::work);
     EXPECT_FALSE(store->preferences().autoProfileFrom);
+}
+
+} // namespace
+
+namespace {
+
+// --- Networks ---
+
+class TrafficStoreNetworks : public TrafficStoreFlushing
+{
+protected:
+    static DiagnosticSnapshot wifi(const QString &ssid, const QString &gateway = u"192.168.1.1"_s)
+    {
+        DiagnosticSnapshot sample;
+        sample.radio = {ssid, u"wlan0"_s};
+        sample.gateway = gateway;
+        return sample;
+    }
+};
+
+TEST_F(TrafficStoreNetworks, TheSameNetworkOnlyRefreshesItsName)
+{
+    const auto store = makeStore();
+    store->networkChanged(wifi(u"Home"_s));
+    const QString key = store->networkKey();
+    store->applySample(sample({row(10, u"curl"_s, 0, 0)}));
+    step(*store, 1, 100);
+    store->networkChanged(wifi(u"Home"_s));
+    EXPECT_EQ(store->networkKey(), key);
+    EXPECT_EQ(store->received(), 100u);
+    EXPECT_TRUE(store->usage().isEmpty());
+    EXPECT_TRUE(store->networkIdentified());
+    EXPECT_EQ(store->networkName(), u"Home"_s);
+}
+
+TEST_F(TrafficStoreNetworks, SwitchingBackRestoresTheNetworksSessionAndBudget)
+{
+    const auto store = makeStore();
+    const BudgetCycle weekly{BudgetPeriod::weekly, std::nullopt, std::nullopt};
+    store->networkChanged(wifi(u"Home"_s));
+    const QString home = store->networkKey();
+    const Date homeSince = clock.now();
+    store->modifyPreferences([&](SavedPreferences &p) {
+        p.limitGB = 20;
+        p.budgetCycle = weekly;
+    });
+    store->setNetworkProfile(u"Work"_s, home);
+    store->applySample(sample({row(10, u"curl"_s, 0, 0)}));
+    step(*store, 1, 700);
+
+    clock.advance(60);
+    store->networkChanged(wifi(u"Cafe"_s, u"10.0.0.1"_s));
+    EXPECT_NE(store->networkKey(), home);
+    EXPECT_EQ(store->received(), 0u);
+    EXPECT_EQ(store->preferences().limitGB, 5.0);
+    EXPECT_FALSE(store->preferences().budgetCycle);
+    ASSERT_EQ(store->usage().size(), 1);
+    EXPECT_EQ(store->usage().first().networkKey, home);
+    EXPECT_EQ(store->networkSessions().value(home).received, 700u);
+
+    store->setNetworkProfile(u"Unrestricted"_s, store->networkKey());
+    store->networkChanged(wifi(u"Home"_s));
+    EXPECT_EQ(store->received(), 700u);
+    EXPECT_EQ(store->countStart(), homeSince);
+    EXPECT_EQ(store->preferences().limitGB, 20.0);
+    EXPECT_EQ(store->preferences().budgetCycle, weekly);
+    EXPECT_EQ(store->preferences().profile, NetworkProfile::work);
+    writeQueue.drain();
+    const auto sessions = json::decodeBytes<QMap<QString, NetworkSession>>(
+            folder.read(u"network-sessions.json"_s));
+    ASSERT_TRUE(sessions);
+    EXPECT_EQ(sessions->size(), 2);
+}
+
+TEST_F(TrafficStoreNetworks, TheFirstNetworkKeepsTheSettingsOnlyWhenItWasCountedLast)
+{
+    SavedPreferences preferences;
+    preferences.limitGB = 12;
+    folder.write(u"preferences.json"_s, *preferences.fileData());
+    UsageEntry last = UsageEntry::make(clock.now().addingSeconds(-60), 5, 5);
+    last.networkKey = wifi(u"Home"_s).networkKey();
+    folder.write(u"usage.json"_s, *json::encodeBytes(QList<UsageEntry>{last}));
+
+    const auto store = makeStore();
+    store->networkChanged(wifi(u"Home"_s));
+    EXPECT_EQ(store->preferences().limitGB, 12.0);
+
+    TemporaryFolder other;
+    other.write(u"preferences.json"_s, *preferences.fileData());
+    other.write(u"usage.json"_s, *json::encodeBytes(QList<UsageEntry>{last}));
+    const auto elsewhere = makeStore(true, true, other.path());
+    elsewhere->networkChanged(wifi(u"Cafe"_s));
+    EXPECT_EQ(elsewhere->preferences().limitGB, 5.0);
+}
+
+TEST_F(TrafficStoreNetworks, ExpensiveWiFiNamesBecomeHotspots)
+{
+    const auto store = makeStore();
+    store->pathChanged(true, true, u"Wi-Fi"_s);
+    for (int n = 0; n <= 50; ++n)
+        store->saveHotspotNames(wifi(u"Phone %1"_s.arg(n)));
+    EXPECT_EQ(store->hotspotNames().size(), 50);
+    EXPECT_EQ(store->hotspotNames().first(), u"Phone 1"_s);
+    store->pathChanged(true, false, u"Wi-Fi"_s);
+    store->saveHotspotNames(wifi(u"Phone 50"_s));
+    EXPECT_FALSE(store->hotspotNames().contains(u"Phone 50"_s));
+    DiagnosticSnapshot wired = wifi(u"Phone 1"_s);
+    wired.wiredInterface = u"eth0"_s;
+    store->saveHotspotNames(wired);
+    EXPECT_TRUE(store->hotspotNames().contains(u"Phone 1"_s));
+    writeQueue.drain();
+    EXPECT_EQ(json::decodeBytes<QStringList>(folder.read(u"hotspot-names.json"_s))->size(), 49);
+}
+
+TEST_F(TrafficStoreNetworks, MeteredByNameLooksAtEveryNetworkOfThatName)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<NetworkCost> first;
+        std::optional<NetworkCost> second;
+        bool hotspot;
+        bool expected;
+    };
+    const Case cases[] = {
+            {"one metered", NetworkCost::metered, NetworkCost::automatic, false, true},
+            {"both unmetered", NetworkCost::unmetered, NetworkCost::unmetered, true, false},
+            {"unmetered and automatic, hotspot", NetworkCost::unmetered, std::nullopt, true, true},
+            {"unmetered and automatic", NetworkCost::unmetered, std::nullopt, false, false},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder own;
+        QMap<QString, NetworkSession> sessions{{u"k1"_s, NetworkSession(u"Shared"_s, 0, 0)},
+                                               {u"k2"_s, NetworkSession(u"Shared"_s, 0, 0)}};
+        own.write(u"network-sessions.json"_s, *json::encodeBytes(sessions));
+        SavedPreferences preferences;
+        if (row.first)
+            preferences.setCost(*row.first, u"k1"_s);
+        if (row.second)
+            preferences.setCost(*row.second, u"k2"_s);
+        own.write(u"preferences.json"_s, *preferences.fileData());
+        if (row.hotspot)
+            own.write(u"hotspot-names.json"_s, R"(["Shared"])");
+        const auto store = makeStore(true, true, own.path());
+        EXPECT_EQ(store->isMeteredNetwork(u"Shared"_s, false), row.expected);
+    }
+}
+
+TEST_F(TrafficStoreNetworks, AConfirmedSignatureMovesToItsNetwork)
+{
+    FakeWiFiClient wifiClient;
+    wifiClient.names.insert(u"wlan0"_s);
+    wifiClient.networks.insert(u"wlan0"_s, u"Home"_s);
+    const ProfileNetworkPath::Route route{std::nullopt, u"sig"_s, u"wlan0"_s, u"192.168.1.1"_s,
+                                          std::nullopt};
+    QMap<QString, NetworkSession> sessions{{u"other"_s, NetworkSession(u"Old"_s, 0, 0)}};
+    sessions[u"other"_s].routeSignature = u"sig"_s;
+    folder.write(u"network-sessions.json"_s, *json::encodeBytes(sessions));
+    TrafficStore::Dependencies deps = dependencies();
+    deps.wifi = &wifiClient;
+    deps.liveRoute = [&] { return std::optional(route); };
+    TrafficStore store(std::move(deps), {folder.path(), false, true, true});
+    store.confirmRouteSignature(wifi(u"Home"_s));
+    const QString key = wifi(u"Home"_s).networkKey();
+    EXPECT_EQ(store.networkSessions().value(key).routeSignature, u"sig"_s);
+    EXPECT_FALSE(store.networkSessions().value(u"other"_s).routeSignature);
+    EXPECT_EQ(store.confirmedRouteRevision(), 1);
+}
+
+TEST_F(TrafficStoreNetworks, OnlyTheThreeScopesAreAccepted)
+{
+    const auto store = makeStore();
+    store->setTrafficScope(u"WiFi"_s);
+    EXPECT_FALSE(store->preferences().trafficScope);
+    store->setTrafficScope(u"wifi"_s);
+    EXPECT_EQ(store->preferences().trafficScope, u"wifi"_s);
 }
 
 } // namespace
