@@ -1,7 +1,8 @@
 // A rules file comes from another machine or a hand edit: reading must refuse anything
 // malformed without crashing, and whatever it accepts must be written back and read again
-// unchanged.
-#include "Profiles/RuleBackup.h"
+// unchanged, and planning its import must not crash either way.
+#include "Models/Calendar.h"
+#include "Profiles/RuleImportPlan.h"
 
 #include <cstdlib>
 
@@ -15,5 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             = zoradur::RuleBackup::decode(first->encoded());
     if (!second.ok() || !(*second == *first))
         std::abort();
+    const zoradur::Calendar calendar(QTimeZone::utc());
+    for (const auto mode : {zoradur::RuleImportMode::merge, zoradur::RuleImportMode::replace}) {
+        const zoradur::RuleImportPlan plan = zoradur::RuleImportPlan::preview(
+                *first, zoradur::SavedPreferences{}, mode, {}, calendar);
+        for (qsizetype i = 0; i < plan.lines.size(); ++i) {
+            if (plan.lines[i].id != i)
+                std::abort();
+        }
+    }
     return 0;
 }
