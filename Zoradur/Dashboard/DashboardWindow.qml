@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Window
+import Zoradur
+import Zoradur.Kit
+
+// The main window, "dashboard": one of it, opened or raised by the window actions.
+Window {
+    id: window
+
+    title: qsTr("Zoradur")
+    width: 1200
+    height: 800
+    minimumWidth: 900
+    minimumHeight: 600
+    color: Theme.ink
+
+    DashboardView {
+        anchors.fill: parent
+        navigation: Services.navigation
+    }
+}

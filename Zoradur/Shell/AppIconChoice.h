@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zoradur {
+
+class UserDefaults;
+
+// How the app's icon looks: the installed icon, a light or dark tile, or one that follows the
+// desktop's appearance. Kept under "appIcon" as the raw value; anything else means `zoradur`.
+enum class AppIconChoice { zoradur, system, light, dark };
+
+namespace AppIcons {
+
+inline constexpr AppIconChoice allChoices[] = {AppIconChoice::zoradur, AppIconChoice::system,
+                                               AppIconChoice::light, AppIconChoice::dark};
+
+[[nodiscard]] QString rawValue(AppIconChoice choice);
+[[nodiscard]] QString title(AppIconChoice choice);
+[[nodiscard]] AppIconChoice storedChoice(const UserDefaults &defaults);
+// The icon to show: "zoradur", "light", "dark", "system.light" or "system.dark".
+[[nodiscard]] QString iconKey(AppIconChoice choice, bool looksDark);
+
+// The tile drawn for a key, 1024 by 1024 with its shadow; none for "zoradur", whose icon is
+// the one installed with the app.
+[[nodiscard]] std::optional<QImage> drawIcon(const QString &key);
+// The picker's square preview of a tile colour and figure colour, without shadow.
+[[nodiscard]] QImage drawTile(QSize size, QColor tile, QColor figure);
+
+} // namespace AppIcons
+
+// Applies the chosen icon to the app's windows whenever the choice or the appearance changes,
+// drawing it again only when the icon to show is another.
+class AppIconController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Sets the icon image; an empty image brings back the installed icon.
+    using IconSink = std::function<void(const std::optional<QImage> &image)>;
+
+    AppIconController(UserDefaults &defaults, std::function<bool()> looksDark, IconSink sink,
+                      QObject *parent = nullptr);
+
+    void apply();
+    // Re-applies on every change of the defaults and of the application's palette (the
+    // desktop's appearance); installs its observers once.
+    void observe();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    const std::optional<QString> &shown() const { return m_shown; }
+
+private:
+    UserDefaults &m_defaults;
+    std::function<bool()> m_looksDark;
+    IconSink m_sink;
+    std::optional<QString> m_shown;
+    bool m_observing = false;
+};
+
+} // namespace zoradur
