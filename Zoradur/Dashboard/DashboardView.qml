@@ -21,6 +21,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.preferredWidth: 200
+            Layout.maximumWidth: 200
             Layout.fillHeight: true
             Layout.margins: 12
             spacing: 2

@@ -53,10 +53,10 @@ public:
     // desktop's appearance); installs its observers once.
     void observe();
 
+    const std::optional<QString> &shown() const { return m_shown; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-    const std::optional<QString> &shown() const { return m_shown; }
 
 private:
     UserDefaults &m_defaults;

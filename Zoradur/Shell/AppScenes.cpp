@@ -150,7 +150,9 @@ void AppScenes::openDashboard()
         m_dashboard->showNormal();
     else
         m_dashboard->show();
-    m_dashboard->raise();
+    // The offscreen platform has no stacking order and says so on every raise.
+    if (QGuiApplication::platformName() != "offscreen"_L1)
+        m_dashboard->raise();
     m_dashboard->requestActivate();
 }
 

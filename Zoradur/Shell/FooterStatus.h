@@ -21,7 +21,7 @@ enum class State { off, needed, filterOn, protected_, attention };
 // it: a text or none, and whether Protection is in good health.
 struct ProtectionLine
 {
-    std::optional<QString> text;
+    std::optional<QString> text{};
     bool healthy = false;
 };
 
@@ -30,7 +30,7 @@ struct Inputs
     bool sample = false;
     bool filterActive = false;
     bool protectionOn = false;
-    ProtectionLine line;
+    ProtectionLine line{};
     bool rulesNeedFilter = false;
 };
 

@@ -84,10 +84,10 @@ void ViewHarness::recordMessage(QtMsgType type, const QMessageLogContext &contex
         current->m_previousHandler(type, context, message);
 }
 
-QQuickItem *ViewHarness::load(const QUrl &url, QSize size)
+QQuickItem *ViewHarness::load(const QUrl &url, QSize size, const QVariantMap &properties)
 {
     QQmlComponent component(m_engine.get(), url);
-    m_root.reset(component.create());
+    m_root.reset(component.createWithInitialProperties(properties));
     if (component.isError()) {
         for (const QQmlError &error : component.errors())
             m_warnings.append(error.toString());
