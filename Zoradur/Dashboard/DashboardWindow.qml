@@ -14,6 +14,15 @@ Window {
     minimumHeight: 600
     color: Theme.ink
 
+    // "Settings…": the Settings section, in this window.
+    Shortcut {
+        sequences: ["Ctrl+,"]
+        onActivated: {
+            Services.navigation.selection = "Settings";
+            Services.navigation.openDashboard();
+        }
+    }
+
     DashboardView {
         anchors.fill: parent
         navigation: Services.navigation

@@ -132,6 +132,72 @@ QImage drawTile(QSize size, QColor tile, QColor figure)
 
 } // namespace AppIcons
 
+AppIconSetting::AppIconSetting(UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+{
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+        if (key == ShellDefaults::appIcon.key())
+            Q_EMIT choiceChanged();
+    });
+}
+
+QString AppIconSetting::choice() const
+{
+    return AppIcons::rawValue(AppIcons::storedChoice(m_defaults));
+}
+
+void AppIconSetting::setChoice(const QString &rawValue)
+{
+    m_defaults.setValue(ShellDefaults::appIcon.key(), rawValue);
+}
+
+QStringList AppIconSetting::choices() const
+{
+    QStringList raw;
+    for (const AppIconChoice choice : AppIcons::allChoices)
+        raw.append(AppIcons::rawValue(choice));
+    return raw;
+}
+
+namespace {
+
+AppIconChoice choiceOf(const QString &rawValue)
+{
+    for (const AppIconChoice choice : AppIcons::allChoices) {
+        if (AppIcons::rawValue(choice) == rawValue)
+            return choice;
+    }
+    return AppIconChoice::zoradur;
+}
+
+} // namespace
+
+QString AppIconSetting::title(const QString &rawValue) const
+{
+    return AppIcons::title(choiceOf(rawValue));
+}
+
+QColor AppIconSetting::tileColor(const QString &rawValue, bool darkHalf) const
+{
+    switch (choiceOf(rawValue)) {
+    case AppIconChoice::zoradur:
+        return QColor::fromRgbF(0.3568627450980392f, 0.24705882352941178f, 0.8509803921568627f);
+    case AppIconChoice::system:
+        return darkHalf ? Qt::black : Qt::white;
+    case AppIconChoice::light:
+        return Qt::white;
+    case AppIconChoice::dark:
+        return Qt::black;
+    }
+    return {};
+}
+
+QColor AppIconSetting::figureColor(const QString &rawValue, bool darkHalf) const
+{
+    return tileColor(rawValue, darkHalf) == QColor(Qt::white) ? Qt::black : Qt::white;
+}
+
 AppIconController::AppIconController(UserDefaults &defaults, std::function<bool()> looksDark,
                                      IconSink sink, QObject *parent)
     : QObject(parent)

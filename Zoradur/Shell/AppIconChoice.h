@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -34,6 +36,35 @@ inline constexpr AppIconChoice allChoices[] = {AppIconChoice::zoradur, AppIconCh
 [[nodiscard]] QImage drawTile(QSize size, QColor tile, QColor figure);
 
 } // namespace AppIcons
+
+// The picker's side of the choice: the stored raw value, written back when a tile is chosen,
+// and each choice's title and preview colours.
+class AppIconSetting : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through Services.appIcon")
+    Q_PROPERTY(QString choice READ choice WRITE setChoice NOTIFY choiceChanged)
+    Q_PROPERTY(QStringList choices READ choices CONSTANT)
+
+public:
+    explicit AppIconSetting(UserDefaults &defaults, QObject *parent = nullptr);
+
+    QString choice() const;
+    void setChoice(const QString &rawValue);
+    QStringList choices() const;
+
+    Q_INVOKABLE QString title(const QString &rawValue) const;
+    // The tile's colour and the figure's; `system` previews its light half first.
+    Q_INVOKABLE QColor tileColor(const QString &rawValue, bool darkHalf = false) const;
+    Q_INVOKABLE QColor figureColor(const QString &rawValue, bool darkHalf = false) const;
+
+Q_SIGNALS:
+    void choiceChanged();
+
+private:
+    UserDefaults &m_defaults;
+};
 
 // Applies the chosen icon to the app's windows whenever the choice or the appearance changes,
 // drawing it again only when the icon to show is another.

@@ -94,6 +94,7 @@ Result<void> AppServices::start()
                                                      : QIcon::fromTheme(u"co.orvel.zoradur"_s));
             },
             this);
+    m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     // The three root stores (traffic, filter controller, diagnostics), the Focus-filter wiring
     // and the shortcuts' parameters are created here as their subsystems arrive.
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();

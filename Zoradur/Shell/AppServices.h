@@ -25,6 +25,7 @@ class QQmlEngine;
 namespace zoradur {
 
 class AppIconController;
+class AppIconSetting;
 class AppUpdates;
 class WorkspaceNavigation;
 
@@ -93,6 +94,7 @@ public:
 
     WorkspaceNavigation &navigation() { return *m_navigation; }
     AppUpdates &updates() { return *m_updates; }
+    AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     Notifier &notifier() { return *m_notifier; }
     bool isConfigured() const { return m_configured; }
     // The network filter judges connections; no flow source exists on this system yet.
@@ -256,6 +258,7 @@ private:
     WorkspaceNavigation *m_navigation = nullptr;
     AppUpdates *m_updates = nullptr;
     AppIconController *m_appIcon = nullptr;
+    AppIconSetting *m_appIconSetting = nullptr;
     NotificationHandlers m_notificationHandlers;
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;

@@ -34,6 +34,11 @@ AppUpdates *Services::updates() const
     return &m_services.updates();
 }
 
+AppIconSetting *Services::appIcon() const
+{
+    return &m_services.appIconSetting();
+}
+
 bool Services::filterActive() const
 {
     return m_services.isFilterActive();

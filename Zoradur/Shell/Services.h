@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "WorkspaceNavigation.h"
 
@@ -24,6 +25,7 @@ class Services : public QObject
     Q_PROPERTY(zoradur::WorkspaceNavigation *navigation READ navigation CONSTANT)
     Q_PROPERTY(zoradur::AppUpdates *updates READ updates CONSTANT)
     Q_PROPERTY(bool filterActive READ filterActive CONSTANT)
+    Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -34,6 +36,7 @@ public:
     AppUpdates *updates() const;
     // Whether the network filter judges connections.
     bool filterActive() const;
+    AppIconSetting *appIcon() const;
 
 private:
     explicit Services(AppServices &services);

@@ -1,5 +1,6 @@
 #include "Support/ViewHarness.h"
 
+#include "Shell/AppIconChoice.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/WorkspaceNavigation.h"
@@ -54,6 +55,23 @@ TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
     harness.savePng(u"shell-menu-panel"_s);
+}
+
+TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
+{
+    ViewHarness harness;
+    harness.services().userDefaults().setValue(u"appIcon"_s, u"dark"_s);
+    QQuickItem *picker = harness.load(
+            QUrl(u"qrc:/qt/qml/Zoradur/Shell/AppIconPicker.qml"_s), {},
+            {{u"setting"_s, QVariant::fromValue(&harness.services().appIconSetting())}});
+    ASSERT_NE(picker, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    EXPECT_EQ(harness.texts(), (QStringList{u"Zoradur"_s, u"System"_s, u"Light"_s, u"Dark"_s}));
+    EXPECT_TRUE(harness.accessibleNames().contains(u"App icon"_s));
+    harness.savePng(u"shell-app-icon-picker"_s);
+
+    harness.services().appIconSetting().setChoice(u"system"_s);
+    EXPECT_EQ(harness.services().userDefaults().value(u"appIcon"_s).toString(), u"system"_s);
 }
 
 TEST(ApprovalsView, CarriesItsTitle)
