@@ -68,9 +68,11 @@ public:
     static constexpr qsizetype answerLimit = 64;
     static constexpr std::chrono::milliseconds expiryInterval{5000};
 
-    // The clock must outlive the queue.
-    explicit ApprovalQueue(const Clock &clock)
+    // The clock must outlive the queue. Without the timer, expiry runs only when the owner
+    // calls expire(), as tests do.
+    explicit ApprovalQueue(const Clock &clock, bool expiryTimer = true)
         : m_clock(clock)
+        , m_expiryTimer(expiryTimer)
     { }
 
     ~ApprovalQueue() { stopTimer(); }
@@ -338,13 +340,14 @@ private:
     // Under the lock.
     void startTimer()
     {
-        if (m_timer)
+        if (m_timer || !m_expiryTimer)
             return;
         m_timer = std::make_unique<RepeatingTimer>(expiryInterval,
                                                    [this] { expire(m_clock.now()); });
     }
 
     const Clock &m_clock;
+    const bool m_expiryTimer;
     mutable std::mutex m_lock;
     Entries m_entries;
     QHash<Key, Decision> m_decided;

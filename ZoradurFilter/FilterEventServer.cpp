@@ -7,8 +7,8 @@
 
 namespace zoradur {
 
-FilterEventServer::FilterEventServer(const Clock &clock)
-    : approvals(clock)
+FilterEventServer::FilterEventServer(const Clock &clock, bool timers)
+    : approvals(clock, timers)
     , m_clock(clock)
 { }
 

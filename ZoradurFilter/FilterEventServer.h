@@ -43,8 +43,8 @@ public:
     static constexpr qsizetype namesPerUser = 4000;
     static constexpr qsizetype delegationsPerUser = 200;
 
-    // The clock must outlive the server.
-    explicit FilterEventServer(const Clock &clock);
+    // The clock must outlive the server. `timers` runs the approval queue's expiry on its own.
+    explicit FilterEventServer(const Clock &clock, bool timers = true);
 
     ApprovalQueue<FlowPointer> approvals;
     NewAppRecorder newApps;

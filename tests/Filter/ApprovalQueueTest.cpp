@@ -60,7 +60,7 @@ protected:
     }
 
     test::ManualClock clock;
-    Queue queue{clock};
+    Queue queue{clock, false};
     QList<std::pair<int, bool>> released;
 };
 
@@ -75,6 +75,14 @@ TEST_F(ApprovalQueueTest, RoomCountsKeysPerUserButAlwaysFitsAQueuedKey)
     EXPECT_TRUE(queue.hasRoom(Queue::Key{501, u"app7"_s, std::nullopt}));
     EXPECT_FALSE(queue.hasRoom(Queue::Key{501, u"another"_s, std::nullopt}));
     EXPECT_TRUE(queue.hasRoom(Queue::Key{502, u"another"_s, std::nullopt}));
+}
+
+TEST(ApprovalQueue, TheFirstHoldStartsTheExpiryTimer)
+{
+    SystemClock clock;
+    Queue queue(clock);
+    EXPECT_FALSE(queue.isTimerRunning());
+    queue.hold(1, PendingApproval{}, true);
     EXPECT_TRUE(queue.isTimerRunning());
 }
 

@@ -26,7 +26,7 @@ class FilterEventServerTest : public ::testing::Test
 {
 protected:
     test::ManualClock clock;
-    FilterEventServer server{clock};
+    FilterEventServer server{clock, false};
 };
 
 } // namespace

@@ -17,7 +17,7 @@ FilterTestHost::FilterTestHost(PeerRequirement requirement)
             qFatal("the test host's folders cannot be made");
     }
     configuration = std::make_unique<FilterConfigurationStore>(state);
-    server = std::make_unique<FilterEventServer>(clock);
+    server = std::make_unique<FilterEventServer>(clock, false);
     service = std::make_unique<FilterEventService>(*server, *configuration, clock,
                                                    std::move(requirement));
     if (!service->listen(socketPath(), SocketFolder::Access::Private))
