@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "Kit/XdgAppIconSource.h"
+#include "TrafficServices.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -16,6 +17,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     , m_paths(std::move(dependencies.paths))
     , m_clock(std::move(dependencies.clock))
     , m_appIconSource(std::move(dependencies.appIconSource))
+    , m_monitorsTraffic(dependencies.monitorsTraffic)
 {
     if (!m_clock)
         m_clock = std::make_unique<SystemClock>();
@@ -36,9 +38,16 @@ Result<void> AppServices::start()
     if (const Result<void> ready = m_paths.ensureRoot(); !ready)
         return ready;
     m_userDefaults = std::make_unique<UserDefaults>(m_paths.file(u"user-defaults.ini"), this);
+    m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
+                                                  m_monitorsTraffic);
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
+}
+
+TrafficStore *AppServices::trafficStore()
+{
+    return m_traffic ? &m_traffic->store() : nullptr;
 }
 
 namespace {
@@ -61,6 +70,7 @@ void AppServices::stop()
 {
     if (!m_started)
         return;
+    m_traffic->stop();
     m_storeWriter.flush();
     m_started = false;
 }

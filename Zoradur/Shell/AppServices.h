@@ -16,6 +16,9 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class TrafficServices;
+class TrafficStore;
+
 // Owns the one shared instance of every service and store of the running application and
 // hands each its collaborators. Nothing else creates them; tests compose their own.
 class AppServices : public QObject
@@ -29,6 +32,8 @@ public:
         std::unique_ptr<Clock> clock;
         // Where app icons come from; the desktop's icon theme when none is given.
         std::unique_ptr<AppIconSource> appIconSource;
+        // Samples the system's traffic; tests that only need the stores leave it off.
+        bool monitorsTraffic = true;
     };
 
     explicit AppServices(Dependencies dependencies, QObject *parent = nullptr);
@@ -46,6 +51,8 @@ public:
     UserDefaults &userDefaults() { return *m_userDefaults; }
     BackgroundStoreWriter &storeWriter() { return m_storeWriter; }
     KitServices &kit() { return *m_kit; }
+    // Present once started.
+    TrafficStore *trafficStore();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -61,6 +68,8 @@ private:
     BackgroundStoreWriter m_storeWriter;
     std::unique_ptr<AppIconSource> m_appIconSource;
     std::unique_ptr<KitServices> m_kit;
+    bool m_monitorsTraffic = true;
+    std::unique_ptr<TrafficServices> m_traffic;
     bool m_started = false;
 };
 

@@ -42,7 +42,7 @@ ViewHarness::ViewHarness()
     m_clock = clock.get();
     m_icons = icons.get();
     m_services = std::make_unique<AppServices>(
-        AppServices::Dependencies{Paths(m_folder.path()), std::move(clock), std::move(icons)});
+        AppServices::Dependencies{Paths(m_folder.path()), std::move(clock), std::move(icons), false});
     current = this;
     m_previousHandler = qInstallMessageHandler(&ViewHarness::recordMessage);
     if (const Result<void> started = m_services->start(); !started)
