@@ -33,20 +33,6 @@ QString wholeSecondIso8601(Date date)
     return Date::fromSecondsSince1970(std::floor(date.secondsSince1970())).toIso8601();
 }
 
-// The built-in profiles, then the user's own, as the profile pickers offer them.
-QStringList offeredProfiles(const SavedPreferences &preferences)
-{
-    QStringList offered{NetworkProfile::essentials.rawValue, NetworkProfile::work.rawValue,
-                        NetworkProfile::unrestricted.rawValue};
-    if (preferences.profileDefinitions) {
-        for (const ProfileDefinition &definition : *preferences.profileDefinitions) {
-            if (!NetworkProfile{definition.id}.isBuiltIn() && !offered.contains(definition.id))
-                offered.append(definition.id);
-        }
-    }
-    return offered;
-}
-
 } // namespace
 
 KillSwitchState KillSwitchState::evaluate(const SavedPreferences &preferences, bool filterActive,
@@ -54,7 +40,7 @@ KillSwitchState KillSwitchState::evaluate(const SavedPreferences &preferences, b
 {
     // A profile that requires the VPN arms the switch without waiting to see the VPN.
     const bool requiresVPN = armedThisBoot
-        || ProfileChoices::vpnRequirement(preferences, preferences.profile.rawValue)
+        || preferences.vpnRequirement(preferences.profile.rawValue)
             == ProfileVPNRequirement::required;
     const bool enabled = ProfileChoices::killSwitchEnabled(preferences);
     const bool vpnUp = exit.isFullTunnel;
@@ -103,13 +89,15 @@ KillSwitchState::profileOverrides(const SavedPreferences &preferences)
 {
     QStringList required;
     QStringList off;
-    for (const QString &profile : offeredProfiles(preferences)) {
-        switch (ProfileChoices::vpnRequirement(preferences, profile)) {
+    for (const NetworkProfile &profile : preferences.profiles()) {
+        if (required.contains(profile.rawValue) || off.contains(profile.rawValue))
+            continue;
+        switch (preferences.vpnRequirement(profile.rawValue)) {
         case ProfileVPNRequirement::required:
-            required.append(profile);
+            required.append(profile.rawValue);
             break;
         case ProfileVPNRequirement::off:
-            off.append(profile);
+            off.append(profile.rawValue);
             break;
         case ProfileVPNRequirement::inherit:
             break;
