@@ -95,12 +95,20 @@ Result<void> AppServices::start()
             },
             this);
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
-    // The three root stores (traffic, filter controller, diagnostics), the Focus-filter wiring
-    // and the shortcuts' parameters are created here as their subsystems arrive.
+    // The three root stores (traffic, filter controller, diagnostics) are created here as
+    // their subsystems arrive, then wired:
+    connectFocusFilter();
+    updateShortcutParameters();
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
 }
+
+// The Focus-filter store gets its providers (the traffic store, the live processes, the apps
+// call mode skips), starts observing and applies the filter in force, or none.
+void AppServices::connectFocusFilter() { }
+// The shortcuts provider's parameters.
+void AppServices::updateShortcutParameters() { }
 
 namespace {
 constexpr char engineProperty[] = "zoradurAppServices";

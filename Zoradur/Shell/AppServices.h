@@ -138,6 +138,11 @@ private:
     static std::span<const Step> quitSteps();
     void runSteps(std::span<const Step> steps);
 
+    // Made with the root stores, before any surface: the Focus filter's providers and its
+    // filter in force, and the shortcuts' parameters.
+    void connectFocusFilter();
+    void updateShortcutParameters();
+
     // Launch completion, in order.
     void setRegularPolicy();
     void activateApplication();
