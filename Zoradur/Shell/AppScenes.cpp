@@ -62,6 +62,7 @@ bool AppScenes::load()
         const QRect area = screen->availableGeometry();
         m_approvals->setPosition(area.right() - m_approvals->width() - 12, area.top() + 12);
     }
+    m_services.navigation().setDashboardWindow(m_dashboard);
     // Whichever surface appears first starts the services; the start runs once.
     connect(m_dashboard, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)

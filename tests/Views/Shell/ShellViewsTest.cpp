@@ -91,6 +91,7 @@ TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
     EXPECT_EQ(scenes.dashboard()->title(), u"Zoradur"_s);
     EXPECT_EQ(scenes.approvals()->title(), u"Approve connections"_s);
     EXPECT_FALSE(scenes.dashboard()->isVisible());
+    EXPECT_EQ(harness.services().navigation().dashboardWindow(), scenes.dashboard());
 
     scenes.togglePanel(AppScenes::Panel::wifi, QPoint(400, 30));
     EXPECT_TRUE(scenes.panel(AppScenes::Panel::wifi)->isVisible());
