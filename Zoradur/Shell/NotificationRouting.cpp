@@ -126,12 +126,14 @@ void routeNotificationResponse(const NotificationResponse &response,
     if (values.blocked) {
         navigation.openBlocked(std::nullopt);
     } else if (claims(handlers.dataPack, values.action, values.dataPack)) {
+        // The data-pack views acted.
     } else if (values.identifier.startsWith("router-"_L1)
                || values.identifier.startsWith("far-node-"_L1)
                || values.identifier.startsWith("faster-dns-"_L1)) {
         openSection(u"Wi-Fi"_s);
     } else if (claims(handlers.bluetoothAudio, values.action, values.identifier)
                || claims(handlers.cloudGaming, values.action, values.identifier)) {
+        // The live-session views acted.
     } else if (values.identifier.startsWith("zoradur.digest"_L1)) {
         navigation.setDigest(true);
         navigation.openDashboard();
