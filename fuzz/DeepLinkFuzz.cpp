@@ -8,8 +8,8 @@ using namespace zoradur;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString argument = QString::fromUtf8(reinterpret_cast<const char *>(data),
-                                               static_cast<qsizetype>(size));
+    const QString argument =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const OpenedItem item = classifyOpened(argument);
     const auto *link = std::get_if<OpenedDeepLink>(&item);
     if (!link)

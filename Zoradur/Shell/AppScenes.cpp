@@ -94,7 +94,7 @@ QQuickWindow *AppScenes::createPanel(const QString &title, bool showsFooter)
     window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     window->setTitle(title);
     QObject *made = component.createWithInitialProperties(
-            {{u"title"_s, title}, {u"showsFooter"_s, showsFooter}});
+        {{u"title"_s, title}, {u"showsFooter"_s, showsFooter}});
     auto *content = qobject_cast<QQuickItem *>(made);
     if (!content) {
         m_errors.append(component.errorString());
@@ -104,8 +104,8 @@ QQuickWindow *AppScenes::createPanel(const QString &title, bool showsFooter)
     m_owned.prepend(content);
     content->setParentItem(window->contentItem());
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const int height = panelHeight(screen ? std::optional(screen->availableGeometry().height())
-                                          : std::nullopt);
+    const int height =
+        panelHeight(screen ? std::optional(screen->availableGeometry().height()) : std::nullopt);
     window->resize(panelWidth, height);
     content->setSize(QSizeF(panelWidth, height));
     return window;

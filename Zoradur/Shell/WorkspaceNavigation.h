@@ -4,10 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWindow>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>

@@ -46,9 +46,9 @@ void settle()
 
 QDBusMessage actionInvoked(uint id, const QString &action)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s,
-                                                     u"org.freedesktop.Notifications"_s,
-                                                     u"ActionInvoked"_s);
+    QDBusMessage signal =
+        QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s,
+                                   u"org.freedesktop.Notifications"_s, u"ActionInvoked"_s);
     signal << id << action;
     return signal;
 }
@@ -72,13 +72,16 @@ TEST(LinuxNotifier, ShowsTheCategorysButtonsAndHearsOnlyTheNotificationService)
                      [&](const NotificationResponse &response) { responses.append(response); });
 
     notifier.setCategories({{u"datapack"_s, {{u"datapack.hold"_s, u"Hold big uploads"_s, false}}}});
-    const NotificationRequest request{u"pack-alert"_s, u"Data pack"_s, u"80% used"_s,
-                                      u"datapack"_s, {{u"dataPack"_s, u"pack-1"_s}}};
+    const NotificationRequest request{u"pack-alert"_s,
+                                      u"Data pack"_s,
+                                      u"80% used"_s,
+                                      u"datapack"_s,
+                                      {{u"dataPack"_s, u"pack-1"_s}}};
     notifier.post(request);
     ASSERT_TRUE(waitUntil([&] { return server.shown == 1; }));
     EXPECT_EQ(server.summary, u"Data pack"_s);
-    EXPECT_EQ(server.actions, (QStringList{u"default"_s, QString(), u"datapack.hold"_s,
-                                           u"Hold big uploads"_s}));
+    EXPECT_EQ(server.actions,
+              (QStringList{u"default"_s, QString(), u"datapack.hold"_s, u"Hold big uploads"_s}));
     // The id comes back in the reply; let the notifier take it.
     settle();
 

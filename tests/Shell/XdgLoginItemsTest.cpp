@@ -36,20 +36,20 @@ TEST_P(LoginItemsContract, RegisteringMakesTheItemEnabled)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Implementations, LoginItemsContract,
-        testing::Values(Implementation{"Xdg",
-                                       [](const QString &folder) -> std::unique_ptr<LoginItems> {
-                                           return std::make_unique<XdgLoginItems>(
-                                                   folder + u"/autostart"_s,
-                                                   QStringLiteral(ZORADUR_TEST_EXECUTABLE));
-                                       }},
-                        Implementation{"Fake",
-                                       [](const QString &) -> std::unique_ptr<LoginItems> {
-                                           return std::make_unique<test::FakeLoginItems>();
-                                       }}),
-        [](const testing::TestParamInfo<Implementation> &info) {
-            return std::string(info.param.name);
-        });
+    Implementations, LoginItemsContract,
+    testing::Values(Implementation{"Xdg",
+                                   [](const QString &folder) -> std::unique_ptr<LoginItems> {
+                                       return std::make_unique<XdgLoginItems>(
+                                           folder + u"/autostart"_s,
+                                           QStringLiteral(ZORADUR_TEST_EXECUTABLE));
+                                   }},
+                    Implementation{"Fake",
+                                   [](const QString &) -> std::unique_ptr<LoginItems> {
+                                       return std::make_unique<test::FakeLoginItems>();
+                                   }}),
+    [](const testing::TestParamInfo<Implementation> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(XdgLoginItems, TheEntryRunsTheExecutableQuotedAndNothingElse)
 {

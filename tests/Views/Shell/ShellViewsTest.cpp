@@ -24,9 +24,9 @@ TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
 {
     ViewHarness harness;
     harness.services().navigation().setSelection(u"History"_s);
-    QQuickItem *view = harness.load(
-            QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
-            {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
+    QQuickItem *view =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
+                     {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
     ASSERT_NE(view, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 
@@ -48,8 +48,8 @@ TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
 {
     ViewHarness harness;
     QQuickItem *panel =
-            harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
-                         {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
+                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
     ASSERT_NE(panel, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
@@ -61,9 +61,9 @@ TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
 {
     ViewHarness harness;
     harness.services().userDefaults().setValue(u"appIcon"_s, u"dark"_s);
-    QQuickItem *picker = harness.load(
-            QUrl(u"qrc:/qt/qml/Zoradur/Shell/AppIconPicker.qml"_s), {},
-            {{u"setting"_s, QVariant::fromValue(&harness.services().appIconSetting())}});
+    QQuickItem *picker =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/AppIconPicker.qml"_s), {},
+                     {{u"setting"_s, QVariant::fromValue(&harness.services().appIconSetting())}});
     ASSERT_NE(picker, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
     EXPECT_EQ(harness.texts(), (QStringList{u"Zoradur"_s, u"System"_s, u"Light"_s, u"Dark"_s}));
