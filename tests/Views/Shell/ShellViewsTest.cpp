@@ -3,6 +3,7 @@
 #include "Shell/AppIconChoice.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
+#include "Shell/AppUpdates.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 
@@ -42,6 +43,12 @@ TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
     // The sidebar steers the model, and the model the heading.
     harness.services().navigation().setSelection(u"Speed"_s);
     EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
+
+    // A found update is offered in the footer.
+    EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
+    harness.services().updates().setPending(u"2.0"_s);
+    EXPECT_TRUE(harness.texts().contains(u"Update to 2.0"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
 TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
