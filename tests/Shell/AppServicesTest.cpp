@@ -182,18 +182,31 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(services->navigation().share(), ShareCardKind::week);
     EXPECT_EQ(opened, 2);
 
-    // A speed-test link opens the Speed page; it starts no test by itself on an unknown network.
+    // A speed-test link opens the Speed page, and starts a test by itself only on a network
+    // known not to be metered.
+    std::optional<bool> metered;
+    int tests = 0;
+    services->setSpeedTestHooks({[&] { return metered; },
+                                 [&] {
+                                     ++tests;
+                                 }});
     services->openUrls({u"zoradur://speedtest"_s});
     EXPECT_EQ(services->navigation().selection(), u"Speed"_s);
+    metered = true;
+    services->openUrls({u"zoradur://speed-test"_s});
+    EXPECT_EQ(tests, 0);
+    metered = false;
+    services->openUrls({u"zoradur://speedtest"_s});
+    EXPECT_EQ(tests, 1);
 
     notifier->respond(
         NotificationResponse{NotificationResponse::defaultAction, {u"router-1"_s, {}, {}, {}, {}}});
     EXPECT_EQ(services->navigation().selection(), u"Wi-Fi"_s);
 
     services->reopen(true);
-    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(opened, 6);
     services->reopen(false);
-    EXPECT_EQ(opened, 5);
+    EXPECT_EQ(opened, 7);
 }
 
 } // namespace
