@@ -1,0 +1,399 @@
+#include "TrafficStore.h"
+
+#include "Models/AppDisplayNames.h"
+#include "Models/CommandLineTools.h"
+#include "Models/ProcessFlow.h"
+#include "Models/ProxyRouting.h"
+#include "Platform/Clock.h"
+#include "Platform/InterfaceByteCounters.h"
+#include "Platform/ProcessTable.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+// Bytes the device-link service reports are checked against the interface counters.
+const QString coreDeviceService = u"CoreDeviceService"_s;
+constexpr double minimumElapsed = 0.1;
+constexpr double baselineLifetime = 30.0;
+
+void add(ByteCount &sum, ByteCount bytes)
+{
+    sum.received = saturatingAdd(sum.received, bytes.received);
+    sum.sent = saturatingAdd(sum.sent, bytes.sent);
+}
+
+void addTo(QMap<QString, quint64> &map, const QString &key, quint64 bytes)
+{
+    quint64 &entry = map[key];
+    entry = saturatingAdd(entry, bytes);
+}
+
+template<typename T>
+void appendKeepingLast(QList<T> &list, T value, qsizetype keep)
+{
+    list.append(value);
+    if (list.size() > keep)
+        list.remove(0, list.size() - keep);
+}
+
+} // namespace
+
+std::optional<Date> TrafficStore::startTime(qint32 pid) const
+{
+    if (pid <= 0 || !m_deps.processes)
+        return std::nullopt;
+    return m_deps.processes->startTime(pid);
+}
+
+std::optional<QString> TrafficStore::owner(qint32 pid)
+{
+    const auto cached = m_owningApps.constFind(pid);
+    if (cached != m_owningApps.cend())
+        return cached->isEmpty() ? std::nullopt : std::optional<QString>(*cached);
+    const std::optional<QString> found = m_deps.ownerPath ? m_deps.ownerPath(pid) : std::nullopt;
+    m_owningApps.insert(pid, found.value_or(QString()));
+    return found;
+}
+
+TrafficStore::Identity TrafficStore::identity(qint32 pid, const QString &processName)
+{
+    const auto cached = m_identities.constFind(pid);
+    if (cached != m_identities.cend())
+        return *cached;
+    // No application registry hands out bundle identifiers here: every process is keyed by
+    // its executable's name, the same way the filter keys it.
+    const std::optional<QString> path
+            = m_deps.processes ? m_deps.processes->executablePath(pid) : std::nullopt;
+    QString base = path ? QFileInfo(*path).fileName() : QString();
+    if (base.isEmpty())
+        base = processName;
+    Identity found{u"process:"_s + base, base, std::nullopt};
+    m_identities.insert(pid, found);
+    if (path && CommandLineTools::isTool(*path))
+        m_executables.insert(pid, *path);
+    return found;
+}
+
+void TrafficStore::pruneIdentities(const TrafficSnapshot &snapshot,
+                                   const QHash<qint32, std::optional<Date>> &startTimes)
+{
+    QHash<qint32, QString> names;
+    for (const ProcessTraffic &process : snapshot.processes) {
+        if (!names.contains(process.pid))
+            names.insert(process.pid, process.process);
+    }
+    for (auto it = m_identities.begin(); it != m_identities.end();) {
+        const auto seen = m_previous.constFind(it.key());
+        const bool keep = names.contains(it.key()) && seen != m_previous.cend()
+                && seen->traffic.process == names.value(it.key())
+                && seen->started == startTimes.value(it.key());
+        it = keep ? std::next(it) : m_identities.erase(it);
+    }
+    for (auto it = m_executables.begin(); it != m_executables.end();)
+        it = m_identities.contains(it.key()) ? std::next(it) : m_executables.erase(it);
+    for (auto it = m_owningApps.begin(); it != m_owningApps.end();)
+        it = m_identities.contains(it.key()) ? std::next(it) : m_owningApps.erase(it);
+}
+
+void TrafficStore::noteSightings(const TrafficSnapshot &snapshot)
+{
+    for (const ProcessTraffic &process : snapshot.processes) {
+        if (m_identities.contains(process.pid))
+            continue;
+        const Identity found = identity(process.pid, process.process);
+        AppTraffic row{.id = found.id, .name = found.name, .bundlePath = found.path};
+        if (m_executables.contains(process.pid))
+            row.executablePath = m_executables.value(process.pid);
+        row.ownerPath = owner(process.pid);
+        const QString agentKey = row.agentKey(m_deps.agents);
+        m_pendingSightings.insert(agentKey,
+                                  {agentKey, found.name, agentKey, snapshot.timestamp});
+        if (const std::optional<QString> ownerKey = row.ownerKey(m_deps.bundles)) {
+            const QString name = row.ownerPath
+                    ? m_deps.displayNames.appDisplayName(*row.ownerPath)
+                    : found.name;
+            m_pendingSightings.insert(*ownerKey, {*ownerKey, name, *ownerKey, snapshot.timestamp});
+        }
+    }
+}
+
+void TrafficStore::rememberSample(const TrafficSnapshot &snapshot,
+                                  const QHash<qint32, std::optional<Date>> &startTimes,
+                                  bool hadPrevious)
+{
+    for (auto it = m_previous.begin(); it != m_previous.end();) {
+        it = snapshot.timestamp.secondsSince(it->at) >= baselineLifetime ? m_previous.erase(it)
+                                                                         : std::next(it);
+    }
+    for (const ProcessTraffic &process : snapshot.processes)
+        m_previous.insert(process.pid, {process, startTimes.value(process.pid), snapshot.timestamp});
+    m_lastSample = snapshot.timestamp;
+    if (hadPrevious)
+        setReady(true);
+}
+
+ByteCount TrafficStore::sessionBytes(const std::optional<ByteCount> &interfaceDelta,
+                                     ByteCount attributed, ByteCount countedLocal)
+{
+    if (!m_deps.counters)
+        return attributed;
+    // The failure count was kept by the interface check when it took the reading.
+    if (!interfaceDelta) {
+        const int failures = m_counters.failures;
+        if (failures < InterfaceCounterCheck::failureLimit) {
+            add(m_localCarry, countedLocal);
+            m_pending.attributed = saturatingAdd(m_pending.attributed, attributed.total());
+            return {};
+        }
+        if (failures == InterfaceCounterCheck::failureLimit)
+            m_localCarry = {};
+        return attributed;
+    }
+    m_pending.attributed = saturatingAdd(m_pending.attributed, attributed.total());
+    const auto split = [](quint64 delta, quint64 carry, quint64 counted, quint64 &newCarry) {
+        const quint64 taken = saturatingAdd(carry, counted);
+        newCarry = taken > delta ? std::min(taken - delta, counted) : 0;
+        return saturatingSub(delta, taken);
+    };
+    ByteCount carry;
+    const ByteCount session{
+            split(interfaceDelta->received, m_localCarry.received, countedLocal.received,
+                  carry.received),
+            split(interfaceDelta->sent, m_localCarry.sent, countedLocal.sent, carry.sent)};
+    m_localCarry = carry;
+    return session;
+}
+
+void TrafficStore::applySample(const TrafficSnapshot &snapshot)
+{
+    // 1–3: the settings file and the metered state first; a reload that restarted the
+    // sampler makes this sample one of the old sampler's.
+    setMonitoringError(std::nullopt);
+    const QUuid generation = m_sampleGeneration;
+    reloadPreferencesIfChanged();
+    if (!m_lastMetered || *m_lastMetered != isMetered())
+        refreshMetered();
+    if (m_sampleGeneration != generation)
+        return;
+
+    for (const auto &observer : std::as_const(m_snapshotObservers))
+        observer(snapshot);
+
+    const std::optional<InterfaceReadings> readings
+            = m_deps.counters ? m_deps.counters->read() : std::nullopt;
+    const QString scope = trafficScope();
+
+    QHash<qint32, std::optional<Date>> startTimes;
+    startTimes.reserve(snapshot.processes.size());
+    for (const ProcessTraffic &process : snapshot.processes) {
+        if (!startTimes.contains(process.pid))
+            startTimes.insert(process.pid, startTime(process.pid));
+    }
+    const bool hadPrevious = m_lastSample.has_value();
+
+    pruneIdentities(snapshot, startTimes);
+    if (m_recordHistory)
+        noteSightings(snapshot);
+
+    if (!hadPrevious) {
+        if (readings)
+            m_counters.tally.advance(*readings, scope, m_wifiNames, 1.0, m_deps.interfaceKinds);
+        rememberSample(snapshot, startTimes, hadPrevious);
+        return;
+    }
+
+    const Date lastSample = *m_lastSample;
+    double elapsed = snapshot.timestamp.secondsSince(lastSample);
+    if (!(elapsed > minimumElapsed))
+        elapsed = minimumElapsed;
+
+    // The interface check is only asked when the counters exist: without them the process
+    // sums decide and no failure is counted.
+    std::optional<ByteCount> interfaceDelta;
+    if (m_deps.counters) {
+        interfaceDelta = m_counters.take(readings, scope, m_wifiNames, elapsed,
+                                         m_deps.interfaceKinds);
+    }
+
+    QHash<QString, AppTraffic> rows;
+    QStringList order;
+    for (const AppTraffic &app : std::as_const(m_apps)) {
+        AppTraffic row = app;
+        row.downloadRate = 0;
+        row.uploadRate = 0;
+        row.processIDs.clear();
+        row.rates.clear();
+        order.append(row.id);
+        rows.insert(row.id, std::move(row));
+    }
+    QHash<QString, QSet<QString>> owners;
+    ByteCount total, localSum, tunnelSum, attributed, countedLocal;
+    const QSet<qint32> carriers = m_deps.proxies.carrierPIDs();
+
+    for (const ProcessTraffic &process : snapshot.processes) {
+        const Identity who = identity(process.pid, process.process);
+        const auto seen = m_previous.constFind(process.pid);
+        const SeenProcess *previous = seen != m_previous.cend() ? &*seen : nullptr;
+        const bool checksDevice = who.name == coreDeviceService && interfaceDelta
+                && (!previous || previous->at == lastSample);
+
+        ProcessFlow::Input input;
+        input.name = process.process;
+        input.received = process.received;
+        input.sent = process.sent;
+        input.connections = process.connections;
+        input.started = startTimes.value(process.pid);
+        input.elapsed = elapsed;
+        input.previous = previous;
+        input.lastSample = lastSample;
+        input.counterBytes = checksDevice ? *interfaceDelta : ByteCount{};
+        input.plainSplit = !checksDevice;
+        input.trafficScope = scope;
+        input.wifiInterfaces = m_wifiNames;
+        const std::optional<ProcessFlow> flow = ProcessFlow::measure(input, m_deps.interfaceKinds);
+        if (!flow)
+            continue;
+
+        auto found = rows.find(who.id);
+        if (found == rows.end()) {
+            order.append(who.id);
+            found = rows.insert(who.id, AppTraffic{.id = who.id, .name = who.name,
+                                                   .bundlePath = who.path});
+        }
+        AppTraffic &row = *found;
+        row.processIDs.append(process.pid);
+        if (m_executables.contains(process.pid))
+            row.executablePath = m_executables.value(process.pid);
+        const std::optional<QString> ownerPath = owner(process.pid);
+        owners[who.id].insert(ownerPath.value_or(QString()));
+
+        row.received = saturatingAdd(row.received, flow->total.received);
+        row.sent = saturatingAdd(row.sent, flow->total.sent);
+        row.local = saturatingAdd(row.local, flow->local.total());
+        row.tunnel = saturatingAdd(row.tunnel, flow->tunnel.total());
+        const ProcessRate rate{double(flow->total.received) / elapsed,
+                               double(flow->total.sent) / elapsed};
+        row.rates.insert(process.pid, rate);
+        row.downloadRate += rate.down;
+        row.uploadRate += rate.up;
+
+        const bool carrier = carriers.contains(process.pid);
+        if (carrier) {
+            row.carrier = true;
+        } else {
+            add(total, flow->total);
+            add(localSum, flow->local);
+            add(tunnelSum, flow->tunnel);
+            add(attributed, flow->internet());
+        }
+        add(countedLocal, flow->physicalLocal);
+
+        QString usageKey = who.name;
+        if (ownerPath && (!who.path || *who.path != *ownerPath))
+            usageKey = m_deps.displayNames.appDisplayName(*ownerPath);
+        const ByteCount nonLocal = carrier
+                ? ByteCount{}
+                : ByteCount{saturatingSub(flow->total.received, flow->local.received),
+                            saturatingSub(flow->total.sent, flow->local.sent)};
+        addTo(m_pending.apps, usageKey, nonLocal.total());
+        addTo(m_pending.appsSent, usageKey, nonLocal.sent);
+        if (!flow->local.isZero())
+            addTo(m_pending.appsLocal, usageKey, flow->local.total());
+    }
+
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        AppTraffic &row = rows[it.key()];
+        if (it->size() == 1 && !it->cbegin()->isEmpty())
+            row.ownerPath = *it->cbegin();
+        else
+            row.ownerPath.reset();
+    }
+
+    const bool hidden = m_viewsAreHidden && m_viewsAreHidden();
+    QList<AppTraffic> apps;
+    apps.reserve(order.size());
+    for (const QString &id : std::as_const(order))
+        apps.append(rows.value(id));
+    m_apps = std::move(apps);
+
+    // Live series: a row without a process this sample gets a zero point from both passes.
+    // Every pass appends a point, so the series change whenever there is one.
+    QMap<QString, LiveSeries> series = std::exchange(m_liveSeries, {});
+    bool seriesMoved = !series.isEmpty() || !m_apps.isEmpty();
+    for (const AppTraffic &row : std::as_const(m_apps))
+        series[row.id].append(row.downloadRate, row.uploadRate);
+    for (auto it = series.begin(); it != series.end();) {
+        const auto row = rows.constFind(it.key());
+        if (row == rows.cend() || row->processIDs.isEmpty()) {
+            it->append(0, 0);
+            if (it->isIdle()) {
+                it = series.erase(it);
+                seriesMoved = true;
+                continue;
+            }
+        }
+        ++it;
+    }
+    m_liveSeries = std::move(series);
+
+    const ByteCount session = sessionBytes(interfaceDelta, attributed, countedLocal);
+    m_received = saturatingAdd(m_received, session.received);
+    m_sent = saturatingAdd(m_sent, session.sent);
+    m_pending.received = saturatingAdd(m_pending.received, session.received);
+    m_pending.sent = saturatingAdd(m_pending.sent, session.sent);
+    m_pending.local = saturatingAdd(m_pending.local, localSum.total());
+    m_local = saturatingAdd(m_local, localSum.total());
+    m_tunnel = saturatingAdd(m_tunnel, tunnelSum.total());
+    const double download = double(total.received) / elapsed;
+    const double upload = double(total.sent) / elapsed;
+    const bool ratesMoved = download != m_download || upload != m_upload
+            || m_downloadHistory.constLast() != download || m_uploadHistory.constLast() != upload;
+    m_download = download;
+    m_upload = upload;
+    appendKeepingLast(m_downloadHistory, download, historyLength);
+    appendKeepingLast(m_uploadHistory, upload, historyLength);
+
+    if (hidden) {
+        m_heldBack = true;
+    } else {
+        Q_EMIT appsChanged();
+        Q_EMIT totalsChanged();
+        if (seriesMoved)
+            Q_EMIT liveSeriesChanged();
+        if (ratesMoved)
+            Q_EMIT ratesChanged();
+        Q_EMIT pendingChanged();
+        if (std::exchange(m_heldBack, false)) {
+            Q_EMIT liveSeriesChanged();
+            Q_EMIT ratesChanged();
+        }
+    }
+
+    const double sinceFlush = snapshot.timestamp.secondsSince(m_lastFlush);
+    if (sinceFlush < 0)
+        m_lastFlush = snapshot.timestamp;
+    else if (sinceFlush >= flushInterval)
+        flushPending(m_deps.clock.now());
+
+    rememberSample(snapshot, startTimes, hadPrevious);
+}
+
+quint64 TrafficStore::pendingUnattributed() const
+{
+    if (!m_deps.counters || m_counters.failures > 4)
+        return 0;
+    const quint64 pending = saturatingAdd(m_pending.received, m_pending.sent);
+    return m_pending.attributed >= pending ? 0 : pending - m_pending.attributed;
+}
+
+quint64 TrafficStore::unattributed() const
+{
+    return saturatingAdd(m_unattributed, pendingUnattributed());
+}
+
+} // namespace zoradur
