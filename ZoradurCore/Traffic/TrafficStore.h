@@ -255,6 +255,8 @@ public:
     [[nodiscard]] static QList<UsageEntry> loadUsage(const QString &directory,
                                                      bool includeAllowanceOnly, bool moveAside);
     [[nodiscard]] static QList<UsageEntry> readUsageTail(const QString &directory);
+    // The rows of a tail file's bytes; lines that do not decode are skipped.
+    [[nodiscard]] static QList<UsageEntry> parseUsageTail(const QByteArray &bytes);
     // The usage history as CSV: a header line, then one line per row of the history.
     [[nodiscard]] static QByteArray usageCSV(const QList<UsageEntry> &usage);
     // Flushes, then writes the history's CSV to the path; failures go to the action error.

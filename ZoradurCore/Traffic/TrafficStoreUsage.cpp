@@ -270,10 +270,13 @@ void TrafficStore::appendUsageRow(const UsageEntry &row)
 QList<UsageEntry> TrafficStore::readUsageTail(const QString &directory)
 {
     const FileRead read = LocalFiles::read(QDir(directory).filePath(tailFile));
+    return read.ok() ? parseUsageTail(read.bytes) : QList<UsageEntry>{};
+}
+
+QList<UsageEntry> TrafficStore::parseUsageTail(const QByteArray &bytes)
+{
     QList<UsageEntry> rows;
-    if (!read.ok())
-        return rows;
-    for (const QByteArray &line : read.bytes.split('\n')) {
+    for (const QByteArray &line : bytes.split('\n')) {
         if (line.isEmpty())
             continue;
         // A line cut short by a crash, or of another format, is skipped.
