@@ -128,8 +128,7 @@ void TrafficStore::loadFiles(bool monitors)
 
 void TrafficStore::startObservers()
 {
-    if (m_deps.counters)
-        m_wifiNames = m_deps.wifi ? m_deps.wifi->interfaceNames() : QSet<QString>{};
+    m_wifiNames = m_deps.wifi ? m_deps.wifi->interfaceNames() : QSet<QString>{};
     if (m_deps.sleepWake) {
         connect(m_deps.sleepWake, &SleepWake::didWake, this, &TrafficStore::handleWake);
         connect(m_deps.sleepWake, &SleepWake::willSleep, this, &TrafficStore::noteSleep);
