@@ -4,6 +4,7 @@
 #include "FakeWiFiClient.h"
 #include "Models/JsonCoding.h"
 #include "Support/QtPrinters.h"
+#include "Traffic/NettopMonitor.h"
 #include "Traffic/StoredSleep.h"
 
 #include <QCoreApplication>
@@ -856,6 +857,57 @@ TEST_F(TrafficStoreUnreadableFiles, AreNeverWrittenOver)
     EXPECT_TRUE(QFileInfo(folder.file(u"network-sessions.json"_s)).isDir());
     ASSERT_TRUE(store->actionError());
     EXPECT_TRUE(store->actionError()->contains(u"network-sessions.json"_s));
+}
+
+} // namespace
+
+namespace {
+
+// The store over the real sampler machinery, with a script standing in for the table.
+class TrafficStoreMonitoring : public TrafficStoreFixture
+{
+protected:
+    std::unique_ptr<NettopMonitor> sampler;
+    QString launches() const { return QString::fromUtf8(folder.read(u"launches"_s)); }
+
+    std::unique_ptr<TrafficStore> monitoringStore()
+    {
+        const QString tool = folder.file(u"tool"_s);
+        folder.write(u"tool"_s, "#!/bin/sh\necho \"$@\" >> '" + folder.file(u"launches"_s).toUtf8()
+                                        + "'\ncat '" ZORADUR_TRAFFIC_FIXTURES
+                                          "/logging-samples.csv'\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sampler = std::make_unique<NettopMonitor>(NettopCommand(ToolPlatform::linuxOS, tool),
+                                                  proxies, kinds, clock);
+        TrafficStore::Dependencies deps = dependencies();
+        deps.sampler = sampler.get();
+        return std::make_unique<TrafficStore>(std::move(deps),
+                                              TrafficStore::Options{folder.path(), true});
+    }
+};
+
+TEST_F(TrafficStoreMonitoring, SamplesReachTheStoreOfTheCurrentGenerationOnly)
+{
+    folder.write(u"preferences.json"_s, R"({"rules":{},"limitGB":5,"profile":"Work",)"
+                                        R"("autoHotspot":true,"defaultAllow":false,)"
+                                        R"("trafficScope":"wifi"})");
+    const auto store = monitoringStore();
+    sampler->drainQueue();
+    QCoreApplication::processEvents();
+    // Three samples came while the main thread was busy: only the newest was applied.
+    EXPECT_EQ(store->lastSample(), clock.now());
+    EXPECT_EQ(store->previous().size(), 0);
+    EXPECT_TRUE(launches().contains(u"--traffic wifi"_s));
+
+    const QUuid before = store->sampleGeneration();
+    store->setTrafficScope(u"external"_s);
+    EXPECT_NE(store->sampleGeneration(), before);
+    store->reportMonitoringError(u"old"_s, before);
+    EXPECT_TRUE(store->errorText().isEmpty());
+    store->reportMonitoringError(u"now"_s, store->sampleGeneration());
+    EXPECT_EQ(store->errorText(), u"now"_s);
+    store->stop();
+    EXPECT_FALSE(sampler->isRunning());
 }
 
 } // namespace
