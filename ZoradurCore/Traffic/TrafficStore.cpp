@@ -260,7 +260,7 @@ void TrafficStore::pathChanged(bool connected, bool expensive, const QString &ki
     m_osExpensive = expensive;
     m_networkKind = kind;
     if (changed)
-        Q_EMIT pathChanged();
+        Q_EMIT networkPathChanged();
     refreshMetered();
 }
 

@@ -71,9 +71,9 @@ class TrafficStore : public QObject
     Q_PROPERTY(double upload READ upload NOTIFY ratesChanged)
     Q_PROPERTY(quint64 received READ received NOTIFY totalsChanged)
     Q_PROPERTY(quint64 sent READ sent NOTIFY totalsChanged)
-    Q_PROPERTY(bool connected READ connected NOTIFY pathChanged)
-    Q_PROPERTY(bool osExpensive READ osExpensive NOTIFY pathChanged)
-    Q_PROPERTY(QString networkKind READ networkKind NOTIFY pathChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY networkPathChanged)
+    Q_PROPERTY(bool osExpensive READ osExpensive NOTIFY networkPathChanged)
+    Q_PROPERTY(QString networkKind READ networkKind NOTIFY networkPathChanged)
     Q_PROPERTY(QString networkKey READ networkKey NOTIFY networkKeyChanged)
     Q_PROPERTY(QString networkName READ networkName NOTIFY networkNameChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -479,7 +479,7 @@ Q_SIGNALS:
     void appsChanged();
     void liveSeriesChanged();
     void pendingChanged();
-    void pathChanged();
+    void networkPathChanged();
     void networkKeyChanged();
     void networkNameChanged();
     void networkIdentifiedChanged();
