@@ -71,9 +71,9 @@ class TrafficStore : public QObject
     Q_PROPERTY(double upload READ upload NOTIFY ratesChanged)
     Q_PROPERTY(quint64 received READ received NOTIFY totalsChanged)
     Q_PROPERTY(quint64 sent READ sent NOTIFY totalsChanged)
-    Q_PROPERTY(bool connected READ connected NOTIFY pathChanged)
-    Q_PROPERTY(bool osExpensive READ osExpensive NOTIFY pathChanged)
-    Q_PROPERTY(QString networkKind READ networkKind NOTIFY pathChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY networkPathChanged)
+    Q_PROPERTY(bool osExpensive READ osExpensive NOTIFY networkPathChanged)
+    Q_PROPERTY(QString networkKind READ networkKind NOTIFY networkPathChanged)
     Q_PROPERTY(QString networkKey READ networkKey NOTIFY networkKeyChanged)
     Q_PROPERTY(QString networkName READ networkName NOTIFY networkNameChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -252,9 +252,13 @@ public:
     int usageTailRows();
     // The rows of usage.json, then the newer rows of the tail, in file order; allowance-only
     // rows only when asked for.
+    // `failed` is set when a file is there but could not be read.
     [[nodiscard]] static QList<UsageEntry> loadUsage(const QString &directory,
-                                                     bool includeAllowanceOnly, bool moveAside);
+                                                     bool includeAllowanceOnly, bool moveAside,
+                                                     bool *failed = nullptr);
     [[nodiscard]] static QList<UsageEntry> readUsageTail(const QString &directory);
+    // The rows of a tail file's bytes; lines that do not decode are skipped.
+    [[nodiscard]] static QList<UsageEntry> parseUsageTail(const QByteArray &bytes);
     // The usage history as CSV: a header line, then one line per row of the history.
     [[nodiscard]] static QByteArray usageCSV(const QList<UsageEntry> &usage);
     // Flushes, then writes the history's CSV to the path; failures go to the action error.
@@ -301,6 +305,9 @@ public:
     bool setCost(NetworkCost cost);
     void refreshMetered();
     void applyMetered(bool metered);
+    // Turns the hotspot names an older version kept into metered costs of the networks of
+    // those names; gives back the names that matched no network.
+    QStringList migrateHotspotNames(const QStringList &names);
 
     // --- Budgets ---
     // The widget's budget block.
@@ -472,7 +479,7 @@ Q_SIGNALS:
     void appsChanged();
     void liveSeriesChanged();
     void pendingChanged();
-    void pathChanged();
+    void networkPathChanged();
     void networkKeyChanged();
     void networkNameChanged();
     void networkIdentifiedChanged();
@@ -506,6 +513,9 @@ private:
     void startObservers();
     template<typename T>
     void writeStoreFile(const T &value, const QString &name);
+    // Loads a store file; one that is there but cannot be read is never written over.
+    template<typename T>
+    std::optional<T> loadStoreFile(const QString &name, bool moveAside);
     // From the write queue: reports a failed write to the store, if it still exists, on the
     // main thread.
     static void postWriteFailure(const QPointer<TrafficStore> &store, const QString &message);
@@ -640,6 +650,9 @@ private:
     mutable QHash<QUuid, PackBaseCache> m_cachedPackBase;
     // Each network's last and first row dates.
     mutable std::optional<NetworkDates> m_cachedNetworkDates;
+
+    // Files that were there but could not be read at start: written over by nothing.
+    QSet<QString> m_unreadableFiles;
 
     // Sleeps and sightings.
     QList<DateInterval> m_sleeps;
