@@ -263,6 +263,9 @@ public:
     void setPreferences(SavedPreferences preferences);
     // Changes the record in place: observers are always told and the change handler runs.
     void modifyPreferences(const std::function<void(SavedPreferences &)> &change);
+    // One run of the profile scheduler on the settings, installed when it changed them; only
+    // while the store records history. Returns whether the settings changed.
+    bool applyProfileSchedules(Date now, bool focusHoldsProfile, const Calendar &calendar);
     void savePreferences();
     void reloadPreferencesIfChanged();
     // Replaces the whole record by an imported one; when it cannot be saved the previous
