@@ -5,6 +5,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,14 @@ TEST(RuleBackupFile, RefusesWhatIsNotASoundRulesFile)
     padded.append('}');
     EXPECT_EQ(decodeMessage(padded), u"decoded"_s);
     EXPECT_EQ(decodeMessage(padded + ' '), u"This file is too large to be a Zoradur rules file."_s);
+
+    test::TemporaryFolder folder;
+    folder.write(u"big.json"_s, padded + QByteArray(5'000'000, ' '));
+    EXPECT_EQ(RuleBackup::readFile(folder.file(u"big.json"_s)).message(),
+              u"This file is too large to be a Zoradur rules file."_s);
+    folder.write(u"rules.json"_s, valid);
+    EXPECT_TRUE(RuleBackup::readFile(folder.file(u"rules.json"_s)).ok());
+    EXPECT_EQ(RuleBackup::readFile(folder.path()).message(), u"Couldn’t read “"_s + QFileInfo(folder.path()).fileName() + u"”."_s);
 }
 
 namespace {
