@@ -50,6 +50,8 @@ TrafficStore::TrafficStore(Dependencies dependencies, Options options, QObject *
     , m_networkName(QCoreApplication::translate("TrafficStore", "Current session"))
     , m_lastCompacted(Date::fromSecondsSince1970(-1e18))
     , m_usageRewritten(m_startedAt)
+    , m_lastSightingWrite(Date::fromSecondsSince1970(-1e18))
+    , m_filter(u"All apps"_s)
 {
     // A folder that cannot be created shows up later as failed writes.
     if (const Result<void> made = Paths::ensureFolder(m_directory); !made)
@@ -335,6 +337,7 @@ void TrafficStore::setLastMetered(bool metered)
 
 void TrafficStore::stop()
 {
+    recordRuleSightings({}, {}, m_deps.clock.now(), true);
     flushPending(m_deps.clock.now());
     m_deps.writeQueue.drain();
     if (m_samplerRunning && m_deps.sampler) {
@@ -342,15 +345,6 @@ void TrafficStore::stop()
         m_samplerRunning = false;
     }
     m_sampleGeneration = QUuid::createUuid();
-}
-
-bool TrafficStore::activePackApplies() const
-{
-    if (!m_preferences.dataPacks || m_networkKey == QLatin1String(unknownNetwork))
-        return false;
-    return DataPacks::active(*m_preferences.dataPacks, m_networkKey, m_networkName,
-                             m_deps.clock.now())
-            .has_value();
 }
 
 } // namespace zoradur

@@ -2,6 +2,8 @@
 
 #include "Budgets/AppLimit.h"
 #include "Budgets/BudgetCycle.h"
+#include "Budgets/DataPack.h"
+#include "Budgets/DataPackStatus.h"
 #include "Budgets/NetworkBudgetMode.h"
 #include "FilterModel/ProfileNetworkPath.h"
 #include "InterfaceCounterCheck.h"
@@ -17,6 +19,7 @@
 #include "Models/SeenProcess.h"
 #include "Models/TrafficSnapshot.h"
 #include "Models/UsageEntry.h"
+#include "Budgets/DataPacks.h"
 #include "Profiles/ProfileRuleCandidate.h"
 
 #include <QHash>
@@ -109,6 +112,8 @@ public:
         NettopMonitor *sampler = nullptr;
         // The owning application of a process; none when it has none.
         std::function<std::optional<QString>(qint32)> ownerPath = {};
+        // The app keys the organisation blocks, read at each check; none when not given.
+        std::function<QSet<QString>()> organisationBlocked = {};
         // The current route, for confirming a network's route signature.
         std::function<std::optional<ProfileNetworkPath::Route>()> liveRoute = {};
         // The user's calendar, asked at each use; the system's when not given.
@@ -300,6 +305,153 @@ public:
     void refreshMetered();
     void applyMetered(bool metered);
 
+    // --- Budgets ---
+    // The widget's budget block.
+    struct WidgetBudget
+    {
+        quint64 usedBytes = 0;
+        quint64 limitBytes = 0;
+        QString period; // "pack", "daily", "weekly", "monthly" or "session"
+        std::optional<Date> packEnds;
+        bool operator==(const WidgetBudget &) const = default;
+    };
+    struct DayTotals
+    {
+        quint64 received = 0;
+        quint64 sent = 0;
+        QList<quint64> hours; // 24 entries, by the calendar's hour of the day
+        bool operator==(const DayTotals &) const = default;
+    };
+    quint64 total() const;
+    quint64 allowanceBytes() const;
+    NetworkBudgetMode budgetMode() const;
+    bool budgetActive() const;
+    quint64 periodUsed() const;
+    quint64 displayedUsage() const;
+    double budgetFraction() const;
+    quint64 remainingBytes() const;
+    bool budgetReached() const;
+    BudgetCycle budgetCycle() const;
+    BudgetCycle storedCycle(const QString &networkKey) const;
+    std::optional<DateInterval> currentPeriod() const;
+    quint64 periodUsage(const QString &networkKey, const std::optional<BudgetCycle> &cycle,
+                        Date at) const;
+    BudgetCycle budgetCycleForNetwork(const AppLimit &limit) const;
+    BudgetCycle limitCycle(const AppLimit &limit) const;
+    quint64 appLimitUsage(const AppLimit &limit, Date at,
+                          const std::optional<BudgetCycle> &cycle = std::nullopt) const;
+    std::optional<AppLimit> appLimit(const QString &name) const;
+    QStringList quotaReachedApps() const;
+    quint64 todayHere(Date now, const Calendar &calendar) const;
+    DayTotals dayTotals(Date now, const Calendar &calendar) const;
+    std::optional<WidgetBudget> widgetBudget() const;
+    std::optional<Date> countingSince() const;
+    std::optional<quint64> sentSoFar(qint32 pid) const;
+    void setCurrentBudgetMode(NetworkBudgetMode mode);
+
+    // --- Data packs ---
+    QList<DataPack> dataPacks() const;
+    std::optional<DataPack> activePack() const;
+    DataPackStatus packStatus(const DataPack &pack, Date at) const;
+    QList<DataPackStatus> packStatuses(Date at) const;
+    std::optional<QString> networkNameFor(const QString &networkKey) const;
+    QMap<QString, QString> identifiedNetworkNames() const;
+    QList<DataPack> addPack(DataPack pack, Date now);
+    void updatePack(DataPack pack);
+    [[nodiscard]] Result<void> correctPack(const QUuid &id, quint64 leftBytes, Date at);
+    void endPack(const QUuid &id, Date at);
+    void removePack(const QUuid &id);
+    bool packsHoldUploads() const;
+    void setPacksHoldUploads(bool hold);
+
+    // --- App rules ---
+    // A temporary block a feature placed; only its own token releases it.
+    struct OwnedTemporary
+    {
+        QString id;
+        NetworkProfile profile;
+        QUuid ownership;
+        bool operator==(const OwnedTemporary &) const = default;
+    };
+    bool effectiveRule(const AppTraffic &row) const;
+    std::optional<bool> overrideRule(const AppTraffic &row) const;
+    bool ruleOutOfScope(const QString &appKey) const;
+    bool storedRule(const QString &appKey) const;
+    std::optional<TemporaryRule> temporaryRule(const QString &appKey) const;
+    bool awaitsDecision(const QString &appKey) const;
+    bool needsDecision(const AppTraffic &row) const;
+    QList<AppTraffic> visibleApps() const;
+    bool passesListFilter(const AppTraffic &row) const;
+    [[nodiscard]] static bool listOrder(const AppTraffic &a, const AppTraffic &b);
+    QList<AppTraffic> allowedApps() const;
+    void setRule(const QString &appKey, bool allowed,
+                 const std::optional<QString> &profile = std::nullopt);
+    void setTemporaryRule(const QString &appKey, bool allowed, int minutes,
+                          const std::optional<QString> &profile = std::nullopt);
+    void setProcessRule(const QString &appKey, bool allowed, qint32 pid,
+                        const std::optional<QString> &profile = std::nullopt);
+    OwnedTemporary holdTemporary(const QString &appKey, int minutes);
+    void releaseTemporary(const OwnedTemporary &token);
+    bool removeRule(const QString &appKey, const std::optional<QString> &profile = std::nullopt);
+    void clearTemporaryRules(const QString &appKey);
+    void setRuleNetworks(const QString &appKey, const std::optional<QStringList> &networks);
+    // Allows or blocks every app of the live list in the active profile.
+    void setAllApps(bool allowed);
+    const QString &search() const { return m_search; }
+    void setSearch(const QString &search);
+    const QString &filter() const { return m_filter; }
+    void setFilter(const QString &filter);
+
+    // --- Rule sightings ---
+    // An app seen by the filter or in the connection log: its rule key, the name to give it
+    // when it has none yet, and when it was seen.
+    struct SeenApp
+    {
+        QString app;
+        QString name;
+        Date seen;
+    };
+    // One pass over the pending sightings, the live rows and the apps the filter saw; at
+    // most one pass every 15 seconds unless forced.
+    void recordRuleSightings(const QList<SeenApp> &events, const QList<SeenApp> &rows, Date now,
+                             bool force);
+
+    // --- Known networks ---
+    NetworkBudgetMode budgetModeFor(const QString &networkKey) const;
+    double limitGBFor(const QString &networkKey) const;
+    void setBudgetModeFor(NetworkBudgetMode mode, const QString &networkKey);
+    void setLimitGBFor(double limitGB, const QString &networkKey);
+    void setCycleFor(const std::optional<BudgetCycle> &cycle, const QString &networkKey);
+    std::optional<DataPack> activePackFor(const QString &networkKey, Date at) const;
+    struct NetworkDates
+    {
+        QMap<QString, Date> last;
+        QMap<QString, Date> first;
+    };
+    NetworkDates networkDates() const;
+    // Which networks the settings page lists, with what the caller knows of them.
+    struct NetworkFacts
+    {
+        QSet<QString> home;
+        QSet<QString> hotspots;
+        QSet<QString> signIn;
+        QMap<QString, QString> names;
+    };
+    struct NetworkListing
+    {
+        enum class Role { pack, hotspot, metered, home, signIn, other };
+        QString id;
+        QString name;
+        bool current = false;
+        Role role = Role::other;
+        bool metered = false;
+        std::optional<double> budgetGB;
+        std::optional<QString> packName;
+        std::optional<Date> lastSeen;
+        bool operator==(const NetworkListing &) const = default;
+    };
+    QList<NetworkListing> knownNetworks(const NetworkFacts &facts, Date now) const;
+
     // --- Sessions and networks ---
     // The current network's session record as network-sessions.json keeps it.
     NetworkSession currentSession() const;
@@ -391,6 +543,12 @@ private:
     void setNetworkName(const QString &name);
     void setNetworkIdentified(bool identified);
     bool activePackApplies() const;
+    bool organisationBlocks(const QString &appKey) const;
+    const QMap<QString, bool> &activeTable() const;
+    // The unexpired temporary rule of the active profile for the key, else its prefix key.
+    std::optional<TemporaryRule> liveTemporaryRule(const QString &appKey) const;
+    NetworkNameLookup nameLookup() const;
+    void storePacks(std::optional<QList<DataPack>> packs);
     void refreshScopedRules();
 
     Dependencies m_deps;
@@ -467,21 +625,35 @@ private:
     Date m_usageRewritten;
     std::optional<int> m_usageTailRows;
     mutable std::optional<QList<UsageEntry>> m_cachedAllowanceUsage;
-    std::optional<TodayHereBase> m_cachedTodayHereBase;
+    mutable std::optional<TodayHereBase> m_cachedTodayHereBase;
     // Row sums per (network, period start, period end) and per (limit name, limit network,
     // upload only, period start, period end); emptied whole past 255 entries.
-    std::map<std::tuple<QString, double, double>, quint64> m_cachedBudgetBase;
-    std::map<std::tuple<QString, std::optional<QString>, bool, double, double>, quint64>
+    mutable std::map<std::tuple<QString, double, double>, quint64> m_cachedBudgetBase;
+    mutable std::map<std::tuple<QString, std::optional<QString>, bool, double, double>, quint64>
             m_cachedLimitBase;
-    QHash<QUuid, quint64> m_cachedPackBase;
+    // The row sums of one pack, with the moments that bound their validity.
+    struct PackBaseCache
+    {
+        DataPack pack;
+        Date countsFrom;
+        DataPackStatus::RowScan scan;
+        Date upper;
+        Date recentFrom;
+    };
+    mutable QHash<QUuid, PackBaseCache> m_cachedPackBase;
     // Each network's last and first row dates.
-    std::optional<std::pair<QMap<QString, Date>, QMap<QString, Date>>> m_cachedNetworkDates;
+    mutable std::optional<NetworkDates> m_cachedNetworkDates;
 
     // Sleeps and sightings.
     QList<DateInterval> m_sleeps;
     std::optional<Date> m_sleptAt;
     QMap<QString, ProfileRuleCandidate> m_ruleSightings;
     QMap<QString, ProfileRuleCandidate> m_pendingSightings;
+    Date m_lastSightingWrite;
+
+    // App list.
+    QString m_search;
+    QString m_filter;
 };
 
 } // namespace zoradur

@@ -322,8 +322,9 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     m_apps = std::move(apps);
 
     // Live series: a row without a process this sample gets a zero point from both passes.
+    // Every pass appends a point, so the series change whenever there is one.
     QMap<QString, LiveSeries> series = std::exchange(m_liveSeries, {});
-    const QMap<QString, LiveSeries> before = series;
+    bool seriesMoved = !series.isEmpty() || !m_apps.isEmpty();
     for (const AppTraffic &row : std::as_const(m_apps))
         series[row.id].append(row.downloadRate, row.uploadRate);
     for (auto it = series.begin(); it != series.end();) {
@@ -332,6 +333,7 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
             it->append(0, 0);
             if (it->isIdle()) {
                 it = series.erase(it);
+                seriesMoved = true;
                 continue;
             }
         }
@@ -361,7 +363,7 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     } else {
         Q_EMIT appsChanged();
         Q_EMIT totalsChanged();
-        if (m_liveSeries != before)
+        if (seriesMoved)
             Q_EMIT liveSeriesChanged();
         if (ratesMoved)
             Q_EMIT ratesChanged();

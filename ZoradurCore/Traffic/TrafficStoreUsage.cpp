@@ -65,7 +65,7 @@ void TrafficStore::usageDidChange()
             if (!first.contains(*row.networkKey) || row.date < first.value(*row.networkKey))
                 first.insert(*row.networkKey, row.date);
         }
-    } else {
+    } else if (!m_appendingUsageRow) {
         m_cachedNetworkDates.reset();
     }
     if (!m_appendingUsageRow)

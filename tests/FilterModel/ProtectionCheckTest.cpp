@@ -2,6 +2,7 @@
 #include "FilterModel/ProtectionIndex.h"
 
 #include "Support/QtPrinters.h"
+#include "TestProtectionLists.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +14,18 @@ namespace {
 using C = ProtectionCategory;
 using Kind = ProtectionDetail::Kind;
 
-ProtectionIndex::Slot slot(quint8 number, C category, QString name)
-{
-    ProtectionIndex::Slot s;
-    s.slot = number;
-    s.id = name.toLower();
-    s.name = std::move(name);
-    s.category = category;
-    return s;
-}
-
 // One index for every case: each host says what it is listed as.
 std::shared_ptr<const ProtectionIndex> lists()
 {
     static const auto index = ProtectionIndex::fromData(ProtectionIndex::build(
         {
-            {slot(0, C::threat, u"Threats"_s),
+            {test::protectionList(0, C::threat, u"Threats"_s),
              {u"bad.example"_s, u"both.example"_s, u"203.0.113.66"_s, u"allowed.example"_s}},
-            {slot(1, C::malware, u"Malware"_s), {u"both.example"_s}},
-            {slot(2, C::tracker, u"Trackers"_s),
+            {test::protectionList(1, C::malware, u"Malware"_s), {u"both.example"_s}},
+            {test::protectionList(2, C::tracker, u"Trackers"_s),
              {u"ads.example"_s, u"198.51.100.9"_s, u"allowed.example"_s}},
-            {slot(3, C::blocklist, u"My list"_s), {u"mine.example"_s, u"203.0.113.77"_s}},
-            {slot(4, C::known, u"Known"_s), {u"cdn.known.example"_s}},
+            {test::protectionList(3, C::blocklist, u"My list"_s), {u"mine.example"_s, u"203.0.113.77"_s}},
+            {test::protectionList(4, C::known, u"Known"_s), {u"cdn.known.example"_s}},
         },
         Date::fromSecondsSince1970(0)));
     return index;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Diagnostics/DiagnosticSnapshot.h"
 #include "Models/AppDisplayNames.h"
 #include "Models/Calendar.h"
 #include "Models/LocalFiles.h"
@@ -84,6 +85,15 @@ protected:
     static ProcessTraffic row(qint32 pid, const QString &name, quint64 received, quint64 sent)
     {
         return ProcessTraffic{pid, name, received, sent, {}};
+    }
+
+    static DiagnosticSnapshot wifi(const QString &ssid,
+                                   const QString &gateway = QStringLiteral("192.168.1.1"))
+    {
+        DiagnosticSnapshot sample;
+        sample.radio = {ssid, QStringLiteral("wlan0")};
+        sample.gateway = gateway;
+        return sample;
     }
 
     TrafficSnapshot sample(QList<ProcessTraffic> processes) const

@@ -624,14 +624,6 @@ namespace {
 
 class TrafficStoreNetworks : public TrafficStoreFlushing
 {
-protected:
-    static DiagnosticSnapshot wifi(const QString &ssid, const QString &gateway = u"192.168.1.1"_s)
-    {
-        DiagnosticSnapshot sample;
-        sample.radio = {ssid, u"wlan0"_s};
-        sample.gateway = gateway;
-        return sample;
-    }
 };
 
 TEST_F(TrafficStoreNetworks, TheSameNetworkOnlyRefreshesItsName)
