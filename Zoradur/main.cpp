@@ -44,10 +44,10 @@ QStringList openedArguments(const QStringList &positional)
 }
 
 // Builds every surface over the services, starts them as a first appearance would, and stops
-// them again; true when every view was made without an error.
+// them again; true when every view was made without an error. The launch completion is left
+// out: it may register a login item, which a trial run must not leave on the desktop.
 bool smokeRun(zoradur::AppServices &services)
 {
-    services.finishLaunching();
     zoradur::AppScenes scenes(services);
     const bool loaded = scenes.load();
     for (const QString &error : scenes.errors())

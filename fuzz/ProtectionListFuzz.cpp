@@ -11,9 +11,11 @@ using namespace zoradur;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data),
-                                           static_cast<qsizetype>(size));
-    const BlocklistParser::Parsed parsed = BlocklistParser::parse(text);
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const BlocklistParser::Parsed parsed = BlocklistParser::parse(QString::fromUtf8(bytes));
+    // Reading the bytes piece by piece must come to the same as decoding them whole.
+    if (BlocklistParser::parseUtf8(bytes) != parsed)
+        std::abort();
     if (parsed.skipped < 0 || !std::is_sorted(parsed.domains.begin(), parsed.domains.end())
         || !std::is_sorted(parsed.addresses.begin(), parsed.addresses.end()))
         std::abort();

@@ -7,7 +7,6 @@ Window {
     title: qsTr("Approve connections")
     width: approvals.implicitWidth
     height: approvals.implicitHeight
-    flags: Qt.Window | Qt.WindowStaysOnTopHint
 
     ApprovalsView {
         id: approvals

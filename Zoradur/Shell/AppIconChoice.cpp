@@ -111,8 +111,9 @@ std::optional<QImage> drawIcon(const QString &key)
     for (int ring = 0; ring < 10; ++ring) {
         const double spread = 2.0 * (10 - ring);
         painter.setBrush(QColor(0, 0, 0, 8));
-        painter.drawRoundedRect(tileRect.translated(0, 10).adjusted(-spread, -spread, spread, spread),
-                                radius + spread, radius + spread);
+        painter.drawRoundedRect(
+            tileRect.translated(0, 10).adjusted(-spread, -spread, spread, spread), radius + spread,
+            radius + spread);
     }
     painter.setBrush(tile);
     painter.drawRoundedRect(tileRect, radius, radius);
@@ -227,7 +228,8 @@ void AppIconController::observe()
 
 bool AppIconController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+    if (watched == QCoreApplication::instance()
+        && event->type() == QEvent::ApplicationPaletteChange)
         apply();
     return QObject::eventFilter(watched, event);
 }

@@ -62,6 +62,7 @@ bool AppScenes::load()
         const QRect area = screen->availableGeometry();
         m_approvals->setPosition(area.right() - m_approvals->width() - 12, area.top() + 12);
     }
+    m_services.navigation().setDashboardWindow(m_dashboard);
     // Whichever surface appears first starts the services; the start runs once.
     connect(m_dashboard, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)
@@ -93,7 +94,7 @@ QQuickWindow *AppScenes::createPanel(const QString &title, bool showsFooter)
     window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     window->setTitle(title);
     QObject *made = component.createWithInitialProperties(
-            {{u"title"_s, title}, {u"showsFooter"_s, showsFooter}});
+        {{u"title"_s, title}, {u"showsFooter"_s, showsFooter}});
     auto *content = qobject_cast<QQuickItem *>(made);
     if (!content) {
         m_errors.append(component.errorString());
@@ -103,8 +104,8 @@ QQuickWindow *AppScenes::createPanel(const QString &title, bool showsFooter)
     m_owned.prepend(content);
     content->setParentItem(window->contentItem());
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const int height = panelHeight(screen ? std::optional(screen->availableGeometry().height())
-                                          : std::nullopt);
+    const int height =
+        panelHeight(screen ? std::optional(screen->availableGeometry().height()) : std::nullopt);
     window->resize(panelWidth, height);
     content->setSize(QSizeF(panelWidth, height));
     return window;

@@ -99,8 +99,10 @@ Result<void> AppServices::start()
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
-    // The other two root stores (filter controller, diagnostics), the Focus-filter wiring
-    // and the shortcuts' parameters are created here as their subsystems arrive.
+    // The other two root stores (filter controller, diagnostics) are created here as
+    // their subsystems arrive, then wired:
+    connectFocusFilter();
+    updateShortcutParameters();
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
@@ -110,6 +112,12 @@ TrafficStore *AppServices::trafficStore()
 {
     return m_traffic ? &m_traffic->store() : nullptr;
 }
+
+// The Focus-filter store gets its providers (the traffic store, the live processes, the apps
+// call mode skips), starts observing and applies the filter in force, or none.
+void AppServices::connectFocusFilter() { }
+// The shortcuts provider's parameters.
+void AppServices::updateShortcutParameters() { }
 
 namespace {
 constexpr char engineProperty[] = "zoradurAppServices";

@@ -120,6 +120,14 @@ public:
     // Inserts or replaces the category, then hands the whole set to the notifier, so that no
     // registration drops another's buttons.
     void registerNotificationCategory(const NotificationCategory &category);
+    // How a speed-test link reaches the diagnostics store: whether the current network is
+    // metered (none when unknown), and starting an unscheduled test once the running one ends.
+    struct SpeedTestHooks
+    {
+        std::function<std::optional<bool>()> isMetered;
+        std::function<void()> startAfterRunning;
+    };
+    void setSpeedTestHooks(SpeedTestHooks hooks) { m_speedTests = std::move(hooks); }
     // Files of the app that data removal deletes when it may not delete the whole folder.
     void addKnownFile(const QString &name);
     // Shows the data-removal alert; logged when no window can show it.
@@ -143,6 +151,11 @@ private:
     static std::span<const Step> startSteps();
     static std::span<const Step> quitSteps();
     void runSteps(std::span<const Step> steps);
+
+    // Made with the root stores, before any surface: the Focus filter's providers and its
+    // filter in force, and the shortcuts' parameters.
+    void connectFocusFilter();
+    void updateShortcutParameters();
 
     // Launch completion, in order.
     void setRegularPolicy();
@@ -271,6 +284,7 @@ private:
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;
     QStringList m_knownFiles;
+    SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
     bool m_launched = false;
     bool m_configured = false;

@@ -118,10 +118,12 @@ void AppServices::handleDeepLink(const QUrl &url)
         navigation.setSelection(u"Speed"_s);
         navigation.openDashboard();
         // Any web page can open this link, as often as it likes: the test starts by itself
-        // only on a network known not to be metered, once the running one has ended.
-        // Otherwise the Speed page waits for the person's click. The diagnostics store, which
-        // runs speed tests, does so when it arrives; until then nothing is known to be
-        // unmetered.
+        // only on a network known not to be metered. Otherwise the Speed page waits for the
+        // person's click.
+        const std::optional<bool> metered =
+            m_speedTests.isMetered ? m_speedTests.isMetered() : std::nullopt;
+        if (metered == false && m_speedTests.startAfterRunning)
+            m_speedTests.startAfterRunning();
     } else if (const auto *section = std::get_if<SectionRoute>(&route)) {
         navigation.setSelection(section->section);
         navigation.openDashboard();

@@ -82,11 +82,11 @@ void AppServices::removeDataIfAsked()
     // The defaults go first: clearing them writes their file, which must not bring the
     // folder back once it is gone.
     m_userDefaults->clear();
-    const Result<void> removed =
-            LocalDataRemoval::remove(m_paths.root(), m_home, m_knownFiles);
+    const Result<void> removed = LocalDataRemoval::remove(m_paths.root(), m_home, m_knownFiles);
     if (!removed)
-        m_alert(QCoreApplication::translate("AppServices", "Zoradur couldn’t delete its local data"),
-                m_paths.root());
+        m_alert(
+            QCoreApplication::translate("AppServices", "Zoradur couldn’t delete its local data"),
+            m_paths.root());
     // The widget file goes with the widgets once they ship.
 }
 

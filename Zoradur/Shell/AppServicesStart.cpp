@@ -17,10 +17,10 @@ NotificationCategory category(const char *identifier, const char *action, const 
                               const char *comment, bool opensApp = false)
 {
     return NotificationCategory{
-            QString::fromLatin1(identifier),
-            {NotificationAction{QString::fromLatin1(action),
-                                QCoreApplication::translate("Notifications", title, comment),
-                                opensApp}}};
+        QString::fromLatin1(identifier),
+        {NotificationAction{QString::fromLatin1(action),
+                            QCoreApplication::translate("Notifications", title, comment),
+                            opensApp}}};
 }
 
 } // namespace
@@ -134,10 +134,10 @@ void AppServices::hookDataPackAlerts() { }
 
 void AppServices::registerDataPackCategory()
 {
-    registerNotificationCategory(category("datapack", "datapack.hold",
-                                          QT_TRANSLATE_NOOP("Notifications",
-                                                            "Hold big uploads until Wi-Fi"),
-                                          "Notification button on a data pack alert"));
+    registerNotificationCategory(
+        category("datapack", "datapack.hold",
+                 QT_TRANSLATE_NOOP("Notifications", "Hold big uploads until Wi-Fi"),
+                 "Notification button on a data pack alert"));
 }
 
 void AppServices::startBudgetWatch() { }
@@ -167,8 +167,8 @@ void AppServices::hookCloudGaming()
     // The store's hooks (report and issue notices, the dish, metered, the budget left, host
     // names) arrive with the cloud-gaming store; its category is the app's.
     registerNotificationCategory(category(
-            "zoradur.cloud-gaming", "pause-cloud-gaming", QT_TRANSLATE_NOOP("Notifications", "Pause"),
-            "Notification button: pauses AirDrop and background transfers during a cloud game"));
+        "zoradur.cloud-gaming", "pause-cloud-gaming", QT_TRANSLATE_NOOP("Notifications", "Pause"),
+        "Notification button: pauses AirDrop and background transfers during a cloud game"));
 }
 
 void AppServices::becomeNotificationDelegate()

@@ -137,38 +137,38 @@ Result<void> AppUpdates::mayCheck(CheckKind kind)
     if (kind != CheckKind::scheduled)
         return {};
     if (m_deferOnMetered && m_deferOnMetered())
-        return Result<void>::failure(
-                tr("Waiting for an unmetered network to check for updates."));
+        return Result<void>::failure(tr("Waiting for an unmetered network to check for updates."));
     return {};
 }
 
 void AppUpdates::foundUpdate(const QString &displayVersion)
 {
     QMetaObject::invokeMethod(
-            this,
-            [this, displayVersion] {
-                if (m_pendingVersion != displayVersion) {
-                    m_pendingVersion = displayVersion;
-                    Q_EMIT pendingVersionChanged();
-                    Q_EMIT badgeChanged();
-                }
-            },
-            Qt::QueuedConnection);
+        this,
+        [this, displayVersion] {
+            if (m_pendingVersion != displayVersion) {
+                m_pendingVersion = displayVersion;
+                Q_EMIT pendingVersionChanged();
+                Q_EMIT badgeChanged();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void AppUpdates::foundNoUpdate()
 {
-    QMetaObject::invokeMethod(this, [this] { setPending(std::nullopt); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { setPending(std::nullopt); }, Qt::QueuedConnection);
 }
 
 bool AppUpdates::willInstallAtQuit(const QString &displayVersion, std::function<void()> installNow)
 {
     QMetaObject::invokeMethod(
-            this,
-            [this, displayVersion, installNow = std::move(installNow)] {
-                setReady(displayVersion, installNow);
-            },
-            Qt::QueuedConnection);
+        this,
+        [this, displayVersion, installNow = std::move(installNow)] {
+            setReady(displayVersion, installNow);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

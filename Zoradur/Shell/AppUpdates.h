@@ -60,7 +60,8 @@ private:
     Result<void> mayCheck(CheckKind kind) override;
     void foundUpdate(const QString &displayVersion) override;
     void foundNoUpdate() override;
-    bool willInstallAtQuit(const QString &displayVersion, std::function<void()> installNow) override;
+    bool willInstallAtQuit(const QString &displayVersion,
+                           std::function<void()> installNow) override;
     bool showsScheduledUpdate(bool inImmediateFocus) override { return inImmediateFocus; }
 
     QString pendingVersionText() const { return m_pendingVersion.value_or(QString()); }

@@ -33,9 +33,9 @@ QString detail(const State &state)
     if (state.bundled && CommandLineTool::isOlder(tool.version, state.bundled))
         return tr("%1 is version %2; the app has %3. Use the app’s copy and it updates with the "
                   "app.")
-                .arg(tool.path, version, *state.bundled);
+            .arg(tool.path, version, *state.bundled);
     return tr("%1 is version %2 and doesn’t update with the app. Use the app’s copy and it will.")
-            .arg(tool.path, version);
+        .arg(tool.path, version);
 }
 
 Control control(const State &state)

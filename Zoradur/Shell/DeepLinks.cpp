@@ -59,8 +59,8 @@ QString queryValue(const QUrl &url, QStringView name)
 } // namespace
 
 const QStringList deepLinkSections = {
-        u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s,
-        u"Radar"_s,    u"History"_s,     u"Tools"_s, u"Settings"_s,
+    u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s,
+    u"Radar"_s,    u"History"_s,     u"Tools"_s, u"Settings"_s,
 };
 
 OpenedItem classifyOpened(const QString &argument)

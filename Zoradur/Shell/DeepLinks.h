@@ -59,7 +59,7 @@ struct SectionRoute
     bool operator==(const SectionRoute &) const = default;
 };
 using DeepLinkRoute =
-        std::variant<OpenDashboardRoute, AttributionRoute, ShareRoute, SpeedTestRoute, SectionRoute>;
+    std::variant<OpenDashboardRoute, AttributionRoute, ShareRoute, SpeedTestRoute, SectionRoute>;
 
 // The route of one link: its host and path parts, lower-cased, read as a small route
 // language; unknown routes, kinds and pages fall back as the link table says.

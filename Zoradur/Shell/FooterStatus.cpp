@@ -28,9 +28,8 @@ const QColor green = QColor::fromRgbF(0.42f, 0.82f, 0.58f);
 bool rulesNeedFilter(const SavedPreferences &preferences)
 {
     const bool anyAppRule = std::ranges::any_of(
-            preferences.rules, [](const SavedPreferences::Map<bool> &apps) { return !apps.isEmpty(); });
-    return anyAppRule
-            || (preferences.connectionRules && !preferences.connectionRules->isEmpty());
+        preferences.rules, [](const SavedPreferences::Map<bool> &apps) { return !apps.isEmpty(); });
+    return anyAppRule || (preferences.connectionRules && !preferences.connectionRules->isEmpty());
 }
 
 State state(const Inputs &inputs)
@@ -55,14 +54,15 @@ Presentation present(State state, const Inputs &inputs)
     // says so.
     const auto filterRow = [&](QColor offTint, const QString &offTip) {
         if (inputs.filterActive)
-            return Presentation{tr("Filter on"), filterSymbol, blue, tr("Manage network filtering"),
-                                false, 0};
+            return Presentation{
+                tr("Filter on"), filterSymbol, blue, tr("Manage network filtering"), false, 0};
         return Presentation{tr("Filter off"), filterSymbol, offTint, offTip, false, 0};
     };
     switch (state) {
     case State::off:
-        return filterRow(QColor(), tr("Access rules are saved but not enforced. Set up the "
-                                      "network extension to block traffic."));
+        return filterRow(QColor(),
+                         tr("Access rules are saved but not enforced. Set up the "
+                            "network extension to block traffic."));
     case State::needed:
         return filterRow(amber,
                          tr("Protection and your rules need the network filter. Set it up to "
@@ -72,16 +72,21 @@ Presentation present(State state, const Inputs &inputs)
         return filterRow(blue, tr("Manage network filtering"));
     case State::protected_:
         return Presentation{
-                tr("Protected",
-                   "Footer: the filter is on and Protection blocks malware and phishing"),
-                protectionSymbol, green, tr("Protection activity", "Footer tooltip"), true, 12};
+            tr("Protected", "Footer: the filter is on and Protection blocks malware and phishing"),
+            protectionSymbol,
+            green,
+            tr("Protection activity", "Footer tooltip"),
+            true,
+            12};
     case State::attention:
         return Presentation{tr("Protection", "Footer: Protection is on but needs attention"),
-                            protectionSymbol, amber,
+                            protectionSymbol,
+                            amber,
                             inputs.filterActive && inputs.line.text
-                                    ? *inputs.line.text
-                                    : tr("Protection activity", "Footer tooltip"),
-                            true, 12};
+                                ? *inputs.line.text
+                                : tr("Protection activity", "Footer tooltip"),
+                            true,
+                            12};
     }
     return {};
 }

@@ -53,16 +53,16 @@ ResponseValues readValues(const NotificationResponse &response)
     const QVariantMap &info = response.request.userInfo;
     const QVariant blocked = info.value(u"blocked"_s);
     return ResponseValues{
-            response.actionIdentifier,
-            response.request.categoryIdentifier,
-            response.request.identifier,
-            textListValue(info, u"hold"_s),
-            textValue(info, u"network"_s),
-            textValue(info, u"mac"_s),
-            textValue(info, u"statusPage"_s),
-            textValue(info, u"open"_s),
-            blocked.typeId() == QMetaType::Bool && blocked.toBool(),
-            textValue(info, u"dataPack"_s),
+        response.actionIdentifier,
+        response.request.categoryIdentifier,
+        response.request.identifier,
+        textListValue(info, u"hold"_s),
+        textValue(info, u"network"_s),
+        textValue(info, u"mac"_s),
+        textValue(info, u"statusPage"_s),
+        textValue(info, u"open"_s),
+        blocked.typeId() == QMetaType::Bool && blocked.toBool(),
+        textValue(info, u"dataPack"_s),
     };
 }
 
@@ -89,8 +89,8 @@ void routeRest(const ResponseValues &values, const NotificationHandlers &handler
         handlers.allowKillSwitchFor(5);
 
     const bool isDevice = values.category == "zoradur.new-device"_L1
-            || values.identifier.startsWith("device-"_L1)
-            || values.identifier.startsWith("devices-"_L1);
+        || values.identifier.startsWith("device-"_L1)
+        || values.identifier.startsWith("devices-"_L1);
     if (isDevice) {
         const bool known = values.network && values.mac;
         if (values.action == "device-mine"_L1) {
@@ -126,12 +126,14 @@ void routeNotificationResponse(const NotificationResponse &response,
     if (values.blocked) {
         navigation.openBlocked(std::nullopt);
     } else if (claims(handlers.dataPack, values.action, values.dataPack)) {
+        // The data-pack views acted.
     } else if (values.identifier.startsWith("router-"_L1)
                || values.identifier.startsWith("far-node-"_L1)
                || values.identifier.startsWith("faster-dns-"_L1)) {
         openSection(u"Wi-Fi"_s);
     } else if (claims(handlers.bluetoothAudio, values.action, values.identifier)
                || claims(handlers.cloudGaming, values.action, values.identifier)) {
+        // The live-session views acted.
     } else if (values.identifier.startsWith("zoradur.digest"_L1)) {
         navigation.setDigest(true);
         navigation.openDashboard();

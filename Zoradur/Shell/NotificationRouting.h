@@ -23,7 +23,7 @@ struct NotificationHandlers
     std::function<void(const QString &action, const QVariantMap &userInfo)> serviceStatus;
     std::function<void(int minutes)> allowKillSwitchFor;
     std::function<void(const QString &verdict, const QString &mac, const QString &network)>
-            setDeviceVerdict;
+        setDeviceVerdict;
     std::function<void(const QStringList &apps)> holdApps;
 };
 

@@ -34,13 +34,13 @@ const std::array<ReasonPattern, 7> &reasonPatterns()
          [](const QString &capture) {
              return translated("Failed: %1",
                                "Why an agent run ended; the agent's own message follows")
-                     .arg(capture);
+                 .arg(capture);
          }},
         {QRegularExpression(u"\\ASwitched to (.+)\\z"_s),
          [](const QString &capture) {
              return translated("Switched to %1",
                                "Network event during a run; a network name follows")
-                     .arg(capture);
+                 .arg(capture);
          }},
         {QRegularExpression(u"\\A(.+) quit\\z"_s),
          [](const QString &capture) {
@@ -51,25 +51,25 @@ const std::array<ReasonPattern, 7> &reasonPatterns()
              bool valid = false;
              const qlonglong percent = capture.toLongLong(&valid);
              return translated("battery at %1%", "Why the Mac was let sleep")
-                     .arg(valid ? percent : 0);
+                 .arg(valid ? percent : 0);
          }},
         {QRegularExpression(u"\\ABlocklist: (.+)\\z"_s),
          [](const QString &capture) {
              return translated("Blocklist: %1",
                                "Why a connection was blocked; a domain or address follows")
-                     .arg(capture);
+                 .arg(capture);
          }},
         {QRegularExpression(u"\\ADestination rule: (.+)\\z"_s),
          [](const QString &capture) {
              return translated("Destination rule: %1",
                                "Why a connection was blocked; host, port and direction follow")
-                     .arg(capture);
+                 .arg(capture);
          }},
         {QRegularExpression(u"\\A(.+) bandwidth\\z"_s),
          [](const QString &capture) {
              return translated("%1 bandwidth",
                                "Streaming readiness: enough bandwidth for this quality, e.g. 4K")
-                     .arg(capture);
+                 .arg(capture);
          }},
     }};
     return patterns;
@@ -106,7 +106,7 @@ QString interfaceLanguage()
 {
     // The app ships its texts in English; a loaded translation names its own language.
     const QString translatedLanguage =
-            QCoreApplication::translate("ReasonTexts", "en", "The interface language's code");
+        QCoreApplication::translate("ReasonTexts", "en", "The interface language's code");
     return translatedLanguage.isEmpty() ? u"en"_s : translatedLanguage;
 }
 

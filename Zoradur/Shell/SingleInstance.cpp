@@ -32,9 +32,9 @@ QString SingleInstance::socketPathFor(const QString &dataFolder)
 {
     // Apps with different data folders (a test run beside the person's app) are different
     // apps; the folder's hash keeps the socket's path short.
-    const QByteArray hash = QCryptographicHash::hash(
-            QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8(),
-            QCryptographicHash::Sha256);
+    const QByteArray hash =
+        QCryptographicHash::hash(QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8(),
+                                 QCryptographicHash::Sha256);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return SocketFolder::socketPath(runtime + u"/co.orvel.zoradur"_s,
                                     u"app-"_s + QString::fromLatin1(hash.toHex().left(16)));
@@ -69,18 +69,18 @@ Result<void> SingleInstance::listen()
     options.requestLimits.header = maximumHeader;
     options.requestLimits.payload = 0;
     m_server = std::make_unique<IpcServer>(
-            PeerRequirement::sameUser(),
-            [this](const IpcFrame &request, const PeerCredentials &, IpcResponder responder) {
-                QStringList arguments;
-                const QJsonArray items = request.header.value(u"open"_s).toArray();
-                for (const QJsonValue &item : items) {
-                    if (item.isString())
-                        arguments.append(item.toString());
-                }
-                responder.reply(IpcFrame{{{u"ok"_s, true}}, {}});
-                Q_EMIT received(arguments);
-            },
-            options, this);
+        PeerRequirement::sameUser(),
+        [this](const IpcFrame &request, const PeerCredentials &, IpcResponder responder) {
+            QStringList arguments;
+            const QJsonArray items = request.header.value(u"open"_s).toArray();
+            for (const QJsonValue &item : items) {
+                if (item.isString())
+                    arguments.append(item.toString());
+            }
+            responder.reply(IpcFrame{{{u"ok"_s, true}}, {}});
+            Q_EMIT received(arguments);
+        },
+        options, this);
     return m_server->listen(m_socketPath, SocketFolder::Access::Private);
 }
 

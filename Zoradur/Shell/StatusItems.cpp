@@ -40,10 +40,9 @@ struct ItemDefinition
 };
 
 const ItemDefinition definitions[] = {
-        {AppScenes::Panel::main, &ShellDefaults::mainMenuVisible, QT_TR_NOOP("Zoradur")},
-        {AppScenes::Panel::wifi, &ShellDefaults::wifiMenuVisible,
-         QT_TR_NOOP("Wi-Fi & Bluetooth")},
-        {AppScenes::Panel::awake, &ShellDefaults::awakeMenuVisible, QT_TR_NOOP("Keep awake")},
+    {AppScenes::Panel::main, &ShellDefaults::mainMenuVisible, QT_TR_NOOP("Zoradur")},
+    {AppScenes::Panel::wifi, &ShellDefaults::wifiMenuVisible, QT_TR_NOOP("Wi-Fi & Bluetooth")},
+    {AppScenes::Panel::awake, &ShellDefaults::awakeMenuVisible, QT_TR_NOOP("Keep awake")},
 };
 
 } // namespace
@@ -94,8 +93,8 @@ void StatusItems::update()
                         return;
                     const QRect place = icon->geometry();
                     const QPoint anchor = place.isValid()
-                            ? QPoint(place.center().x(), place.bottom() + 4)
-                            : QCursor::pos();
+                        ? QPoint(place.center().x(), place.bottom() + 4)
+                        : QCursor::pos();
                     m_scenes.togglePanel(panel, anchor);
                 });
         item->show();

@@ -19,17 +19,16 @@ void assign(WorkspaceNavigation *navigation, T &stored, const T &value, Signal c
 } // namespace
 
 const QStringList WorkspaceNavigation::sections = {
-        u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s,
-        u"Radar"_s,    u"History"_s,     u"Tools"_s,
+    u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s, u"Radar"_s, u"History"_s, u"Tools"_s,
 };
 
 std::optional<ShareCardKind> shareCardKind(const QString &rawValue)
 {
     static const std::pair<QLatin1StringView, ShareCardKind> kinds[] = {
-            {"week"_L1, ShareCardKind::week},
-            {"speed"_L1, ShareCardKind::speed},
-            {"place"_L1, ShareCardKind::place},
-            {"wrapped"_L1, ShareCardKind::wrapped},
+        {"week"_L1, ShareCardKind::week},
+        {"speed"_L1, ShareCardKind::speed},
+        {"place"_L1, ShareCardKind::place},
+        {"wrapped"_L1, ShareCardKind::wrapped},
     };
     for (const auto &[name, kind] : kinds) {
         if (rawValue == name)
@@ -91,8 +90,7 @@ void WorkspaceNavigation::setConnectionsQuery(const std::optional<QString> &quer
 
 void WorkspaceNavigation::setConnectionsBlockedDay(const std::optional<Date> &day)
 {
-    assign(this, m_connectionsBlockedDay, day,
-           &WorkspaceNavigation::connectionsBlockedDayChanged);
+    assign(this, m_connectionsBlockedDay, day, &WorkspaceNavigation::connectionsBlockedDayChanged);
 }
 
 void WorkspaceNavigation::setSettingsPage(const QString &page)

@@ -3,9 +3,11 @@
 #include "Models/Date.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -119,6 +121,11 @@ public:
     const std::optional<ProviderReportTab> &report() const { return m_report; }
     void setReport(const std::optional<ProviderReportTab> &tab);
 
+    // The dashboard window once it exists (not observed, not kept alive), so that views can
+    // tell whether it is open.
+    QWindow *dashboardWindow() const { return m_dashboardWindow; }
+    void setDashboardWindow(QWindow *window) { m_dashboardWindow = window; }
+
     // The settings pages and how anchors resolve to them; the settings window sets both.
     void setSettingsPages(QStringList pages, SettingsAnchorResolver resolver);
 
@@ -190,6 +197,7 @@ private:
     bool m_filterSetup = false;
     std::optional<ProviderReportTab> m_report;
 
+    QPointer<QWindow> m_dashboardWindow;
     QStringList m_settingsPages{QStringLiteral("general")};
     SettingsAnchorResolver m_resolveAnchor;
 };

@@ -3,10 +3,11 @@
 #include "FilterModel/AddressRange.h"
 #include "FilterModel/HostName.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,6 +22,8 @@ constexpr std::array<QStringView, 12> ignoredNames{
     u"ip6-localhost",   u"ip6-loopback",          u"ip6-localnet",   u"ip6-mcastprefix",
     u"ip6-allnodes",    u"ip6-allrouters",        u"ip6-allhosts",   u"0.0.0.0",
 };
+
+constexpr qsizetype utf8PieceBytes = 1 << 20;
 
 bool isIgnored(QStringView name)
 {
@@ -53,6 +56,45 @@ bool isDigitsAndDots(QStringView text)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; });
 }
 
+// The first eight characters packed into one number in the same order as the texts, so that
+// most comparisons of the sort need not reach the characters themselves. Characters past
+// ASCII (normalised hosts have none) are clamped, which keeps the order and leaves ties to
+// the full comparison.
+quint64 orderKey(const QString &text)
+{
+    quint64 key = 0;
+    for (qsizetype i = 0; i < 8; ++i) {
+        const char16_t c = i < text.size() ? text[i].unicode() : 0;
+        key = (key << 8) | std::min<char16_t>(c, 0x7f);
+    }
+    return key;
+}
+
+// A taken text with its order key beside it, so that sorting reads the texts themselves only
+// to break ties.
+struct Keyed
+{
+    quint64 key;
+    QString text;
+
+    bool operator<(const Keyed &other) const
+    {
+        return key != other.key ? key < other.key : text < other.text;
+    }
+};
+
+QStringList sortedDistinct(std::vector<Keyed> &&taken)
+{
+    std::sort(taken.begin(), taken.end());
+    QStringList result;
+    result.reserve(static_cast<qsizetype>(taken.size()));
+    for (Keyed &keyed : taken) {
+        if (result.isEmpty() || result.last() != keyed.text)
+            result.append(std::move(keyed.text));
+    }
+    return result;
+}
+
 class Collector
 {
 public:
@@ -70,12 +112,12 @@ public:
         if (isAddressLiteral(*host)) {
             if (*host == u"::"_s || HostName::isLocal(std::nullopt, *host))
                 return false;
-            addresses.insert(*host);
+            addresses.push_back({orderKey(*host), *host});
             return true;
         }
         if (!host->contains(u'.') || isIgnored(*host))
             return false;
-        domains.insert(*host);
+        domains.push_back({orderKey(*host), *host});
         return true;
     }
 
@@ -102,9 +144,29 @@ public:
         fields(text);
     }
 
-    QSet<QString> domains;
-    QSet<QString> addresses;
+    // Repeats are collapsed once, by the sort at the end: cheaper in time and memory than a
+    // hash set over a million names.
+    std::vector<Keyed> domains;
+    std::vector<Keyed> addresses;
     qint64 skipped = 0;
+
+    // Lines are walked in place: a list can run to tens of megabytes.
+    void lines(QStringView text)
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || isLineBreak(text[i].unicode())) {
+                line(text.sliced(start, i - start));
+                start = i + 1;
+            }
+        }
+    }
+
+    BlocklistParser::Parsed finish()
+    {
+        return {sortedDistinct(std::move(domains)), sortedDistinct(std::move(addresses)),
+                skipped};
+    }
 
 private:
     void domainRule(QStringView rule)
@@ -159,27 +221,31 @@ private:
     }
 };
 
-QStringList sorted(const QSet<QString> &set)
-{
-    QStringList list(set.cbegin(), set.cend());
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
 } // namespace
 
 BlocklistParser::Parsed BlocklistParser::parse(QStringView text)
 {
     Collector collector;
-    // Lines are walked in place: a list can run to tens of megabytes.
+    collector.lines(text);
+    return collector.finish();
+}
+
+BlocklistParser::Parsed BlocklistParser::parseUtf8(QByteArrayView bytes)
+{
+    Collector collector;
+    // Decoded a piece at a time, each ending after a line feed: a line feed is never part of
+    // a longer sequence, so every piece decodes as it would inside the whole text.
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || isLineBreak(text[i].unicode())) {
-            collector.line(text.sliced(start, i - start));
-            start = i + 1;
+    while (start < bytes.size()) {
+        qsizetype end = std::min(start + utf8PieceBytes, bytes.size());
+        if (end < bytes.size()) {
+            const qsizetype feed = bytes.indexOf('\n', end - 1);
+            end = feed < 0 ? bytes.size() : feed + 1;
         }
+        collector.lines(QString::fromUtf8(bytes.sliced(start, end - start)));
+        start = end;
     }
-    return {sorted(collector.domains), sorted(collector.addresses), collector.skipped};
+    return collector.finish();
 }
 
 } // namespace zoradur

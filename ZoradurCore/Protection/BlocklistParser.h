@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -28,6 +29,9 @@ struct Parsed
 };
 
 [[nodiscard]] Parsed parse(QStringView text);
+// The same for the bytes of a download, read as UTF-8 with invalid sequences replaced,
+// without ever holding the whole text decoded.
+[[nodiscard]] Parsed parseUtf8(QByteArrayView bytes);
 
 } // namespace BlocklistParser
 

@@ -44,7 +44,7 @@ QString shrankText(qint64 entries, qint64 previous)
 
 BlocklistParser::Parsed parseBytes(const QByteArray &bytes)
 {
-    return BlocklistParser::parse(QString::fromUtf8(bytes));
+    return BlocklistParser::parseUtf8(bytes);
 }
 
 } // namespace

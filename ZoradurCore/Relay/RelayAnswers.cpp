@@ -31,8 +31,8 @@ int clampAwakeMinutes(long long minutes)
 QString lidRefusal(const QString &reason)
 {
     return QCoreApplication::translate(
-                   "RelayAnswers", "Zoradur won’t keep the Mac running with the lid closed: %1.")
-            .arg(reason);
+               "RelayAnswers", "Zoradur won’t keep the Mac running with the lid closed: %1.")
+        .arg(reason);
 }
 
 } // namespace zoradur::RelayAnswers

@@ -1,8 +1,10 @@
 #include "Platform/HttpFetch.h"
 
+#include "Models/SerialQueue.h"
 #include "Support/QtPrinters.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -122,4 +124,30 @@ TEST(NetworkHttpFetch, GivesUpOnASilentServerAndAClosedPort)
     const auto refused = fetch.get(requestTo(closed));
     ASSERT_TRUE(std::holds_alternative<HttpFetchError>(refused));
     EXPECT_FALSE(std::get<HttpFetchError>(refused).message.isEmpty());
+}
+
+TEST(NetworkHttpFetch, WorksFromAQueueWorker)
+{
+    LoopbackServer server([](const QByteArray &) -> QByteArray {
+        return "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    });
+    std::optional<int> status;
+    QEventLoop loop;
+    SerialQueue queue(u"co.orvel.zoradur.test"_s);
+    queue.async([&, url = server.url()] {
+        NetworkHttpFetch fetch;
+        const auto answer = fetch.get(requestTo(url));
+        const int got = std::holds_alternative<HttpResponse>(answer)
+            ? std::get<HttpResponse>(answer).status
+            : -1;
+        QMetaObject::invokeMethod(
+            &loop,
+            [&, got] {
+                status = got;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    loop.exec();
+    EXPECT_EQ(status, 200);
 }

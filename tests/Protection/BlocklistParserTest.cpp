@@ -73,3 +73,19 @@ TEST(BlocklistParser, SortsAndCountsDistinctEntries)
     EXPECT_EQ(parsed.entries(), 4);
     EXPECT_EQ(parsed.skipped, 1);
 }
+
+TEST(BlocklistParser, ReadsBytesPieceByPieceAsTheWholeDecodedText)
+{
+    // Long enough to be read in several pieces, with a line that runs across a piece end
+    // without a line feed and separators that are more than one byte long.
+    QByteArray bytes;
+    for (int n = 0; bytes.size() < 3'000'000; ++n)
+        bytes += "0.0.0.0 h" + QByteArray::number(n) + ".example\xe2\x80\xa8p" + QByteArray::number(n)
+            + ".example\r\n";
+    bytes += QByteArray(1'200'000, 'x') + ".example\n";
+    bytes += "bad\xff\xfe.example\nlast.example";
+    const BlocklistParser::Parsed whole = BlocklistParser::parse(QString::fromUtf8(bytes));
+    EXPECT_EQ(BlocklistParser::parseUtf8(bytes), whole);
+    EXPECT_TRUE(whole.domains.contains(u"last.example"_s));
+    EXPECT_GT(whole.entries(), 100'000);
+}

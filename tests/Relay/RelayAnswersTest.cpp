@@ -22,11 +22,11 @@ TEST(RelayAnswers, FindsTheApprovalACommandNames)
 {
     const QUuid id = QUuid::fromString(u"6f1c2a3b-0000-4000-8000-00000000abcd"_s);
     const QList<Approval> pending = {
-            {QUuid::createUuid(), u"Safari"_s, u"example.com"_s},
-            {id, u"Safari"_s, std::nullopt},
+        {QUuid::createUuid(), u"Safari"_s, u"example.com"_s},
+        {id, u"Safari"_s, std::nullopt},
     };
     const auto byID = RelayAnswers::approvalByID(
-            pending, {u"approve"_s, u"allow"_s, u"6F1C2A3B-0000-4000-8000-00000000ABCD"_s});
+        pending, {u"approve"_s, u"allow"_s, u"6F1C2A3B-0000-4000-8000-00000000ABCD"_s});
     ASSERT_TRUE(byID.has_value());
     EXPECT_EQ(byID->approvalID, id);
 
@@ -47,7 +47,8 @@ TEST(RelayAnswers, BoundsKeepAwakeMinutesToADay)
 
 TEST(RelayAnswers, WordsUploadsAndRefusals)
 {
-    const QJsonArray status = RelayAnswers::uploadsStatus({{std::nullopt, true}, {u"Dropbox"_s, false}});
+    const QJsonArray status =
+        RelayAnswers::uploadsStatus({{std::nullopt, true}, {u"Dropbox"_s, false}});
     EXPECT_EQ(status.at(0).toObject(), (QJsonObject{{u"app"_s, u""_s}, {u"uploading"_s, true}}));
     EXPECT_EQ(status.at(1).toObject().value(u"app"_s).toString(), u"Dropbox"_s);
     EXPECT_EQ(RelayAnswers::lidRefusal(u"the battery is low"_s),

@@ -49,10 +49,9 @@ TEST(AppIconChoice, RedrawsOnlyWhenTheIconToShowChanges)
     UserDefaults defaults(folder.path() + u"/defaults.ini"_s);
     bool dark = false;
     QList<bool> drawn;
-    AppIconController controller(defaults, [&] { return dark; },
-                                 [&](const std::optional<QImage> &image) {
-                                     drawn.append(image.has_value());
-                                 });
+    AppIconController controller(
+        defaults, [&] { return dark; },
+        [&](const std::optional<QImage> &image) { drawn.append(image.has_value()); });
     controller.observe();
     controller.apply();
     defaults.setValue(u"appIcon"_s, u"system"_s);

@@ -31,16 +31,16 @@ protected:
         this->notifier = notifier.get();
         this->loginItems = loginItems.get();
         auto services = std::make_unique<AppServices>(AppServices::Dependencies{
-                .paths = Paths(dataFolder()),
-                .clock = nullptr,
-                .appIconSource = nullptr,
-                .notifier = std::move(notifier),
-                .loginItems = std::move(loginItems),
-                .updater = std::make_unique<test::FakeSoftwareUpdater>(),
-                .installation = {std::move(executable), {u"/usr"_s, home.path() + u"/.local"_s}},
-                .snapshot = snapshot,
-                .home = home.path(),
-                .monitorsTraffic = false,
+            .paths = Paths(dataFolder()),
+            .clock = nullptr,
+            .appIconSource = nullptr,
+            .notifier = std::move(notifier),
+            .loginItems = std::move(loginItems),
+            .updater = std::make_unique<test::FakeSoftwareUpdater>(),
+            .installation = {std::move(executable), {u"/usr"_s, home.path() + u"/.local"_s}},
+            .snapshot = snapshot,
+            .home = home.path(),
+            .monitorsTraffic = false,
         });
         QObject::connect(services.get(), &AppServices::stepRan,
                          [this](const QString &step) { steps.append(step); });
@@ -61,11 +61,11 @@ TEST_F(AppServicesTest, LaunchesInOrderOnce)
     ASSERT_TRUE(services->start().ok());
     services->finishLaunching();
     services->finishLaunching();
-    EXPECT_EQ(steps, (QStringList{u"setRegularPolicy"_s, u"activateApplication"_s,
-                                  u"applyDockPresence"_s, u"applyAppIcon"_s,
-                                  u"startOrganisationMode"_s, u"startUpdates"_s,
-                                  u"registerLoginItem"_s, u"refreshCommandLineLink"_s,
-                                  u"refreshAgentConnections"_s}));
+    EXPECT_EQ(steps,
+              (QStringList{u"setRegularPolicy"_s, u"activateApplication"_s, u"applyDockPresence"_s,
+                           u"applyAppIcon"_s, u"startOrganisationMode"_s, u"startUpdates"_s,
+                           u"registerLoginItem"_s, u"refreshCommandLineLink"_s,
+                           u"refreshAgentConnections"_s}));
 }
 
 TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
@@ -81,7 +81,8 @@ TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
     // answered before the watches that post them start, and the relay listens last but two.
     EXPECT_LT(steps.indexOf(u"registerDataPackCategory"_s), steps.indexOf(u"startBudgetWatch"_s));
     EXPECT_LT(steps.indexOf(u"keepRootStores"_s), steps.indexOf(u"presentOnboarding"_s));
-    EXPECT_LT(steps.indexOf(u"becomeNotificationDelegate"_s), steps.indexOf(u"startMeetingWatch"_s));
+    EXPECT_LT(steps.indexOf(u"becomeNotificationDelegate"_s),
+              steps.indexOf(u"startMeetingWatch"_s));
     EXPECT_EQ(steps.indexOf(u"startCommandRelay"_s), 59);
     EXPECT_TRUE(steps.contains(u"recoverPortalDNS"_s));
     EXPECT_TRUE(services->isConfigured());
@@ -107,8 +108,9 @@ TEST_F(AppServicesTest, KeepsEveryRegisteredNotificationCategory)
     QStringList identifiers;
     for (const NotificationCategory &category : std::as_const(notifier->categories))
         identifiers.append(category.identifier);
-    EXPECT_EQ(identifiers, (QStringList{u"datapack"_s, u"zoradur.cloud-gaming"_s,
-                                        u"zoradur.bluetooth-audio"_s, u"zoradur.portal"_s}));
+    EXPECT_EQ(identifiers,
+              (QStringList{u"datapack"_s, u"zoradur.cloud-gaming"_s, u"zoradur.bluetooth-audio"_s,
+                           u"zoradur.portal"_s}));
     // A second registration under one identifier replaces the first.
     EXPECT_EQ(notifier->categories.first().actions.first().identifier, u"other"_s);
     EXPECT_EQ(notifier->categories.at(3).actions.first().title, u"Open sign-in page"_s);
@@ -123,9 +125,10 @@ TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
     services->stop();
     ASSERT_EQ(steps.size(), 21);
     EXPECT_EQ(steps.first(), u"restoreFastestDNS"_s);
-    EXPECT_EQ(steps.mid(16), (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s,
-                                          u"persistAgentNetworkLog"_s, u"flushStoreWriter"_s,
-                                          u"removeDataIfAsked"_s}));
+    EXPECT_EQ(
+        steps.mid(16),
+        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"persistAgentNetworkLog"_s,
+                     u"flushStoreWriter"_s, u"removeDataIfAsked"_s}));
     EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "no removal was asked for";
 }
 
@@ -180,19 +183,31 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(services->navigation().share(), ShareCardKind::week);
     EXPECT_EQ(opened, 2);
 
-    // A speed-test link opens the Speed page; it starts no test by itself on an unknown network.
+    // A speed-test link opens the Speed page, and starts a test by itself only on a network
+    // known not to be metered.
+    std::optional<bool> metered;
+    int tests = 0;
+    services->setSpeedTestHooks({[&] { return metered; },
+                                 [&] {
+                                     ++tests;
+                                 }});
     services->openUrls({u"zoradur://speedtest"_s});
     EXPECT_EQ(services->navigation().selection(), u"Speed"_s);
+    metered = true;
+    services->openUrls({u"zoradur://speed-test"_s});
+    EXPECT_EQ(tests, 0);
+    metered = false;
+    services->openUrls({u"zoradur://speedtest"_s});
+    EXPECT_EQ(tests, 1);
 
-    notifier->respond(NotificationResponse{
-            NotificationResponse::defaultAction,
-            {u"router-1"_s, {}, {}, {}, {}}});
+    notifier->respond(
+        NotificationResponse{NotificationResponse::defaultAction, {u"router-1"_s, {}, {}, {}, {}}});
     EXPECT_EQ(services->navigation().selection(), u"Wi-Fi"_s);
 
     services->reopen(true);
-    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(opened, 6);
     services->reopen(false);
-    EXPECT_EQ(opened, 5);
+    EXPECT_EQ(opened, 7);
 }
 
 } // namespace

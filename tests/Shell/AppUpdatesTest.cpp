@@ -32,15 +32,15 @@ TEST(AppUpdates, StartsOnlyWithASecureFeedAndAWholeKey)
         bool available;
     };
     const Row rows[] = {
-            {"configured", u"https://updates.example/feed.xml"_s, validKey, true},
-            {"plain http", u"http://updates.example/feed.xml"_s, validKey, false},
-            {"no host", u"https:///feed.xml"_s, validKey, false},
-            {"no feed", QString(), validKey, false},
-            {"31-byte key", u"https://updates.example/f"_s,
-             QString::fromLatin1(QByteArray(31, 'k').toBase64()), false},
-            {"33-byte key", u"https://updates.example/f"_s,
-             QString::fromLatin1(QByteArray(33, 'k').toBase64()), false},
-            {"not Base64", u"https://updates.example/f"_s, u"%%%%"_s, false},
+        {"configured", u"https://updates.example/feed.xml"_s, validKey, true},
+        {"plain http", u"http://updates.example/feed.xml"_s, validKey, false},
+        {"no host", u"https:///feed.xml"_s, validKey, false},
+        {"no feed", QString(), validKey, false},
+        {"31-byte key", u"https://updates.example/f"_s,
+         QString::fromLatin1(QByteArray(31, 'k').toBase64()), false},
+        {"33-byte key", u"https://updates.example/f"_s,
+         QString::fromLatin1(QByteArray(33, 'k').toBase64()), false},
+        {"not Base64", u"https://updates.example/f"_s, u"%%%%"_s, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -66,10 +66,10 @@ TEST(AppUpdates, TheOrganisationPolicyOverridesThePersonsChoice)
         bool downloads;
     };
     const Row rows[] = {
-            {"policy off", false, true, false, false},
-            {"policy on", true, false, true, true},
-            {"no policy, downloads on", std::nullopt, true, true, true},
-            {"no policy, downloads off", std::nullopt, false, true, false},
+        {"policy off", false, true, false, false},
+        {"policy on", true, false, true, true},
+        {"no policy, downloads on", std::nullopt, true, true, true},
+        {"no policy, downloads off", std::nullopt, false, true, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -31,32 +31,42 @@ TEST(CommandLineToolRow, SaysHowTheInstalledCommandRelatesToTheAppsCopy)
         Control control;
     };
     const Row rows[] = {
-            {"before the check", {bundledPath}, u"Use zoradur and pb in Terminal and in AI agents."_s,
-             Control::none},
-            {"none installed", {bundledPath, std::nullopt, u"1.10"_s, true},
-             u"Adds zoradur and pb for Terminal and AI agents. They update with the app."_s,
-             Control::install},
-            {"the app's copy", {bundledPath, appCopy, u"1.10"_s, true},
-             u"Version 1.10 in /home/a/.local/bin/zoradur. It updates with the app."_s,
-             Control::none},
-            {"an older copy", {bundledPath, oldCopy, u"1.10"_s, true},
-             u"/usr/local/bin/zoradur is version 1.2; the app has 1.10. Use the app’s copy and it "
-             u"updates with the app."_s,
-             Control::useAppCopy},
-            {"a current copy", {bundledPath, newCopy, u"1.10"_s, true},
-             u"/usr/local/bin/zoradur is version 1.10 and doesn’t update with the app. Use the "
-             u"app’s copy and it will."_s,
-             Control::useAppCopy},
-            {"a copy without a version", {bundledPath, noVersion, u"1.10"_s, true},
-             u"/opt/zoradur is version unknown; the app has 1.10. Use the app’s copy and it "
-             u"updates with the app."_s,
-             Control::useAppCopy},
-            {"linking", {bundledPath, oldCopy, u"1.10"_s, true, true},
-             u"/usr/local/bin/zoradur is version 1.2; the app has 1.10. Use the app’s copy and it "
-             u"updates with the app."_s,
-             Control::progress},
-            {"a failed link", {bundledPath, oldCopy, u"1.10"_s, true, false, u"Linking was cancelled."_s},
-             u"Linking was cancelled."_s, Control::useAppCopy},
+        {"before the check",
+         {bundledPath},
+         u"Use zoradur and pb in Terminal and in AI agents."_s,
+         Control::none},
+        {"none installed",
+         {bundledPath, std::nullopt, u"1.10"_s, true},
+         u"Adds zoradur and pb for Terminal and AI agents. They update with the app."_s,
+         Control::install},
+        {"the app's copy",
+         {bundledPath, appCopy, u"1.10"_s, true},
+         u"Version 1.10 in /home/a/.local/bin/zoradur. It updates with the app."_s,
+         Control::none},
+        {"an older copy",
+         {bundledPath, oldCopy, u"1.10"_s, true},
+         u"/usr/local/bin/zoradur is version 1.2; the app has 1.10. Use the app’s copy and it "
+         u"updates with the app."_s,
+         Control::useAppCopy},
+        {"a current copy",
+         {bundledPath, newCopy, u"1.10"_s, true},
+         u"/usr/local/bin/zoradur is version 1.10 and doesn’t update with the app. Use the "
+         u"app’s copy and it will."_s,
+         Control::useAppCopy},
+        {"a copy without a version",
+         {bundledPath, noVersion, u"1.10"_s, true},
+         u"/opt/zoradur is version unknown; the app has 1.10. Use the app’s copy and it "
+         u"updates with the app."_s,
+         Control::useAppCopy},
+        {"linking",
+         {bundledPath, oldCopy, u"1.10"_s, true, true},
+         u"/usr/local/bin/zoradur is version 1.2; the app has 1.10. Use the app’s copy and it "
+         u"updates with the app."_s,
+         Control::progress},
+        {"a failed link",
+         {bundledPath, oldCopy, u"1.10"_s, true, false, u"Linking was cancelled."_s},
+         u"Linking was cancelled."_s,
+         Control::useAppCopy},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -17,22 +17,22 @@ TEST(DeepLinks, ReadsEachRouteWithItsFallbacks)
         DeepLinkRoute expected;
     };
     const Row rows[] = {
-            {"zoradur://open", SectionRoute{u"Overview"_s}},
-            {"zoradur://open/HISTORY", SectionRoute{u"History"_s}},
-            {"zoradur:open/Wi-Fi", SectionRoute{u"Wi-Fi"_s}},
-            {"zoradur://open/health", SectionRoute{u"Wi-Fi"_s}},
-            {"zoradur://open/devices", SectionRoute{u"Overview"_s}},
-            {"zoradur://open/settings", SectionRoute{u"Settings"_s}},
-            {"zoradur://share", ShareRoute{ShareCardKind::speed}},
-            {"zoradur://share/poster", ShareRoute{ShareCardKind::speed}},
-            {"zoradur://share/wrapped", ShareRoute{ShareCardKind::wrapped}},
-            {"zoradur://speedtest", SpeedTestRoute{}},
-            {"zoradur://speed-test", SpeedTestRoute{}},
-            {"zoradur://source?campaign=spring", AttributionRoute{u"unknown"_s, u"spring"_s}},
-            {"zoradur://source?source=web&source=other&campaign",
-             AttributionRoute{u"web"_s, u"unknown"_s}},
-            {"zoradur://", OpenDashboardRoute{}},
-            {"zoradur://anything", OpenDashboardRoute{}},
+        {"zoradur://open", SectionRoute{u"Overview"_s}},
+        {"zoradur://open/HISTORY", SectionRoute{u"History"_s}},
+        {"zoradur:open/Wi-Fi", SectionRoute{u"Wi-Fi"_s}},
+        {"zoradur://open/health", SectionRoute{u"Wi-Fi"_s}},
+        {"zoradur://open/devices", SectionRoute{u"Overview"_s}},
+        {"zoradur://open/settings", SectionRoute{u"Settings"_s}},
+        {"zoradur://share", ShareRoute{ShareCardKind::speed}},
+        {"zoradur://share/poster", ShareRoute{ShareCardKind::speed}},
+        {"zoradur://share/wrapped", ShareRoute{ShareCardKind::wrapped}},
+        {"zoradur://speedtest", SpeedTestRoute{}},
+        {"zoradur://speed-test", SpeedTestRoute{}},
+        {"zoradur://source?campaign=spring", AttributionRoute{u"unknown"_s, u"spring"_s}},
+        {"zoradur://source?source=web&source=other&campaign",
+         AttributionRoute{u"web"_s, u"unknown"_s}},
+        {"zoradur://", OpenDashboardRoute{}},
+        {"zoradur://anything", OpenDashboardRoute{}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.link);

@@ -41,18 +41,18 @@ TEST(DockPresence, OnlyOrdinaryOpenWindowsKeepTheIcon)
         bool keeps;
     };
     const Row rows[] = {
-            {"open window", {false, true, true, true, true}, true},
-            {"closing window", {true, true, true, true, true}, false},
-            {"minimized window", {false, true, true, true, true}, true},
-            {"hidden window", {false, false, true, true, true}, false},
-            {"floating panel", {false, true, false, true, true}, false},
-            {"untitled window", {false, true, true, false, true}, false},
-            {"popover", {false, true, true, true, false}, false},
+        {"open window", {false, true, true, true, true}, true},
+        {"closing window", {true, true, true, true, true}, false},
+        {"minimized window", {false, true, true, true, true}, true},
+        {"hidden window", {false, false, true, true, true}, false},
+        {"floating panel", {false, true, false, true, true}, false},
+        {"untitled window", {false, true, true, false, true}, false},
+        {"popover", {false, true, true, true, false}, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const std::optional<Change> change =
-                DockPresence::refresh({row.window}, false, ActivationPolicy::accessory);
+            DockPresence::refresh({row.window}, false, ActivationPolicy::accessory);
         if (row.keeps)
             EXPECT_EQ(change, (Change{ActivationPolicy::regular, true}));
         else

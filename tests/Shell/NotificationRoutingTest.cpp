@@ -14,7 +14,8 @@ NotificationResponse response(const QString &identifier, const QVariantMap &user
                               const QString &action = NotificationResponse::defaultAction,
                               const QString &category = {})
 {
-    return NotificationResponse{action, NotificationRequest{identifier, {}, {}, category, userInfo}};
+    return NotificationResponse{action,
+                                NotificationRequest{identifier, {}, {}, category, userInfo}};
 }
 
 // Handlers that record what they were asked; the data-pack handler claims only "pack-1".
@@ -44,9 +45,8 @@ protected:
     void route(const NotificationResponse &answer)
     {
         opened = false;
-        const auto connection = QObject::connect(&navigation,
-                                                 &WorkspaceNavigation::openDashboardRequested,
-                                                 [this] { opened = true; });
+        const auto connection = QObject::connect(
+            &navigation, &WorkspaceNavigation::openDashboardRequested, [this] { opened = true; });
         routeNotificationResponse(answer, handlers, navigation);
         QObject::disconnect(connection);
     }

@@ -16,19 +16,18 @@ TEST(ReasonTexts, LocalizesEachKnownReasonKeepingItsVariablePart)
         QString expected;
     };
     const Row rows[] = {
-            {"agent failure", u"Failed: token limit · retry"_s, u"Failed: token limit · retry"_s},
-            {"network switch", u"Switched to Café Wi-Fi"_s, u"Switched to Café Wi-Fi"_s},
-            {"app quit", u"Xcode quit"_s, u"Xcode quit"_s},
-            {"battery, capital", u"Battery at 15%"_s, u"battery at 15%"_s},
-            {"battery, lower case", u"battery at 7%"_s, u"battery at 7%"_s},
-            {"battery, space before percent", u"Battery at 15 %"_s, u"Battery at 15 %"_s},
-            {"battery, too large a number", u"Battery at 99999999999999999999%"_s,
-             u"battery at 0%"_s},
-            {"destination rule", u"Destination rule: example.com:443 out"_s,
-             u"Destination rule: example.com:443 out"_s},
-            {"quit alone", u" quit"_s, u" quit"_s},
-            {"empty", QString(), QString()},
-            {"unknown", u"Something else"_s, u"Something else"_s},
+        {"agent failure", u"Failed: token limit · retry"_s, u"Failed: token limit · retry"_s},
+        {"network switch", u"Switched to Café Wi-Fi"_s, u"Switched to Café Wi-Fi"_s},
+        {"app quit", u"Xcode quit"_s, u"Xcode quit"_s},
+        {"battery, capital", u"Battery at 15%"_s, u"battery at 15%"_s},
+        {"battery, lower case", u"battery at 7%"_s, u"battery at 7%"_s},
+        {"battery, space before percent", u"Battery at 15 %"_s, u"Battery at 15 %"_s},
+        {"battery, too large a number", u"Battery at 99999999999999999999%"_s, u"battery at 0%"_s},
+        {"destination rule", u"Destination rule: example.com:443 out"_s,
+         u"Destination rule: example.com:443 out"_s},
+        {"quit alone", u" quit"_s, u" quit"_s},
+        {"empty", QString(), QString()},
+        {"unknown", u"Something else"_s, u"Something else"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

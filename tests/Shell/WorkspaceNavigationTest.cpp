@@ -15,8 +15,9 @@ namespace {
 QStringList windowRequests(WorkspaceNavigation &navigation, const std::function<void()> &action)
 {
     QStringList requests;
-    const auto dismiss = QObject::connect(&navigation, &WorkspaceNavigation::dismissMenuBarRequested,
-                                          [&] { requests.append(u"dismiss"_s); });
+    const auto dismiss =
+        QObject::connect(&navigation, &WorkspaceNavigation::dismissMenuBarRequested,
+                         [&] { requests.append(u"dismiss"_s); });
     const auto open = QObject::connect(&navigation, &WorkspaceNavigation::openDashboardRequested,
                                        [&] { requests.append(u"open"_s); });
     action();
@@ -58,7 +59,7 @@ TEST(WorkspaceNavigation, OpenBlockedWithoutADayClearsTheEarlierDay)
     WorkspaceNavigation navigation;
     navigation.openBlocked(Date::fromSecondsSince1970(1'700'000'000));
     const QStringList requests =
-            windowRequests(navigation, [&] { navigation.openBlocked(std::nullopt); });
+        windowRequests(navigation, [&] { navigation.openBlocked(std::nullopt); });
     EXPECT_EQ(navigation.connectionsBlockedDay(), std::nullopt);
     EXPECT_EQ(navigation.connectionsPage(), ConnectionsPage::blocked);
     EXPECT_EQ(navigation.selection(), u"Connections"_s);
@@ -86,7 +87,8 @@ TEST(WorkspaceNavigation, OpenSettingsGoesToTheRowsPageOrLeavesThePageAlone)
                                     return std::nullopt;
                                 });
 
-    const QStringList requests = windowRequests(navigation, [&] { navigation.openSettings(u"cli"_s); });
+    const QStringList requests =
+        windowRequests(navigation, [&] { navigation.openSettings(u"cli"_s); });
     EXPECT_EQ(navigation.settingsPage(), u"privacy"_s);
     EXPECT_EQ(navigation.settingsAnchor(), u"cli"_s);
     EXPECT_EQ(navigation.selection(), u"Settings"_s);

@@ -33,8 +33,8 @@ LinuxNotifier::LinuxNotifier(QDBusConnection bus, QObject *parent)
     }
     m_listening = m_bus.connect(service, path, interface, u"ActionInvoked"_s, this,
                                 SLOT(actionInvoked(uint, QString)))
-            && m_bus.connect(service, path, interface, u"NotificationClosed"_s, this,
-                             SLOT(notificationClosed(uint, uint)));
+        && m_bus.connect(service, path, interface, u"NotificationClosed"_s, this,
+                         SLOT(notificationClosed(uint, uint)));
 }
 
 void LinuxNotifier::setCategories(const QList<NotificationCategory> &categories)
@@ -61,7 +61,7 @@ void LinuxNotifier::post(const NotificationRequest &request)
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError())
                     qCInfo(notifierLog).noquote()
-                            << "a notification was not shown:" << reply.error().message();
+                        << "a notification was not shown:" << reply.error().message();
                 else
                     remember(reply.value(), request);
                 finished->deleteLater();

@@ -38,7 +38,7 @@ XdgLoginItems::XdgLoginItems(QString autostartFolder, QString executable)
 QString XdgLoginItems::defaultAutostartFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + u"/autostart"_s;
+        + u"/autostart"_s;
 }
 
 QString XdgLoginItems::entryPath() const
@@ -57,7 +57,7 @@ Result<void> XdgLoginItems::registerApp()
 {
     if (!QDir().mkpath(m_folder))
         return Result<void>::failure(
-                QCoreApplication::translate("LoginItems", "Couldn’t create %1.").arg(m_folder));
+            QCoreApplication::translate("LoginItems", "Couldn’t create %1.").arg(m_folder));
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
         return Result<void>::failure(file.errorString());
@@ -66,7 +66,7 @@ Result<void> XdgLoginItems::registerApp()
                           u"Name=Zoradur\n"
                           u"Icon=co.orvel.zoradur\n"
                           u"Exec="_s
-            + quotedExecArgument(m_executable) + u"\nX-GNOME-Autostart-enabled=true\n"_s;
+        + quotedExecArgument(m_executable) + u"\nX-GNOME-Autostart-enabled=true\n"_s;
     file.write(entry.toUtf8());
     if (!file.commit())
         return Result<void>::failure(file.errorString());

@@ -3,6 +3,7 @@
 #include "Shell/AppIconChoice.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
+#include "Shell/AppUpdates.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 
@@ -24,9 +25,9 @@ TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
 {
     ViewHarness harness;
     harness.services().navigation().setSelection(u"History"_s);
-    QQuickItem *view = harness.load(
-            QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
-            {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
+    QQuickItem *view =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
+                     {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
     ASSERT_NE(view, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 
@@ -42,14 +43,20 @@ TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
     // The sidebar steers the model, and the model the heading.
     harness.services().navigation().setSelection(u"Speed"_s);
     EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
+
+    // A found update is offered in the footer.
+    EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
+    harness.services().updates().setPending(u"2.0"_s);
+    EXPECT_TRUE(harness.texts().contains(u"Update to 2.0"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
 TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
 {
     ViewHarness harness;
     QQuickItem *panel =
-            harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
-                         {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
+                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
     ASSERT_NE(panel, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
@@ -61,9 +68,9 @@ TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
 {
     ViewHarness harness;
     harness.services().userDefaults().setValue(u"appIcon"_s, u"dark"_s);
-    QQuickItem *picker = harness.load(
-            QUrl(u"qrc:/qt/qml/Zoradur/Shell/AppIconPicker.qml"_s), {},
-            {{u"setting"_s, QVariant::fromValue(&harness.services().appIconSetting())}});
+    QQuickItem *picker =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/AppIconPicker.qml"_s), {},
+                     {{u"setting"_s, QVariant::fromValue(&harness.services().appIconSetting())}});
     ASSERT_NE(picker, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
     EXPECT_EQ(harness.texts(), (QStringList{u"Zoradur"_s, u"System"_s, u"Light"_s, u"Dark"_s}));
@@ -91,6 +98,7 @@ TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
     EXPECT_EQ(scenes.dashboard()->title(), u"Zoradur"_s);
     EXPECT_EQ(scenes.approvals()->title(), u"Approve connections"_s);
     EXPECT_FALSE(scenes.dashboard()->isVisible());
+    EXPECT_EQ(harness.services().navigation().dashboardWindow(), scenes.dashboard());
 
     scenes.togglePanel(AppScenes::Panel::wifi, QPoint(400, 30));
     EXPECT_TRUE(scenes.panel(AppScenes::Panel::wifi)->isVisible());
