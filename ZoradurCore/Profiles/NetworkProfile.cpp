@@ -3,9 +3,9 @@
 #include "ProfileCatalog.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -89,7 +89,20 @@ std::optional<NetworkProfile> NetworkProfile::fromRawValue(const QString &id)
 
 QString NetworkProfile::nameKey(const QString &name)
 {
-    return name.toLower().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).join(u'-');
+    // Any white space separates words, including the no-break and ideographic spaces.
+    QStringList words;
+    QString word;
+    for (const QChar c : name.toLower()) {
+        if (c.isSpace()) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+        } else {
+            word.append(c);
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words.join(u'-');
 }
 
 std::optional<NetworkProfile> NetworkProfile::matching(const QString &typed)

@@ -10,6 +10,8 @@
 #include "FilterModel/HostName.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -89,6 +91,14 @@ Result<RuleBackup> RuleBackup::decode(const QByteArray &bytes)
     if (const Result<void> checked = decoded->validate(); !checked)
         return checked.error();
     return decoded;
+}
+
+Result<RuleBackup> RuleBackup::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Error{tr("Couldn’t read “%1”.").arg(QFileInfo(path).fileName())};
+    return decode(file.read(maxFileBytes + 1));
 }
 
 Result<void> RuleBackup::validate() const

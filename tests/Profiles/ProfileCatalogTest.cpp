@@ -123,5 +123,6 @@ TEST(NetworkProfileTexts, BuiltInTableAndRules)
     EXPECT_FALSE(NetworkProfile::unrestricted.hasRules());
     EXPECT_TRUE(NetworkProfile{u"no such profile"_s}.hasRules());
     EXPECT_EQ(NetworkProfile::nameKey(u" My \t Office\n"_s), u"my-office"_s);
+    EXPECT_EQ(NetworkProfile::nameKey(u"Home\u00A0Office"_s), u"home-office"_s);
     EXPECT_EQ(ProfileSymbols::all().size(), 14);
 }

@@ -5,6 +5,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,14 @@ TEST(RuleBackupFile, RefusesWhatIsNotASoundRulesFile)
     padded.append('}');
     EXPECT_EQ(decodeMessage(padded), u"decoded"_s);
     EXPECT_EQ(decodeMessage(padded + ' '), u"This file is too large to be a Zoradur rules file."_s);
+
+    test::TemporaryFolder folder;
+    folder.write(u"big.json"_s, padded + QByteArray(5'000'000, ' '));
+    EXPECT_EQ(RuleBackup::readFile(folder.file(u"big.json"_s)).message(),
+              u"This file is too large to be a Zoradur rules file."_s);
+    folder.write(u"rules.json"_s, valid);
+    EXPECT_TRUE(RuleBackup::readFile(folder.file(u"rules.json"_s)).ok());
+    EXPECT_EQ(RuleBackup::readFile(folder.path()).message(), u"Couldn’t read “"_s + QFileInfo(folder.path()).fileName() + u"”."_s);
 }
 
 namespace {
@@ -233,6 +242,30 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
     const RuleBackup::Profile unrestrictedWithRule{
             u"unrestricted"_s, {}, {}, QList<RuleBackup::AppRule>{{u"com.a"_s, true}}, {}, {}};
 
+    RuleBackup askingBadApp = withProfiles({});
+    askingBadApp.askDestinations = QList<QString>{u"no dot"_s};
+    RuleBackup badChoice = withProfiles({});
+    badChoice.newApps = u"Ask"_s;
+    RuleBackup::Profile manyApps{u"work"_s};
+    manyApps.apps = QList<RuleBackup::AppRule>{};
+    for (int i = 0; i <= 10'000; ++i)
+        manyApps.apps->append({u"com.app%1"_s.arg(i), true});
+    RuleBackup::Profile twice{u"work"_s};
+    twice.apps = QList<RuleBackup::AppRule>{{u"com.a"_s, true}, {u"com.a"_s, false}};
+    RuleBackup::Profile badKey{u"work"_s};
+    badKey.apps = QList<RuleBackup::AppRule>{{u"domain:Example.com"_s, true}};
+    const auto everyApp = [](RuleBackup::EveryApp sites) {
+        RuleBackup backup = withProfiles({});
+        backup.everyApp = std::move(sites);
+        return backup;
+    };
+    QList<QString> manySites;
+    for (int i = 0; i <= 20'000; ++i)
+        manySites.append(u"s%1.example"_s.arg(i));
+    RuleBackup manySchedules = withProfiles({});
+    manySchedules.schedules = QList<RuleBackup::Schedule>(
+            51, RuleBackup::Schedule{u"work"_s, {u"mon"_s}, u"9:00"_s, u"10:00"_s, {}});
+
     struct Row
     {
         const char *name;
@@ -240,6 +273,21 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
         QString reason; // empty: passes
     };
     const Row rows[] = {
+        {"ask about an app without a dot", askingBadApp, u"“no dot” isn’t an app ID."_s},
+        {"new apps in capitals", badChoice, u"“Ask” isn’t a choice for new apps."_s},
+        {"10001 app rules", withProfiles({manyApps}), u"Profile “work” has too many app rules."_s},
+        {"two rules for one app", withProfiles({twice}), u"Profile “work” has two rules for com.a."_s},
+        {"capitals in a domain key", withProfiles({badKey}), u"“domain:Example.com” isn’t an app ID."_s},
+        {"20001 sites", everyApp({manySites, {}, {}}), u"The file has too many sites."_s},
+        {"blocked entry", everyApp({QList<QString>{u"not a host"_s}, {}, {}}),
+         u"“not a host” isn’t a domain, IP address or range."_s},
+        {"allowed site", everyApp({{}, QList<QString>{u"a b"_s}, {}}), u"“a b” isn’t a site."_s},
+        {"exception app", everyApp({{}, {}, QList<RuleBackup::Exception>{{u"nodot"_s, {}}}}),
+         u"“nodot” isn’t an app ID."_s},
+        {"exception domain",
+         everyApp({{}, {}, QList<RuleBackup::Exception>{{u"com.a"_s, {u"-x-"_s}}}}),
+         u"“-x-” isn’t a domain."_s},
+        {"51 schedules", manySchedules, u"The file has too many schedules."_s},
         {"eight own profiles pass", withProfiles(eight), {}},
         {"nine own profiles", withProfiles(nine), u"The file has more than 8 profiles of your own."_s},
         {"work and WORK", withProfiles({RuleBackup::Profile{u"Work"_s}, RuleBackup::Profile{u"work"_s}}),
