@@ -169,6 +169,21 @@ public:
     }
 
 private:
+    QString m_lastAddress;
+
+    // A hosts file maps every line to the same address or two: the last one that read as an
+    // address is remembered rather than parsed again on each line.
+    bool isHostsAddress(QStringView field)
+    {
+        if (field == m_lastAddress)
+            return true;
+        const bool mayBeAddress = field.contains(u':') || isDigitsAndDots(field);
+        if (!mayBeAddress || !AddressRange::addressBytes(field))
+            return false;
+        m_lastAddress = field.toString();
+        return true;
+    }
+
     void domainRule(QStringView rule)
     {
         qsizetype end = 0;
@@ -199,8 +214,7 @@ private:
                 ++skipped;
             return;
         }
-        const bool mayBeAddress = first.contains(u':') || isDigitsAndDots(first);
-        if (!mayBeAddress || !AddressRange::addressBytes(first)) {
+        if (!isHostsAddress(first)) {
             ++skipped;
             return;
         }
