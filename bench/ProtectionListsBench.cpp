@@ -72,8 +72,9 @@ qint64 buildFromFiles()
             ProtectionUpdater::validate(file.readAll(), list, 0);
         if (!parsed)
             return -1;
-        ProtectionIndex::Slot slot{static_cast<quint8>(i + 1), list.id, list.name, list.category,
-                                   parsed->entries(), std::nullopt};
+        ProtectionIndex::Slot slot{
+            static_cast<quint8>(i + 1), list.id,     list.name, list.category,
+            parsed->entries(),          std::nullopt};
         QStringList entries = std::move(parsed->domains);
         entries += parsed->addresses;
         built.append({std::move(slot), std::move(entries)});

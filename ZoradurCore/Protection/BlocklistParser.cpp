@@ -3,7 +3,6 @@
 #include "FilterModel/AddressRange.h"
 #include "FilterModel/HostName.h"
 
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -18,9 +17,9 @@ namespace {
 // Names every hosts file maps to the loopback address; never taken and, in hosts lines,
 // not worth counting as skipped.
 constexpr std::array<QStringView, 12> ignoredNames{
-    u"localhost",       u"localhost.localdomain", u"local",          u"broadcasthost",
-    u"ip6-localhost",   u"ip6-loopback",          u"ip6-localnet",   u"ip6-mcastprefix",
-    u"ip6-allnodes",    u"ip6-allrouters",        u"ip6-allhosts",   u"0.0.0.0",
+    u"localhost",     u"localhost.localdomain", u"local",        u"broadcasthost",
+    u"ip6-localhost", u"ip6-loopback",          u"ip6-localnet", u"ip6-mcastprefix",
+    u"ip6-allnodes",  u"ip6-allrouters",        u"ip6-allhosts", u"0.0.0.0",
 };
 
 constexpr qsizetype utf8PieceBytes = 1 << 20;
@@ -164,8 +163,7 @@ public:
 
     BlocklistParser::Parsed finish()
     {
-        return {sortedDistinct(std::move(domains)), sortedDistinct(std::move(addresses)),
-                skipped};
+        return {sortedDistinct(std::move(domains)), sortedDistinct(std::move(addresses)), skipped};
     }
 
 private:
@@ -205,7 +203,9 @@ private:
     {
         QStringView first;
         QStringView rest;
-        const auto isFieldBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+        const auto isFieldBlank = [](QChar c) {
+            return c == u' ' || c == u'\t';
+        };
         const auto split = std::find_if(text.begin(), text.end(), isFieldBlank);
         first = text.first(split - text.begin());
         rest = text.sliced(split - text.begin());

@@ -51,9 +51,9 @@ struct BlocklistSubscription
 
     // Adds a subscription at the end of the settings' list, which is left unchanged when the
     // address is refused, already there or the list is full (failureText of the reason).
-    [[nodiscard]] static Result<BlocklistSubscription>
-    add(const QString &address, const std::optional<QString> &name,
-        SavedPreferences &preferences, Date now);
+    [[nodiscard]] static Result<BlocklistSubscription> add(const QString &address,
+                                                           const std::optional<QString> &name,
+                                                           SavedPreferences &preferences, Date now);
     // Whether a subscription with this id was there to remove.
     static bool remove(const QString &id, SavedPreferences &preferences);
     // Whether a subscription with this id was found. On clears the flag rather than storing

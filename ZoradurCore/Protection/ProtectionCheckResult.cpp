@@ -24,7 +24,8 @@ QString noteText(const char *text)
 
 std::optional<QString> licenceOf(const QString &id)
 {
-    for (const QList<ProtectionList> *lists : {&ProtectionLists::threats(), &ProtectionLists::trackers()}) {
+    for (const QList<ProtectionList> *lists :
+         {&ProtectionLists::threats(), &ProtectionLists::trackers()}) {
         for (const ProtectionList &list : *lists) {
             if (list.id == id)
                 return list.licence;
@@ -67,9 +68,9 @@ QString hostText(const QString &text)
 
 } // namespace
 
-std::optional<ProtectionCheckResult> ProtectionCheckResult::check(const QString &text,
-                                                                  const ProtectionIndex *index,
-                                                                  const ProtectionSettings &settings)
+std::optional<ProtectionCheckResult>
+ProtectionCheckResult::check(const QString &text, const ProtectionIndex *index,
+                             const ProtectionSettings &settings)
 {
     const std::optional<QString> host = HostName::normalize(hostText(text));
     if (!host)
@@ -115,7 +116,7 @@ std::optional<ProtectionCheckResult> ProtectionCheckResult::check(const QString 
 
     if (!index)
         result.note = noteText("No lists downloaded yet. Run zoradur protect update, or turn on "
-                           "Protection in the Zoradur app.");
+                               "Protection in the Zoradur app.");
     else if (result.localNetwork)
         result.note = noteText("The local network is never blocked.");
     else if (result.allowedByYou)
@@ -126,7 +127,7 @@ std::optional<ProtectionCheckResult> ProtectionCheckResult::check(const QString 
         result.note = noteText("Listed, but the matching protection is off.");
     else
         result.note = noteText("Not on any list Zoradur has. Lists cover known malicious "
-                           "destinations only; that a host is missing doesn't make it safe.");
+                               "destinations only; that a host is missing doesn't make it safe.");
     return result;
 }
 

@@ -39,8 +39,7 @@ ProtectionStore::ProtectionStore(ProtectionUpdater updater, UserDefaults &defaul
     , m_state(m_updater.loadState())
     , m_index(ProtectionIndex::open(m_updater.indexFile()))
     , m_limiter(ProtectionNoticeLimiter::load(defaults))
-{
-}
+{ }
 
 ProtectionStore::~ProtectionStore() = default;
 

@@ -32,9 +32,8 @@ QString tooLargeText(qint64 cap)
 
 qint64 capOf(const ProtectionList &list)
 {
-    return list.group == ProtectionList::Group::subscriptions
-        ? BlocklistSubscription::maximumBytes
-        : ProtectionUpdater::maximumBytes;
+    return list.group == ProtectionList::Group::subscriptions ? BlocklistSubscription::maximumBytes
+                                                              : ProtectionUpdater::maximumBytes;
 }
 
 QString shrankText(qint64 entries, qint64 previous)
@@ -54,8 +53,7 @@ const QByteArray ProtectionUpdater::userAgent = "Zoradur (+https://zoradur.examp
 ProtectionUpdater::ProtectionUpdater(QString directory, std::shared_ptr<HttpFetch> fetch)
     : m_directory(std::move(directory))
     , m_fetch(std::move(fetch))
-{
-}
+{ }
 
 QString ProtectionUpdater::defaultDirectory(const Paths &paths)
 {
@@ -110,18 +108,19 @@ ProtectionState ProtectionUpdater::update(const QList<ProtectionList> &lists, bo
     return state;
 }
 
-void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState &state,
-                                bool force, Date now) const
+void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState &state, bool force,
+                                Date now) const
 {
     const QString file = listFile(list.id);
     const bool hasFile = QFile::exists(file);
     const double wait = state.retrySoon == true ? retryDueAfter : dueAfter;
-    const bool due = force || !hasFile || !state.checked || now.secondsSince(*state.checked) >= wait;
+    const bool due =
+        force || !hasFile || !state.checked || now.secondsSince(*state.checked) >= wait;
     if (!due)
         return;
 
-    HttpRequest request{list.url, {{"User-Agent", userAgent}}, requestTimeoutMilliseconds,
-                        capOf(list)};
+    HttpRequest request{
+        list.url, {{"User-Agent", userAgent}}, requestTimeoutMilliseconds, capOf(list)};
     // Without a copy on disk a not-modified answer would leave nothing to keep.
     if (hasFile) {
         if (state.etag && !state.etag->isEmpty())
@@ -183,9 +182,8 @@ void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState 
     state.retrySoon.reset();
 }
 
-Result<BlocklistParser::Parsed> ProtectionUpdater::validate(const QByteArray &bytes,
-                                                            const ProtectionList &list,
-                                                            qint64 previous)
+Result<BlocklistParser::Parsed>
+ProtectionUpdater::validate(const QByteArray &bytes, const ProtectionList &list, qint64 previous)
 {
     using Refusal = Result<BlocklistParser::Parsed>;
     const qint64 cap = capOf(list);

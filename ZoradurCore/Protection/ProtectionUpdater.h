@@ -65,8 +65,7 @@ public:
     // file. None, and nothing written, when no copy can be read. When the file cannot be
     // written the index lives in memory only and the build date is not recorded.
     [[nodiscard]] std::shared_ptr<const ProtectionIndex>
-    buildIndex(const QList<ProtectionList> &lists, const QStringList &knownHosts,
-               Date now) const;
+    buildIndex(const QList<ProtectionList> &lists, const QStringList &knownHosts, Date now) const;
     // Deletes a list's stored copy and its state entry.
     void forget(const QString &listID) const;
 

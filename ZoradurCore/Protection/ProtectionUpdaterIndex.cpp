@@ -43,9 +43,9 @@ ProtectionUpdater::buildIndex(const QList<ProtectionList> &lists, const QStringL
         if (!read.ok())
             continue;
         BlocklistParser::Parsed parsed = BlocklistParser::parseUtf8(read.bytes);
-        ProtectionIndex::Slot slot{static_cast<quint8>(position + 1), list.id, list.name,
-                                   list.category, parsed.entries(),
-                                   state.lists.value(list.id).updated};
+        ProtectionIndex::Slot slot{
+            static_cast<quint8>(position + 1), list.id, list.name, list.category, parsed.entries(),
+            state.lists.value(list.id).updated};
         QStringList entries = std::move(parsed.domains);
         entries += parsed.addresses;
         built.append({std::move(slot), std::move(entries)});
@@ -56,12 +56,8 @@ ProtectionUpdater::buildIndex(const QList<ProtectionList> &lists, const QStringL
     const QStringList known = normalizedHosts(knownHosts);
     if (!known.isEmpty()) {
         ProtectionIndex::Slot slot{
-            knownHostsSlot,
-            knownHostsID,
-            u"Hosts agents used before"_s,
-            ProtectionCategory::known,
-            known.size(),
-            std::nullopt};
+            knownHostsSlot, knownHostsID, u"Hosts agents used before"_s, ProtectionCategory::known,
+            known.size(),   std::nullopt};
         built.append({std::move(slot), known});
     }
 

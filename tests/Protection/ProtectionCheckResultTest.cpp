@@ -17,7 +17,8 @@ std::shared_ptr<const ProtectionIndex> makeIndex()
     const QList<ProtectionIndex::List> lists{
         {{1, u"urlhaus"_s, u"URLhaus"_s, ProtectionCategory::malware, 2, std::nullopt},
          {u"malware.example"_s, u"both.example"_s}},
-        {{2, u"tamrel-light"_s, u"Tamrel Multi Light"_s, ProtectionCategory::tracker, 2, std::nullopt},
+        {{2, u"tamrel-light"_s, u"Tamrel Multi Light"_s, ProtectionCategory::tracker, 2,
+          std::nullopt},
          {u"tracker.example"_s, u"both.example"_s}},
         {{3, u"sub-00000001"_s, u"Mine"_s, ProtectionCategory::blocklist, 1, std::nullopt},
          {u"mine.example"_s}},
@@ -103,8 +104,8 @@ TEST(ProtectionCheckResult, ReadsTheHostOutOfAWebAddress)
 
 TEST(ProtectionCheckResult, WithoutAnIndexSaysNoListsWereDownloaded)
 {
-    const auto result = ProtectionCheckResult::check(u"malware.example"_s, nullptr,
-                                                     settings(true, true));
+    const auto result =
+        ProtectionCheckResult::check(u"malware.example"_s, nullptr, settings(true, true));
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->listed || result->wouldBlock);
     EXPECT_TRUE(result->lists.isEmpty());

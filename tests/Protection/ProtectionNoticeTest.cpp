@@ -49,10 +49,13 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
         ProtectionDetail detail;
         QString title;
     } cases[]{
-        {"malware", detail(Kind::malware), u"Blocked: Safari tried to reach a known malware host"_s},
-        {"phishing", detail(Kind::phishing), u"Blocked: Safari tried to reach a known phishing site"_s},
+        {"malware", detail(Kind::malware),
+         u"Blocked: Safari tried to reach a known malware host"_s},
+        {"phishing", detail(Kind::phishing),
+         u"Blocked: Safari tried to reach a known phishing site"_s},
         {"scam", detail(Kind::scam), u"Blocked: Safari tried to reach a known scam site"_s},
-        {"threat", detail(Kind::threat), u"Blocked: Safari tried to reach a known malicious host"_s},
+        {"threat", detail(Kind::threat),
+         u"Blocked: Safari tried to reach a known malicious host"_s},
         {"tracker", detail(Kind::tracker), u"Blocked a tracker in Safari"_s},
         {"agent, same process in other case", agentDetail(u"Claude"_s, std::nullopt),
          u"Blocked: claude tried to reach a paste site"_s},
@@ -60,7 +63,8 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
          u"Blocked: curl (started by claude) tried to reach a paste site"_s},
         {"agent in a host app", agentDetail(std::nullopt, u"Cursor"_s),
          u"Blocked: Claude Code in Cursor tried to reach a paste site"_s},
-        {"unknown rule id", [] {
+        {"unknown rule id",
+         [] {
              ProtectionDetail d = agentDetail(std::nullopt, std::nullopt);
              d.list = u"odd rule"_s;
              return d;

@@ -50,8 +50,8 @@ protected:
 
     std::unique_ptr<ProtectionStore> makeStore()
     {
-        return std::make_unique<ProtectionStore>(ProtectionUpdater(folder.file(u"Protection"_s), fetch),
-                                                 defaults, clock, calendar);
+        return std::make_unique<ProtectionStore>(
+            ProtectionUpdater(folder.file(u"Protection"_s), fetch), defaults, clock, calendar);
     }
 
     // Runs one cycle to its end; false when none started.
@@ -87,7 +87,8 @@ TEST_F(ProtectionStoreCycle, FirstCycleDownloadsAndBuildsTheIndex)
     EXPECT_EQ(slotIDs(*store->index()), (QStringList{u"1:a"_s, u"2:b"_s, u"250:agent-known"_s}));
     EXPECT_EQ(store->index()->slots().last().entries, 1);
     EXPECT_EQ(store->index()->slots().first().updated, clock.now());
-    EXPECT_TRUE(store->index()->match(u"a.example"_s, std::nullopt, ProtectionCategories::threats()));
+    EXPECT_TRUE(
+        store->index()->match(u"a.example"_s, std::nullopt, ProtectionCategories::threats()));
     EXPECT_EQ(store->state().built, clock.now());
     EXPECT_TRUE(QFile::exists(store->updater().indexFile()));
 }
