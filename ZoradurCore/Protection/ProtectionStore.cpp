@@ -5,6 +5,8 @@
 #include "Models/UserDefaults.h"
 #include "Platform/Clock.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace zoradur {
@@ -57,19 +59,25 @@ bool ProtectionStore::update(const QList<ProtectionList> &lists, const QStringLi
     // that arrives after it went is dropped with its posted call.
     m_queue.async([store = this, updater = m_updater, cycle, force, now] {
         const ProtectionState fresh = updater.update(cycle.lists, force, now);
+        QSet<QString> stored;
+        for (const ProtectionList &list : cycle.lists) {
+            if (QFile::exists(updater.listFile(list.id)))
+                stored.insert(list.id);
+        }
         QMetaObject::invokeMethod(
-            store, [store, cycle, fresh] { store->downloaded(cycle, fresh); },
+            store, [store, cycle, fresh, stored] { store->downloaded(cycle, fresh, stored); },
             Qt::QueuedConnection);
     });
     return true;
 }
 
-void ProtectionStore::downloaded(const Cycle &cycle, const ProtectionState &fresh)
+void ProtectionStore::downloaded(const Cycle &cycle, const ProtectionState &fresh,
+                                 const QSet<QString> &stored)
 {
     const QSet<QString> known = normalizedSet(cycle.knownHosts);
     if (!m_indexedKnownHosts && m_index)
         recognizeKnownHosts(known);
-    if (isCurrent(cycle, fresh, known)) {
+    if (isCurrent(cycle, fresh, stored, known)) {
         setState(fresh);
         finish();
         return;
@@ -121,13 +129,11 @@ void ProtectionStore::recognizeKnownHosts(const QSet<QString> &known)
 }
 
 bool ProtectionStore::isCurrent(const Cycle &cycle, const ProtectionState &fresh,
-                                const QSet<QString> &known) const
+                                const QSet<QString> &stored, const QSet<QString> &known) const
 {
     if (!m_index || !m_indexedKnownHosts || *m_indexedKnownHosts != known)
         return false;
-    QSet<QString> listIDs;
     for (const ProtectionList &list : cycle.lists) {
-        listIDs.insert(list.id);
         // A new copy of any list changes what the index must hold.
         if (updatedOf(cycle.previous, list.id) != updatedOf(fresh, list.id))
             return false;
@@ -137,7 +143,9 @@ bool ProtectionStore::isCurrent(const Cycle &cycle, const ProtectionState &fresh
         if (slot.id != ProtectionUpdater::knownHostsID)
             indexedIDs.insert(slot.id);
     }
-    return indexedIDs == listIDs;
+    // Held against the lists that have a copy, not all lists in force: a list that has never
+    // downloaded cannot be in any index, and would otherwise force a full rebuild every cycle.
+    return indexedIDs == stored;
 }
 
 void ProtectionStore::setState(const ProtectionState &state)

@@ -79,11 +79,13 @@ private:
         ProtectionState previous;
     };
 
-    void downloaded(const Cycle &cycle, const ProtectionState &fresh);
+    // `stored`: the ids of the given lists that have a copy on disk after the download run.
+    void downloaded(const Cycle &cycle, const ProtectionState &fresh,
+                    const QSet<QString> &stored);
     void built(const std::shared_ptr<const ProtectionIndex> &index, const QSet<QString> &known);
     void recognizeKnownHosts(const QSet<QString> &known);
     [[nodiscard]] bool isCurrent(const Cycle &cycle, const ProtectionState &fresh,
-                                 const QSet<QString> &known) const;
+                                 const QSet<QString> &stored, const QSet<QString> &known) const;
     void setState(const ProtectionState &state);
     void finish();
 

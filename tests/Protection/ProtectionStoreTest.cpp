@@ -196,6 +196,26 @@ TEST_F(ProtectionStoreCycle, AListWithoutACopyLeavesItsNumberFree)
     EXPECT_EQ(store->state().lists.value(u"b"_s).error, u"HTTP 503"_s);
 }
 
+TEST_F(ProtectionStoreCycle, AListThatNeverDownloadedCausesNoRebuild)
+{
+    fetch->answers[urlOf(u"b"_s)] = HttpResponse{503, {}, {}};
+    auto store = makeStore();
+    const QList<ProtectionList> lists{list(u"a"_s), list(u"b"_s)};
+    ASSERT_TRUE(cycle(*store, lists));
+    const auto first = store->index();
+
+    clock.advance(3'000); // b is due again, a is not
+    ASSERT_TRUE(cycle(*store, lists));
+    EXPECT_EQ(fetch->requests.size(), 3);
+    EXPECT_EQ(store->index(), first);
+
+    // Once it has a copy, it joins the index.
+    fetch->answers[urlOf(u"b"_s)] = FakeHttpFetch::ok("b.example\n");
+    clock.advance(3'000);
+    ASSERT_TRUE(cycle(*store, lists));
+    EXPECT_EQ(slotIDs(*store->index()), (QStringList{u"1:a"_s, u"2:b"_s}));
+}
+
 TEST_F(ProtectionStoreCycle, NoCopyAtAllKeepsTheIndexInForce)
 {
     auto store = makeStore();
