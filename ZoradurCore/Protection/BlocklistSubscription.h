@@ -45,6 +45,9 @@ struct BlocklistSubscription
     // The sentence shown for a refused add.
     [[nodiscard]] static QString failureText(Failure failure);
 
+    // "sub-" and eight lower-case hexadecimal digits, as add() makes them.
+    [[nodiscard]] static bool isWellFormedID(QStringView id);
+
     // The address as an absolute https URL without user or password; none otherwise. Only
     // https: a list fetched in the clear could be altered on its way.
     [[nodiscard]] static std::optional<QUrl> checkedURL(const QString &text);

@@ -60,8 +60,10 @@ QList<ProtectionList> makeTrackers()
 std::optional<ProtectionList>
 ProtectionList::fromSubscription(const BlocklistSubscription &subscription)
 {
+    // The id names the list's file: one that is not as the app makes them, from an edited or
+    // imported settings file, is refused like a broken address.
     const std::optional<QUrl> url = BlocklistSubscription::checkedURL(subscription.url);
-    if (!url)
+    if (!url || !BlocklistSubscription::isWellFormedID(subscription.id))
         return std::nullopt;
     return ProtectionList{
         subscription.id,

@@ -80,8 +80,7 @@ private:
     };
 
     // `stored`: the ids of the given lists that have a copy on disk after the download run.
-    void downloaded(const Cycle &cycle, const ProtectionState &fresh,
-                    const QSet<QString> &stored);
+    void downloaded(const Cycle &cycle, const ProtectionState &fresh, const QSet<QString> &stored);
     void built(const std::shared_ptr<const ProtectionIndex> &index, const QSet<QString> &known);
     void recognizeKnownHosts(const QSet<QString> &known);
     [[nodiscard]] bool isCurrent(const Cycle &cycle, const ProtectionState &fresh,

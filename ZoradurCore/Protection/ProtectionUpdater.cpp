@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -75,6 +77,15 @@ QString ProtectionUpdater::listFile(const QString &listID) const
     return m_directory + u'/' + listID + u".txt"_s;
 }
 
+bool ProtectionUpdater::isSafeListID(QStringView listID)
+{
+    constexpr qsizetype longest = 64;
+    return !listID.isEmpty() && listID.size() <= longest && listID.front() != u'-'
+        && std::all_of(listID.begin(), listID.end(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+           });
+}
+
 ProtectionState ProtectionUpdater::loadState() const
 {
     Loaded<ProtectionState> loaded =
@@ -100,6 +111,8 @@ ProtectionState ProtectionUpdater::update(const QList<ProtectionList> &lists, bo
 {
     ProtectionState state = loadState();
     for (const ProtectionList &list : lists) {
+        if (!isSafeListID(list.id))
+            continue;
         ProtectionListState listState = state.lists.value(list.id);
         attempt(list, listState, force, now);
         state.lists.insert(list.id, listState);
@@ -225,6 +238,8 @@ ProtectionUpdater::validate(const QByteArray &bytes, const ProtectionList &list,
 
 void ProtectionUpdater::forget(const QString &listID) const
 {
+    if (!isSafeListID(listID))
+        return;
     QFile::remove(listFile(listID));
     ProtectionState state = loadState();
     if (state.lists.remove(listID) > 0)

@@ -43,6 +43,10 @@ public:
     [[nodiscard]] QString stateFile() const;
     [[nodiscard]] QString indexFile() const;
     [[nodiscard]] QString listFile(const QString &listID) const;
+    // Whether an id can name a file in the folder: lower-case letters, digits and dashes. Ids
+    // of subscribed lists come from the settings file, which may have been edited or
+    // imported; an id such as "../x" must never reach a path.
+    [[nodiscard]] static bool isSafeListID(QStringView listID);
 
     // The state file, or the empty state when it is missing or does not decode. A file that
     // does not decode is moved aside, not lost.

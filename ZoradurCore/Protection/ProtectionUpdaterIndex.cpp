@@ -38,6 +38,8 @@ ProtectionUpdater::buildIndex(const QList<ProtectionList> &lists, const QStringL
     QList<ProtectionIndex::List> built;
     for (qsizetype position = 0; position < lists.size(); ++position) {
         const ProtectionList &list = lists[position];
+        if (!isSafeListID(list.id))
+            continue;
         const FileRead read = LocalFiles::read(listFile(list.id));
         // A list without a readable copy leaves its number free, so the others keep theirs.
         if (!read.ok())

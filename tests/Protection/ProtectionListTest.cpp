@@ -82,10 +82,12 @@ TEST(ProtectionLists, SubscribedCutsAtEightBeforeDroppingBrokenAddresses)
     for (int n = 1; n <= 10; ++n)
         stored.append(subscription(n));
     stored[3].url = u"http://lists.example/3.txt"_s;
+    stored[5].id = u"../../.config/x"_s; // a hand-edited id must never name a file
     preferences.blocklistSubscriptions = stored;
     const QStringList inForce = ids(ProtectionLists::subscribed(preferences));
-    EXPECT_EQ(inForce.size(), 7);
+    EXPECT_EQ(inForce.size(), 6);
     EXPECT_FALSE(inForce.contains(u"sub-00000003"_s));
+    EXPECT_FALSE(inForce.contains(u"../../.config/x"_s));
     EXPECT_FALSE(inForce.contains(u"sub-00000009"_s));
     EXPECT_EQ(inForce.last(), u"sub-00000008"_s);
 }

@@ -229,6 +229,23 @@ TEST_F(ProtectionUpdaterRun, StateFileKeepsOtherListsAndForgetRemovesOne)
     EXPECT_FALSE(updater.loadState().lists.contains(u"sub-00000001"_s));
 }
 
+TEST_F(ProtectionUpdaterRun, ListIDsThatAreNoPlainFileNameNeverReachAPath)
+{
+    folder.write(u"victim.txt"_s, "keep");
+    ProtectionList hostile = subscribedList();
+    hostile.id = u"x/../victim"_s;
+    fetch->answers[subscriptionURL] = FakeHttpFetch::ok("a.example\n");
+    const ProtectionState state = run({hostile}, true, start);
+    EXPECT_TRUE(fetch->requests.isEmpty());
+    EXPECT_TRUE(state.lists.isEmpty());
+    updater.forget(u"x/../victim"_s);
+    EXPECT_EQ(folder.read(u"victim.txt"_s), "keep");
+    for (const char *id : {"", "-x", "A", "a/b", "a.b", "tamrel-tif-mini", "sub-0a1b2c3d"})
+        EXPECT_EQ(ProtectionUpdater::isSafeListID(QString::fromUtf8(id)),
+                  QByteArray(id).startsWith("tamrel") || QByteArray(id).startsWith("sub"))
+            << id;
+}
+
 TEST(ProtectionUpdater, ValidationRefusesWhatCannotBeAList)
 {
     struct Case
