@@ -1,10 +1,10 @@
 #include "PolicyDictionary.h"
 
-#include "FilterControl/ProfileChoices.h"
 #include "FilterModel/StateLease.h"
 #include "Models/JsonCoding.h"
 #include "Platform/BootSession.h"
 #include "Profiles/NetworkProfile.h"
+#include "Profiles/ProfileOptions.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,7 +150,7 @@ QVariantMap policy(const ProfileInputs &inputs)
             || preferences.focusPausesUpdaters == true);
     const bool syncPaused = !unrestricted && inputs.metered && preferences.pauseCloudSync != false;
 
-    const NewAppPolicy::Mode mode = ProfileChoices::newAppMode(preferences, profile);
+    const NewAppPolicy::Mode mode = preferences.newAppMode(profile);
     bool defaultAllow = preferences.defaultAllow;
     if (preferences.profileOptions) {
         if (const std::optional<NewAppPolicy::Mode> own =
@@ -177,7 +177,7 @@ QVariantMap policy(const ProfileInputs &inputs)
         {u"domainExceptions"_s,
          variantMap(preferences.domainExceptions.value_or(QMap<QString, QStringList>()))},
         {u"askNewApps"_s, mode == NewAppPolicy::Mode::ask},
-        {u"allowApple"_s, ProfileChoices::allowsApple(preferences, profile)},
+        {u"allowApple"_s, preferences.allowsApple(profile)},
         {u"alertNewApps"_s, mode == NewAppPolicy::Mode::alert},
         {u"cutOpenConnections"_s, preferences.cutOpenConnections.value_or(true)},
         {u"cutOpenConnectionsOnly"_s,
@@ -193,7 +193,7 @@ QVariantMap policy(const ProfileInputs &inputs)
     if (preferences.allowedRuleNetworks && !preferences.allowedRuleNetworks->isEmpty())
         dictionary.insert(u"allowedRuleNetworks"_s, variantMap(*preferences.allowedRuleNetworks));
 
-    switch (ProfileChoices::vpnRequirement(preferences, profile)) {
+    switch (preferences.vpnRequirement(profile)) {
     case ProfileVPNRequirement::required:
         dictionary.insert(u"inheritedKillSwitch"_s, inputs.killSwitch.configuration());
         dictionary.insert(u"requiresVPN"_s, true);
