@@ -87,8 +87,13 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
               u"Zoradur’s agent guard blocks agents from reaching bad.example (paste site). "
               "Allow the site in Settings › Protection if you meant it."_s);
 
-    const ProtectionNotice notice = ProtectionNotice::make(detail(Kind::scam), u"Mail"_s);
-    EXPECT_EQ(notice.identifier, u"protection-bad.example"_s);
+    ProtectionDetail scam = detail(Kind::scam);
+    scam.host = u"Bad.Example"_s;
+    const NotificationRequest notice = ProtectionNotice::request(scam, u"Mail"_s);
+    EXPECT_EQ(notice.identifier, u"protection-Bad.Example"_s);
+    EXPECT_EQ(notice.title, u"Blocked: Mail tried to reach a known scam site"_s);
+    EXPECT_EQ(notice.categoryIdentifier, u"protection"_s);
+    EXPECT_EQ(notice.userInfo, (QVariantMap{{u"open"_s, u"Connections"_s}, {u"blocked"_s, true}}));
     EXPECT_FALSE(ProtectionNotice::isWorthNotifying(Kind::tracker, 0));
     EXPECT_TRUE(ProtectionNotice::isWorthNotifying(Kind::scam, 3'599));
     EXPECT_FALSE(ProtectionNotice::isWorthNotifying(Kind::scam, 3'600));
