@@ -1,6 +1,7 @@
 #include "StatusItems.h"
 
 #include "AppServices.h"
+#include "MenuBarStatus.h"
 #include "PlibGeometry.h"
 #include "ShellDefaults.h"
 
@@ -59,6 +60,9 @@ bool StatusItems::show()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return false;
+    m_mainStatus = new MenuBarStatus(m_services.trafficStore(), m_services.userDefaults(),
+                                     m_services.clock(), this);
+    connect(m_mainStatus, &MenuBarStatus::changed, this, &StatusItems::redrawMain);
     connect(&m_services.userDefaults(), &UserDefaults::changed, this, [this](const QString &key) {
         for (const ItemDefinition &definition : definitions) {
             if (definition.visible->key() == key)
@@ -99,8 +103,19 @@ void StatusItems::update()
                 });
         item->show();
     }
+    redrawMain();
     if (anyShown)
         m_services.startServices();
+}
+
+void StatusItems::redrawMain()
+{
+    QSystemTrayIcon *main = m_items.at(0).get();
+    if (!main || !m_mainStatus)
+        return;
+    const qreal scale = qGuiApp->devicePixelRatio();
+    main->setIcon(m_mainStatus->icon(scale, QGuiApplication::palette().color(QPalette::WindowText)));
+    main->setToolTip(m_mainStatus->toolTip());
 }
 
 } // namespace zoradur

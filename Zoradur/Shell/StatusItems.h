@@ -11,6 +11,7 @@
 namespace zoradur {
 
 class AppServices;
+class MenuBarStatus;
 
 // The three menu-bar items as tray icons (main, Wi-Fi, keep-awake), each shown while its
 // visibility default is on; a click opens the item's panel. The first item to appear starts
@@ -28,10 +29,13 @@ public:
 
 private:
     void update();
+    // The main item shows the mascot's state and the chosen readings.
+    void redrawMain();
 
     AppServices &m_services;
     AppScenes &m_scenes;
     std::array<std::unique_ptr<QSystemTrayIcon>, 3> m_items;
+    MenuBarStatus *m_mainStatus = nullptr;
 };
 
 } // namespace zoradur

@@ -4,10 +4,13 @@
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/AppUpdates.h"
+#include "Shell/MenuBarStatus.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,41 @@ TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
     EXPECT_TRUE(scenes.dashboard()->isVisible());
     EXPECT_EQ(harness.services().navigation().selection(), u"Tools"_s);
     EXPECT_TRUE(harness.services().isConfigured());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(MenuBarStatus, TheTrayIconRendersWithTheChosenReadings)
+{
+    ViewHarness harness;
+    UserDefaults &defaults = harness.services().userDefaults();
+    MenuBarStatus status(harness.services().trafficStore(), defaults, harness.clock());
+    int changes = 0;
+    QObject::connect(&status, &MenuBarStatus::changed, [&changes] { ++changes; });
+
+    // Without a connection the mascot is offline and the rates have nothing to show.
+    EXPECT_EQ(status.state(), NetworkPlibState::offline);
+    EXPECT_EQ(status.toolTip(), u"Offline"_s);
+    const QIcon plain = status.icon(2, Qt::white);
+    EXPECT_EQ(plain.availableSizes().value(0), QSize(48, 44));
+
+    defaults.setValue(u"menu.upload"_s, true);
+    defaults.setValue(u"menu.download"_s, true);
+    defaults.setValue(u"menu.order"_s, u"upload"_s);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(status.toolTip(), u"Offline\nUP —\nDOWN —"_s);
+
+    const QImage image = status.picture(2, Qt::black).image;
+    EXPECT_GT(image.width(), 48) << "the readings widen the icon";
+    EXPECT_EQ(image.height(), 44);
+    const QPixmap icon = status.icon(2, Qt::black).pixmap(image.size());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"menu-bar-status.png"_s);
+    ASSERT_TRUE(icon.save(path));
+    EXPECT_EQ(QImage(path).size(), image.size());
+    if (const QString review = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR"); !review.isEmpty()) {
+        QDir().mkpath(review);
+        icon.save(QDir(review).filePath(u"shell-menu-bar-status.png"_s));
+    }
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
