@@ -7,6 +7,7 @@
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
+#include "ProtectionServices.h"
 #include "TrafficServices.h"
 #include "WorkspaceNavigation.h"
 
@@ -111,6 +112,16 @@ Result<void> AppServices::start()
 TrafficStore *AppServices::trafficStore()
 {
     return m_traffic ? &m_traffic->store() : nullptr;
+}
+
+ProtectionStore *AppServices::protectionStore()
+{
+    return m_protection ? &m_protection->store() : nullptr;
+}
+
+ProtectionMonitor *AppServices::protectionMonitor()
+{
+    return m_protection ? &m_protection->monitor() : nullptr;
 }
 
 // The Focus-filter store gets its providers (the traffic store, the live processes, the apps

@@ -24,6 +24,9 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class ProtectionMonitor;
+class ProtectionServices;
+class ProtectionStore;
 class TrafficServices;
 class TrafficStore;
 class AppIconController;
@@ -91,6 +94,9 @@ public:
     KitServices &kit() { return *m_kit; }
     // Present once started.
     TrafficStore *trafficStore();
+    // Present once the services started.
+    ProtectionStore *protectionStore();
+    ProtectionMonitor *protectionMonitor();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -273,6 +279,8 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // After the notifier and the stores it reads, so that it goes first.
+    std::unique_ptr<ProtectionServices> m_protection;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;

@@ -4,6 +4,8 @@
 #include "AppServices.h"
 
 #include "AppUpdates.h"
+#include "ProtectionServices.h"
+#include "Protection/ProtectionMonitor.h"
 
 #include <QCoreApplication>
 
@@ -153,7 +155,18 @@ void AppServices::startAgentNetworkLog() { }
 void AppServices::startDestinationHistory() { }
 void AppServices::startProfileScheduleUpkeep() { }
 void AppServices::handEventJournalToHistoryForgetting() { }
-void AppServices::startProtectionMonitor() { }
+
+// The Protection lists' store and its monitor: update cycles, the filter's index, notices.
+void AppServices::startProtectionMonitor()
+{
+    if (!m_protection)
+        m_protection = std::make_unique<ProtectionServices>(
+                m_paths, *m_userDefaults, *m_clock, *m_notifier, trafficStore(),
+                [this] { return isFilterActive(); });
+    // The filter controller's event journal seeds it and feeds it as it arrives.
+    m_protection->monitor().start();
+}
+
 void AppServices::startStreamingOverlay() { }
 // The call store's report notices and the dish reading.
 void AppServices::hookCallStore() { }

@@ -3,6 +3,8 @@
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
+#include "Protection/ProtectionMonitor.h"
+#include "Protection/ProtectionStore.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
@@ -208,6 +210,37 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(opened, 6);
     services->reopen(false);
     EXPECT_EQ(opened, 7);
+}
+
+TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnections)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    EXPECT_FALSE(services->protectionStore());
+    services->finishLaunching();
+    services->startServices();
+    ASSERT_TRUE(services->protectionStore());
+    ASSERT_TRUE(services->protectionMonitor());
+    EXPECT_EQ(services->protectionStore()->updater().directory(),
+              dataFolder() + u"/Protection"_s);
+
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = services->clock().now();
+    event.app = u"process:curl"_s;
+    event.endpoint = u"bad.example:443"_s;
+    event.protection = ProtectionDetail{};
+    event.protection->kind = ProtectionDetail::Kind::malware;
+    event.protection->list = u"Example"_s;
+    event.protection->host = u"bad.example"_s;
+    services->protectionMonitor()->ingest({event}, services->clock().now());
+    ASSERT_EQ(notifier->posted.size(), 1);
+    EXPECT_EQ(notifier->posted.first().title,
+              u"Blocked: curl tried to reach a known malware host"_s);
+
+    notifier->respond({NotificationResponse::defaultAction, notifier->posted.first()});
+    EXPECT_EQ(services->navigation().selection(), u"Connections"_s);
+    EXPECT_EQ(services->navigation().connectionsPage(), ConnectionsPage::blocked);
 }
 
 } // namespace
