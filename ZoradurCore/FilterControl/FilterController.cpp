@@ -103,6 +103,11 @@ bool FilterController::filterAvailable() const
     return m_extensions.filterAvailable();
 }
 
+TrafficStore *FilterController::observedStore() const
+{
+    return m_store;
+}
+
 Calendar FilterController::calendar() const
 {
     return m_calendar ? m_calendar() : Calendar::current();

@@ -120,7 +120,7 @@ public:
     const KillSwitchPolicy &killSwitch() const { return m_killSwitch; }
     const ProtectionSettings &protection() const { return m_protection; }
     const std::optional<QString> &attemptedUpgrade() const { return m_attemptedUpgrade; }
-    TrafficStore *observedStore() const { return m_store; }
+    TrafficStore *observedStore() const;
 
     // The kill-switch monitor and the protection model deliver their values here.
     void setKillSwitch(const KillSwitchPolicy &killSwitch);
