@@ -1,5 +1,6 @@
 #include "FilterTestHost.h"
 
+#include "FilterControl/FilterEventJournal.h"
 #include "FilterModel/AuditToken.h"
 #include "FilterModel/FilterEvent.h"
 #include "Ipc/FilterServiceClient.h"
@@ -151,3 +152,17 @@ TEST_F(FilterServiceClientTest, AnAbandonedCallNeverCompletes)
 }
 
 } // namespace
+
+TEST_F(FilterServiceClientTest, AJournalFetchRecordsWhyItFailed)
+{
+    host.service->close();
+    const FilterServiceClient filter = client();
+    FilterEventJournal journal(host.folder.file(u"app/filter-events.json"_s), true, host.clock,
+                               &filter);
+    journal.refresh();
+    EXPECT_TRUE(journal.isFetching());
+    journal.refresh(); // one attempt at a time
+    ASSERT_TRUE(test::spinUntil([&] { return !journal.isFetching(); }, 10s));
+    EXPECT_TRUE(journal.error().has_value());
+    EXPECT_TRUE(journal.events().isEmpty());
+}

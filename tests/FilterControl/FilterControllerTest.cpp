@@ -510,3 +510,49 @@ TEST(FilterControllerRules, DestinationRulesFollowTheScope)
         held, true, S::domain, ApprovalDuration::forever, 30, u"Work"_s, now);
     EXPECT_EQ(timed.first().expires, now.addingSeconds(1800));
 }
+
+TEST_F(FilterControllerTest, AFailedLoadMakesTheStateKnownWithItsMessage)
+{
+    preferences.loadError = FilterError{FilterError::Domain::other, 0, u"No filter service."_s};
+    auto controller = make();
+    preferences.settle();
+    EXPECT_TRUE(controller->stateKnown());
+    EXPECT_EQ(controller->message(), u"No filter service."_s);
+    EXPECT_EQ(extensions.count(Kind::properties), 0);
+}
+
+TEST_F(FilterControllerTest, ConfigurationNoticesAreIgnoredWhileBusy)
+{
+    auto controller = makeActive();
+    controller->pushPolicy(inputs());
+    ASSERT_TRUE(controller->busy());
+    const int loads = preferences.loads;
+    preferences.announceChange();
+    EXPECT_EQ(preferences.loads, loads);
+    preferences.settle();
+    const int settled = preferences.loads;
+    preferences.announceChange();
+    EXPECT_EQ(preferences.loads, settled + 1);
+}
+
+TEST_F(FilterControllerTest, OnlyTheDiscoveryAnswerWithAnEnabledCopyDecidesAnUpgrade)
+{
+    auto controller = make();
+    preferences.settle();
+    const QUuid discovery = extensions.last(Kind::properties);
+    // An answer to another request updates the state only.
+    extensions.answerProperties(QUuid::createUuid(), {{filterID, u"1"_s, true}});
+    EXPECT_TRUE(controller->extensionEnabled());
+    EXPECT_EQ(extensions.count(Kind::activation), 0);
+    // No enabled copy: nothing to upgrade.
+    extensions.answerProperties(discovery, {{filterID, u"1"_s, false}});
+    EXPECT_FALSE(controller->extensionEnabled());
+    EXPECT_EQ(extensions.count(Kind::activation), 0);
+
+    // Two enabled copies, one of them the app's own build: no upgrade either.
+    controller->refreshConfiguration(true);
+    preferences.settle();
+    extensions.answerProperties(extensions.last(Kind::properties),
+                                {{filterID, u"1"_s, true}, {filterID, u"2"_s, true}});
+    EXPECT_EQ(extensions.count(Kind::activation), 0);
+}
