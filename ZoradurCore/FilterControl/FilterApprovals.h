@@ -28,8 +28,9 @@ public:
     // Refreshes `pending` from the filter.
     virtual void fetchPending(std::function<void()> done) = 0;
     // None when the filter could not be asked or its answer not read.
-    virtual void fetchConnectionLog(bool record, bool browsers,
-                                    std::function<void(std::optional<ConnectionLogSnapshot>)> done) = 0;
+    virtual void
+    fetchConnectionLog(bool record, bool browsers,
+                       std::function<void(std::optional<ConnectionLogSnapshot>)> done) = 0;
     virtual void fetchSightings(std::function<void(std::optional<QList<NewAppSighting>>)> done) = 0;
     // Adds fetched sightings to the review list of new apps.
     virtual void reviewSightings(const QList<NewAppSighting> &sightings, Date now) = 0;

@@ -30,8 +30,8 @@ const char *const removedAfterRestart = QT_TRANSLATE_NOOP(
     "FilterController", "The network filter is turned off and will be removed after a restart.");
 const char *const notRemoved =
     QT_TRANSLATE_NOOP("FilterController", "The network filter couldn’t be removed.");
-const char *const unexpectedResult = QT_TRANSLATE_NOOP(
-    "FilterController", "The system reported a result this app doesn’t know.");
+const char *const unexpectedResult =
+    QT_TRANSLATE_NOOP("FilterController", "The system reported a result this app doesn’t know.");
 
 QString text(const char *source)
 {
@@ -70,8 +70,7 @@ FilterController::FilterController(Dependencies dependencies, QObject *parent)
 
     connect(&m_extensions, &SystemExtensions::needsUserApproval, this,
             &FilterController::extensionNeedsApproval);
-    connect(&m_extensions, &SystemExtensions::finished, this,
-            &FilterController::extensionFinished);
+    connect(&m_extensions, &SystemExtensions::finished, this, &FilterController::extensionFinished);
     connect(&m_extensions, &SystemExtensions::failed, this, &FilterController::extensionFailed);
     connect(&m_extensions, &SystemExtensions::foundProperties, this,
             &FilterController::handleFoundProperties);
@@ -146,9 +145,10 @@ void FilterController::refreshConfiguration(bool upgradeDiscovery)
 {
     if (!filterAvailable())
         return;
-    m_preferences.load(this, [this, upgradeDiscovery](Result<FilterPreferences::Configuration> loaded) {
-        configurationLoaded(loaded, upgradeDiscovery);
-    });
+    m_preferences.load(this,
+                       [this, upgradeDiscovery](Result<FilterPreferences::Configuration> loaded) {
+                           configurationLoaded(loaded, upgradeDiscovery);
+                       });
 }
 
 void FilterController::configurationLoaded(const Result<FilterPreferences::Configuration> &loaded,
@@ -346,10 +346,9 @@ void FilterController::handleFoundProperties(const QUuid &request,
 
     // One attempt per inner build, whether the installed copy is older or newer.
     const std::optional<QString> inner = m_extensions.localExtensionVersion();
-    const bool current = std::any_of(enabledCopies.begin(), enabledCopies.end(),
-                                     [&](const SystemExtensions::Properties &copy) {
-                                         return copy.bundleVersion == inner;
-                                     });
+    const bool current = std::any_of(
+        enabledCopies.begin(), enabledCopies.end(),
+        [&](const SystemExtensions::Properties &copy) { return copy.bundleVersion == inner; });
     if (!m_extensionEnabled || m_busy || m_activationRequest || !inner
         || inner == m_attemptedUpgrade || current)
         return;
@@ -361,7 +360,8 @@ void FilterController::handleFoundProperties(const QUuid &request,
 void FilterController::remove(std::function<void(RemovalResult)> done)
 {
     if (!done)
-        done = [](RemovalResult) {};
+        done = [](RemovalResult) {
+        };
     if (!filterAvailable() || m_busy)
         return done(RemovalResult::failed);
     setBusy(true);
@@ -392,9 +392,8 @@ void FilterController::remove(std::function<void(RemovalResult)> done)
                         finishRemoval();
                         return done(RemovalResult::restartRequired);
                     }
-                    removalFailed(FilterError{FilterError::Domain::other, 0,
-                                              text(unexpectedResult)},
-                                  done);
+                    removalFailed(
+                        FilterError{FilterError::Domain::other, 0, text(unexpectedResult)}, done);
                 }};
         });
     });

@@ -163,8 +163,8 @@ public:
     void decideDestinations(const PendingApproval &approval, bool allowed,
                             std::optional<ApprovalAnswer::Scope> scope, ApprovalDuration duration,
                             std::optional<int> minutes, TrafficStore &store);
-    void ruleFromApproval(const PendingApproval &approval, bool allowed,
-                          std::optional<int> minutes, TrafficStore &store);
+    void ruleFromApproval(const PendingApproval &approval, bool allowed, std::optional<int> minutes,
+                          TrafficStore &store);
     void decideTeam(const PendingApproval &approval, bool allowed, TrafficStore &store);
     // The destination rules an answer writes.
     [[nodiscard]] static QList<ConnectionRule>

@@ -38,24 +38,25 @@ void FilterController::answerThenApply(const PendingApproval &approval, bool all
                                        std::optional<Scope> scope, std::function<void()> apply)
 {
     QPointer<FilterController> self(this);
-    m_approvals.answer(approval, allowed, scope,
-                       [self, approval, apply = std::move(apply)](FilterApprovals::Outcome outcome) {
-                           if (!self)
-                               return;
-                           // A refusal for a question the filter still holds means the answer
-                           // did not land; the person will be asked again.
-                           if (outcome == FilterApprovals::Outcome::refused) {
-                               const QList<PendingApproval> pending = self->m_approvals.pending();
-                               const bool stillHeld = std::any_of(
-                                   pending.begin(), pending.end(), [&](const PendingApproval &p) {
-                                       return p.app == approval.app && p.site == approval.site;
-                                   });
-                               if (stillHeld)
-                                   return;
-                           }
-                           // Unreachable too: the next policy push delivers the rules.
-                           apply();
-                       });
+    m_approvals.answer(
+        approval, allowed, scope,
+        [self, approval, apply = std::move(apply)](FilterApprovals::Outcome outcome) {
+            if (!self)
+                return;
+            // A refusal for a question the filter still holds means the answer
+            // did not land; the person will be asked again.
+            if (outcome == FilterApprovals::Outcome::refused) {
+                const QList<PendingApproval> pending = self->m_approvals.pending();
+                const bool stillHeld =
+                    std::any_of(pending.begin(), pending.end(), [&](const PendingApproval &p) {
+                        return p.app == approval.app && p.site == approval.site;
+                    });
+                if (stillHeld)
+                    return;
+            }
+            // Unreachable too: the next policy push delivers the rules.
+            apply();
+        });
 }
 
 void FilterController::decideApproval(const PendingApproval &approval, bool allowed,
@@ -139,16 +140,15 @@ void FilterController::applyDuration(ApprovalDuration duration, const PendingApp
 }
 
 void FilterController::applyDestinationAnswer(const PendingApproval &approval, bool allowed,
-                                              std::optional<Scope> scope,
-                                              ApprovalDuration duration, std::optional<int> minutes,
-                                              TrafficStore &store)
+                                              std::optional<Scope> scope, ApprovalDuration duration,
+                                              std::optional<int> minutes, TrafficStore &store)
 {
     const QList<ConnectionRule> rules = destinationRules(
         approval, allowed, scope, duration, minutes, activeProfile(store), m_clock.now());
     for (const ConnectionRule &rule : rules) {
         store.modifyPreferences([&rule](SavedPreferences &preferences) {
-            QList<ConnectionRule> stored = preferences.connectionRules.value_or(
-                QList<ConnectionRule>());
+            QList<ConnectionRule> stored =
+                preferences.connectionRules.value_or(QList<ConnectionRule>());
             stored.append(rule);
             preferences.connectionRules = stored;
         });
@@ -185,8 +185,8 @@ QList<ConnectionRule> FilterController::destinationRules(const PendingApproval &
         expires = now.addingSeconds(3600.0);
 
     const auto rule = [&](const QString &host, std::optional<bool> exact) {
-        return ConnectionRule::make(approval.app, host, QString(), u"outgoing"_s, allowed,
-                                    profile, expires, std::nullopt, exact);
+        return ConnectionRule::make(approval.app, host, QString(), u"outgoing"_s, allowed, profile,
+                                    expires, std::nullopt, exact);
     };
     if (scope == Scope::domain)
         return {rule(ConnectionRule::normalizeHost(*approval.site), std::nullopt)};
@@ -195,7 +195,8 @@ QList<ConnectionRule> FilterController::destinationRules(const PendingApproval &
 
     QStringList kept;
     for (const PendingApproval::Destination &destination : approval.destinations) {
-        std::optional<QString> candidate = destination.host ? destination.host : destination.address;
+        std::optional<QString> candidate =
+            destination.host ? destination.host : destination.address;
         if (!candidate)
             continue;
         QString text = *candidate;
@@ -203,8 +204,8 @@ QList<ConnectionRule> FilterController::destinationRules(const PendingApproval &
             text = text.mid(2);
         text = ConnectionRule::normalizeHost(text);
         const std::optional<AddressRange> range = AddressRange::parse(text);
-        const bool stays = range ? range->prefix != 0
-                                 : !text.contains(u'/') && HostName::normalize(text) == text;
+        const bool stays =
+            range ? range->prefix != 0 : !text.contains(u'/') && HostName::normalize(text) == text;
         if (stays && !kept.contains(text))
             kept.append(text);
     }

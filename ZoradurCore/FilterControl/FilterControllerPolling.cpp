@@ -83,14 +83,14 @@ void FilterController::runPolicyPass()
     }
 
     if (n % 5 == 0) {
-        QMap<QString, TemporaryRule> rules = store->preferences().temporaryRules.value_or(
-            QMap<QString, TemporaryRule>());
-        const bool bound = std::any_of(rules.cbegin(), rules.cend(),
-                                       [](const TemporaryRule &rule) { return rule.pid.has_value(); });
+        QMap<QString, TemporaryRule> rules =
+            store->preferences().temporaryRules.value_or(QMap<QString, TemporaryRule>());
+        const bool bound = std::any_of(rules.cbegin(), rules.cend(), [](const TemporaryRule &rule) {
+            return rule.pid.has_value();
+        });
         if (bound && pruneExitedProcessRules(rules, m_processes)) {
             store->modifyPreferences([&rules](SavedPreferences &preferences) {
-                preferences.temporaryRules =
-                    rules.isEmpty() ? std::nullopt : std::optional(rules);
+                preferences.temporaryRules = rules.isEmpty() ? std::nullopt : std::optional(rules);
             });
         }
     }

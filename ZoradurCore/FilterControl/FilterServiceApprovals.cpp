@@ -24,14 +24,13 @@ void FilterServiceApprovals::fetchPending(std::function<void()> done)
 void FilterServiceApprovals::fetchConnectionLog(
     bool record, bool browsers, std::function<void(std::optional<ConnectionLogSnapshot>)> done)
 {
-    m_client.connectionLog(record, browsers, this,
-                           [done = std::move(done)](Result<QByteArray> reply) {
-                               if (!reply)
-                                   return done(std::nullopt);
-                               done(json::decodeBytes<ConnectionLogSnapshot>(
-                                        *reply, {DateCoding::iso8601})
-                                        .toOptional());
-                           });
+    m_client.connectionLog(
+        record, browsers, this, [done = std::move(done)](Result<QByteArray> reply) {
+            if (!reply)
+                return done(std::nullopt);
+            done(json::decodeBytes<ConnectionLogSnapshot>(*reply, {DateCoding::iso8601})
+                     .toOptional());
+        });
 }
 
 void FilterServiceApprovals::fetchSightings(

@@ -23,8 +23,9 @@ public:
     QList<PendingApproval> pending() const override { return m_pending; }
     void clearPending() override { m_pending.clear(); }
     void fetchPending(std::function<void()> done) override;
-    void fetchConnectionLog(bool record, bool browsers,
-                            std::function<void(std::optional<ConnectionLogSnapshot>)> done) override;
+    void
+    fetchConnectionLog(bool record, bool browsers,
+                       std::function<void(std::optional<ConnectionLogSnapshot>)> done) override;
     void fetchSightings(std::function<void(std::optional<QList<NewAppSighting>>)> done) override;
     // No review list is kept here.
     void reviewSightings(const QList<NewAppSighting> &, Date) override { }

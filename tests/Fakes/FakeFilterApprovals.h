@@ -38,7 +38,8 @@ public:
         reviewed += sightings;
     }
     void answer(const PendingApproval &approval, bool allowed,
-                std::optional<ApprovalAnswer::Scope> scope, std::function<void(Outcome)> done) override
+                std::optional<ApprovalAnswer::Scope> scope,
+                std::function<void(Outcome)> done) override
     {
         answers.append(ApprovalAnswer::to(approval, allowed, scope));
         answerDone = std::move(done);

@@ -26,7 +26,10 @@ public:
     std::optional<QString> unavailableReason() const override { return reason; }
     std::optional<QString> localExtensionVersion() const override { return localVersion; }
 
-    QUuid activate(const QString &identifier) override { return record(Kind::activation, identifier); }
+    QUuid activate(const QString &identifier) override
+    {
+        return record(Kind::activation, identifier);
+    }
     QUuid deactivate(const QString &identifier) override
     {
         return record(Kind::deactivation, identifier);

@@ -91,9 +91,9 @@ TEST_F(FilterControllerEndToEnd, TheControllerDrivesTheFiltersService)
     PendingApproval question;
     question.app = u"com.example.app"_s;
     controller.decideApproval(question, false, ApprovalDuration::forever, *store);
-    ASSERT_TRUE(spinUntil([&] {
-        return store->preferences().rules.value(u"Work"_s).contains(u"com.example.app"_s);
-    }, 10s));
+    ASSERT_TRUE(spinUntil(
+        [&] { return store->preferences().rules.value(u"Work"_s).contains(u"com.example.app"_s); },
+        10s));
 
     controller.turnOff();
     ASSERT_TRUE(spinUntil([&] { return !controller.busy(); }, 10s));

@@ -30,7 +30,9 @@ class Outcome
 public:
     auto done()
     {
-        return [this](Result<T> result) { m_result.emplace(std::move(result)); };
+        return [this](Result<T> result) {
+            m_result.emplace(std::move(result));
+        };
     }
     Result<T> wait()
     {

@@ -49,7 +49,8 @@ protected:
     void SetUp() override
     {
         // A profile that keeps rules, so that the settings reach the policy.
-        store->modifyPreferences([](SavedPreferences &p) { p.profile = NetworkProfile::essentials; });
+        store->modifyPreferences(
+            [](SavedPreferences &p) { p.profile = NetworkProfile::essentials; });
     }
 
     // A controller that has learned an installed, enabled filter with a saved policy.
@@ -58,8 +59,7 @@ protected:
         preferences.stored = {true, true, QVariantMap{{u"enabled"_s, true}}};
         auto controller = make();
         preferences.settle();
-        extensions.answerProperties(extensions.last(Kind::properties),
-                                    {{filterID, u"2"_s, true}});
+        extensions.answerProperties(extensions.last(Kind::properties), {{filterID, u"2"_s, true}});
         return controller;
     }
 
@@ -71,7 +71,8 @@ protected:
     // The policy the fake holds, as JSON.
     QJsonObject storedPolicy() const
     {
-        return QJsonObject::fromVariantMap(preferences.stored.vendorConfiguration.value_or(QVariantMap()));
+        return QJsonObject::fromVariantMap(
+            preferences.stored.vendorConfiguration.value_or(QVariantMap()));
     }
 
     std::unique_ptr<TrafficStore> store = makeStore();
@@ -168,8 +169,9 @@ TEST_F(FilterControllerTest, ActivationSavesThePolicyAndEnablesTheFilter)
     preferences.settle();
     controller->activate(inputs());
     EXPECT_TRUE(controller->busy());
-    EXPECT_EQ(controller->message(),
-              u"Open System Settings, where macOS asks you to allow Zoradur’s network extension."_s);
+    EXPECT_EQ(
+        controller->message(),
+        u"Open System Settings, where macOS asks you to allow Zoradur’s network extension."_s);
     extensions.approvalNeeded(extensions.last(Kind::activation));
     EXPECT_TRUE(controller->awaitingApproval());
 
@@ -233,7 +235,8 @@ TEST_F(FilterControllerTest, APushSavesOnlyAChangedPolicyAndParksOneWhileBusy)
 
     // While a save cycle runs, newer policies wait and only the newest counts: it equals the
     // one being saved, so no second cycle follows.
-    store->modifyPreferences([](SavedPreferences &p) { p.blockedDomains = QStringList{u"ads.example"_s}; });
+    store->modifyPreferences(
+        [](SavedPreferences &p) { p.blockedDomains = QStringList{u"ads.example"_s}; });
     FilterController::PolicyInputs metered = inputs();
     metered.metered = true;
     controller->pushPolicy(inputs());

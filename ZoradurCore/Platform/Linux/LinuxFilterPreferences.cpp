@@ -40,17 +40,15 @@ void LinuxFilterPreferences::load(QObject *context, LoadDone done)
 void LinuxFilterPreferences::save(const QVariantMap &vendorConfiguration, bool enabled,
                                   QObject *context, Done done)
 {
-    m_client.saveConfiguration(enabled, QJsonObject::fromVariantMap(vendorConfiguration), context,
-                               [done = std::move(done)](Result<void> saved) {
-                                   done(errorOf(saved));
-                               });
+    m_client.saveConfiguration(
+        enabled, QJsonObject::fromVariantMap(vendorConfiguration), context,
+        [done = std::move(done)](Result<void> saved) { done(errorOf(saved)); });
 }
 
 void LinuxFilterPreferences::remove(QObject *context, Done done)
 {
-    m_client.removeConfiguration(context, [done = std::move(done)](Result<void> removed) {
-        done(errorOf(removed));
-    });
+    m_client.removeConfiguration(
+        context, [done = std::move(done)](Result<void> removed) { done(errorOf(removed)); });
 }
 
 } // namespace zoradur
