@@ -1,8 +1,21 @@
 #include "AppServices.h"
 
+#include "AppIconChoice.h"
+#include "AppUpdates.h"
 #include "Kit/XdgAppIconSource.h"
+#include "LocalDataRemoval.h"
+#include "Platform/Linux/LinuxNotifier.h"
+#include "Platform/Linux/UnavailableSoftwareUpdater.h"
+#include "Platform/Linux/XdgLoginItems.h"
 #include "TrafficServices.h"
+#include "WorkspaceNavigation.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -12,18 +25,40 @@ Q_LOGGING_CATEGORY(lcShell, "zoradur.shell")
 
 namespace zoradur {
 
+namespace {
+constexpr char userDefaultsFile[] = "user-defaults.ini";
+} // namespace
+
 AppServices::AppServices(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_paths(std::move(dependencies.paths))
     , m_clock(std::move(dependencies.clock))
     , m_appIconSource(std::move(dependencies.appIconSource))
     , m_monitorsTraffic(dependencies.monitorsTraffic)
+    , m_notifier(std::move(dependencies.notifier))
+    , m_loginItems(std::move(dependencies.loginItems))
+    , m_updater(std::move(dependencies.updater))
+    , m_installation(std::move(dependencies.installation))
+    , m_snapshot(dependencies.snapshot)
+    , m_home(dependencies.home.isEmpty() ? QDir::homePath() : dependencies.home)
 {
     if (!m_clock)
         m_clock = std::make_unique<SystemClock>();
     if (!m_appIconSource)
         m_appIconSource = std::make_unique<XdgAppIconSource>();
+    if (!m_notifier)
+        m_notifier = std::make_unique<LinuxNotifier>();
+    if (!m_loginItems)
+        m_loginItems = std::make_unique<XdgLoginItems>(XdgLoginItems::defaultAutostartFolder(),
+                                                       m_installation.executable);
+    if (!m_updater)
+        m_updater = std::make_unique<UnavailableSoftwareUpdater>();
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
+    m_navigation = new WorkspaceNavigation(this);
+    m_updates = new AppUpdates(*m_updater, this);
+    m_alert = [](const QString &message, const QString &detail) {
+        qCWarning(lcShell).noquote() << message << detail;
+    };
 }
 
 AppServices::~AppServices()
@@ -35,11 +70,39 @@ Result<void> AppServices::start()
 {
     if (m_started)
         return {};
+    const bool existed = QFileInfo::exists(m_paths.root());
     if (const Result<void> ready = m_paths.ensureRoot(); !ready)
         return ready;
-    m_userDefaults = std::make_unique<UserDefaults>(m_paths.file(u"user-defaults.ini"), this);
+    // Only a folder the app made itself may later be deleted whole.
+    if (!existed) {
+        if (const Result<void> marked = LocalDataRemoval::markOwnFolder(m_paths.root()); !marked)
+            qCWarning(lcShell).noquote() << "The data folder is not marked:" << marked.message();
+    }
+    m_userDefaults = std::make_unique<UserDefaults>(
+            m_paths.file(QString::fromLatin1(userDefaultsFile)), this);
+    addKnownFile(QString::fromLatin1(userDefaultsFile));
+    m_appIcon = new AppIconController(
+            *m_userDefaults,
+            [] {
+                const auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+                return application
+                        && application->palette().color(QPalette::Window).lightness() < 128;
+            },
+            [](const std::optional<QImage> &image) {
+                if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                    return;
+                // No image: the icon installed with the app.
+                QGuiApplication::setWindowIcon(image ? QIcon(QPixmap::fromImage(*image))
+                                                     : QIcon::fromTheme(u"co.orvel.zoradur"_s));
+            },
+            this);
+    m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
+    // The other two root stores (filter controller, diagnostics) are created here as
+    // their subsystems arrive, then wired:
+    connectFocusFilter();
+    updateShortcutParameters();
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
@@ -49,6 +112,12 @@ TrafficStore *AppServices::trafficStore()
 {
     return m_traffic ? &m_traffic->store() : nullptr;
 }
+
+// The Focus-filter store gets its providers (the traffic store, the live processes, the apps
+// call mode skips), starts observing and applies the filter in force, or none.
+void AppServices::connectFocusFilter() { }
+// The shortcuts provider's parameters.
+void AppServices::updateShortcutParameters() { }
 
 namespace {
 constexpr char engineProperty[] = "zoradurAppServices";
@@ -70,9 +139,41 @@ void AppServices::stop()
 {
     if (!m_started)
         return;
-    m_traffic->stop();
-    m_storeWriter.flush();
+    runSteps(quitSteps());
     m_started = false;
+    Q_EMIT stopped();
+}
+
+void AppServices::runSteps(std::span<const Step> steps)
+{
+    for (const Step &step : steps) {
+        if (step.skippedInSnapshot && m_snapshot)
+            continue;
+        (this->*step.run)();
+        Q_EMIT stepRan(QString::fromLatin1(step.name));
+    }
+}
+
+void AppServices::registerNotificationCategory(const NotificationCategory &category)
+{
+    if (!m_notificationCategories.contains(category.identifier))
+        m_notificationCategoryOrder.append(category.identifier);
+    m_notificationCategories.insert(category.identifier, category);
+    QList<NotificationCategory> all;
+    for (const QString &identifier : std::as_const(m_notificationCategoryOrder))
+        all.append(m_notificationCategories.value(identifier));
+    m_notifier->setCategories(all);
+}
+
+void AppServices::addKnownFile(const QString &name)
+{
+    if (!m_knownFiles.contains(name))
+        m_knownFiles.append(name);
+}
+
+void AppServices::setAlert(std::function<void(const QString &, const QString &)> alert)
+{
+    m_alert = std::move(alert);
 }
 
 } // namespace zoradur

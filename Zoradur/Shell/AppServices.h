@@ -6,11 +6,19 @@
 #include "Models/LocalFiles.h"
 #include "Models/Paths.h"
 #include "Models/UserDefaults.h"
+#include "NotificationRouting.h"
 #include "Platform/Clock.h"
+#include "Platform/LoginItems.h"
+#include "Platform/Notifier.h"
+#include "Platform/SoftwareUpdater.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <span>
 
 class QQmlEngine;
 
@@ -18,20 +26,49 @@ namespace zoradur {
 
 class TrafficServices;
 class TrafficStore;
+class AppIconController;
+class AppIconSetting;
+class AppUpdates;
+class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
 // hands each its collaborators. Nothing else creates them; tests compose their own.
+//
+// It is also the application's delegate: the launch completion, the one-time start of every
+// service in a fixed order when the first surface appears, the opening of links and documents,
+// notification answers and the quit order. Each step of the start and quit orders is one
+// function, run from a table in order; a step whose subsystem is not built yet is an empty,
+// named function that the issue building that subsystem fills.
 class AppServices : public QObject
 {
     Q_OBJECT
 
 public:
+    // Where the running app lives, for the two things that depend on it: the login item is
+    // registered only for an installed app, and the command-line link only points at an
+    // installed copy.
+    struct Installation
+    {
+        QString executable;
+        // The system's install prefix first (the login item needs it), then the user's.
+        QStringList installRoots;
+    };
+
     struct Dependencies
     {
         Paths paths;
         std::unique_ptr<Clock> clock;
         // Where app icons come from; the desktop's icon theme when none is given.
         std::unique_ptr<AppIconSource> appIconSource;
+        // The platform's services; the Linux ones when none are given.
+        std::unique_ptr<Notifier> notifier;
+        std::unique_ptr<LoginItems> loginItems;
+        std::unique_ptr<SoftwareUpdater> updater;
+        Installation installation;
+        // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
+        bool snapshot = false;
+        // The person's home folder, which data removal never deletes.
+        QString home;
         // Samples the system's traffic; tests that only need the stores leave it off.
         bool monitorsTraffic = true;
     };
@@ -42,7 +79,8 @@ public:
     // Brings up the services in order; a failure leaves the application without a place to
     // keep its files, which it cannot run without.
     [[nodiscard]] Result<void> start();
-    // Stops the services in the reverse order and writes what is still queued.
+    // Stops the services in the reverse order and writes what is still queued: the quit
+    // order, once.
     void stop();
 
     const Paths &paths() const { return m_paths; }
@@ -60,7 +98,167 @@ public:
     void attach(QQmlEngine &engine);
     static AppServices *of(const QQmlEngine *engine);
 
+    WorkspaceNavigation &navigation() { return *m_navigation; }
+    AppUpdates &updates() { return *m_updates; }
+    AppIconSetting &appIconSetting() { return *m_appIconSetting; }
+    Notifier &notifier() { return *m_notifier; }
+    bool isConfigured() const { return m_configured; }
+    // The network filter judges connections; no flow source exists on this system yet.
+    bool isFilterActive() const { return false; }
+
+    // Launch completion: runs once, before any surface appears.
+    void finishLaunching();
+    // The one-time start of every service, called each time a dashboard or menu-bar surface
+    // appears; only the first call does anything.
+    void startServices();
+    // Shared-profile documents and links of the app's scheme, in order.
+    void openUrls(const QStringList &arguments);
+    // The app was launched again; with no window on screen the dashboard opens.
+    void reopen(bool hasVisibleWindows);
+    // The settings' uninstall flow asks for the app's data to go at quit.
+    void setRemoveAllDataAtQuit(bool remove) { m_removeAllDataAtQuit = remove; }
+    // Inserts or replaces the category, then hands the whole set to the notifier, so that no
+    // registration drops another's buttons.
+    void registerNotificationCategory(const NotificationCategory &category);
+    // How a speed-test link reaches the diagnostics store: whether the current network is
+    // metered (none when unknown), and starting an unscheduled test once the running one ends.
+    struct SpeedTestHooks
+    {
+        std::function<std::optional<bool>()> isMetered;
+        std::function<void()> startAfterRunning;
+    };
+    void setSpeedTestHooks(SpeedTestHooks hooks) { m_speedTests = std::move(hooks); }
+    // Files of the app that data removal deletes when it may not delete the whole folder.
+    void addKnownFile(const QString &name);
+    // Shows the data-removal alert; logged when no window can show it.
+    void setAlert(std::function<void(const QString &message, const QString &detail)> alert);
+
+Q_SIGNALS:
+    // A step of the launch, start or quit order ran (its function's name).
+    void stepRan(const QString &step);
+    // The quit order has run; the application may end.
+    void stopped();
+
 private:
+    struct Step
+    {
+        const char *name;
+        void (AppServices::*run)();
+        // Skipped while ZORADUR_SNAPSHOT is set.
+        bool skippedInSnapshot = false;
+    };
+    static std::span<const Step> launchSteps();
+    static std::span<const Step> startSteps();
+    static std::span<const Step> quitSteps();
+    void runSteps(std::span<const Step> steps);
+
+    // Made with the root stores, before any surface: the Focus filter's providers and its
+    // filter in force, and the shortcuts' parameters.
+    void connectFocusFilter();
+    void updateShortcutParameters();
+
+    // Launch completion, in order.
+    void setRegularPolicy();
+    void activateApplication();
+    void applyDockPresence();
+    void applyAppIcon();
+    void startOrganisationMode();
+    void startUpdates();
+    void registerLoginItem();
+    void refreshCommandLineLink();
+    void refreshAgentConnections();
+
+    // The one-time start, in order.
+    void createStatusMenus();
+    void hookBriefHealth();
+    void restoreHealthGuideFilter();
+    void resumeMeasurementWithdrawal();
+    void hookUpdatesDeferOnMetered();
+    void startFilterPolling();
+    void hookOrganisationPolicy();
+    void startKillSwitchMonitor();
+    void hookDataPackAlerts();
+    void registerDataPackCategory();
+    void startBudgetWatch();
+    void keepRootStores();
+    void presentOnboarding();
+    void startGamePill();
+    void startSteamUpdates();
+    void startAppSessions();
+    void startAgentNetworkLog();
+    void startDestinationHistory();
+    void startProfileScheduleUpkeep();
+    void handEventJournalToHistoryForgetting();
+    void startProtectionMonitor();
+    void startStreamingOverlay();
+    void hookCallStore();
+    void hookRemoteSessions();
+    void hookStreams();
+    void hookCloudGaming();
+    void becomeNotificationDelegate();
+    void startMeetingWatch();
+    void startDeviceWatch();
+    void hookDiagnosticsWatchers();
+    void hookScreenVisibility();
+    void hookNodeWatchCallLive();
+    void startFastestDNSWatch();
+    void recoverPortalDNS();
+    void enableDeviceNetworks();
+    void recoverInternetPriorityHold();
+    void hookLinkQualityAlerts();
+    void wireBluetoothAudio();
+    void wireCasting();
+    void wireHousehold();
+    void wireHomeUsage();
+    void startCalls();
+    void startRemoteSessions();
+    void attachStreams();
+    void attachCloudGaming();
+    void startServiceWatch();
+    void startPlanChecks();
+    void wireServiceSpeed();
+    void wireRouteWatches();
+    void wireHotspot();
+    void startCreditWatch();
+    void startDigestWatch();
+    void startWidgetFeed();
+    void startShareInvitations();
+    void startProxyMonitor();
+    void startUploads();
+    void hookDiagnosticsSnapshots();
+    void hookDiagnosticsMetered();
+    void hookSignInPageWatch();
+    void startCommandRelay();
+    void recoverAirDropLink();
+    void restoreBluetoothPowerAtStart();
+    void startDiagnostics();
+
+    // The quit order.
+    void restoreFastestDNS();
+    void restorePortalDNS();
+    void releaseInternetPriority();
+    void stopRadioCheck();
+    void restoreBluetoothPowerAtQuit();
+    void stopWidgetFeed();
+    void releaseFocusFilter();
+    void releaseUploads();
+    void releaseCalls();
+    void releaseStreams();
+    void releaseCloudGaming();
+    void releaseCasting();
+    void stopHousehold();
+    void stopHomeUsage();
+    void clearAirDropMarker();
+    void stopDiagnostics();
+    void stopTraffic();
+    void flushDestinationHistory();
+    void persistAgentNetworkLog();
+    void flushStoreWriter();
+    void removeDataIfAsked();
+
+    void handleDeepLink(const QUrl &url);
+    void routeNotification(const NotificationResponse &response);
+
     Paths m_paths;
     std::unique_ptr<Clock> m_clock;
     LocalFiles m_localFiles;
@@ -71,6 +269,26 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     bool m_started = false;
+
+    std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<LoginItems> m_loginItems;
+    std::unique_ptr<SoftwareUpdater> m_updater;
+    Installation m_installation;
+    bool m_snapshot = false;
+    QString m_home;
+    WorkspaceNavigation *m_navigation = nullptr;
+    AppUpdates *m_updates = nullptr;
+    AppIconController *m_appIcon = nullptr;
+    AppIconSetting *m_appIconSetting = nullptr;
+    NotificationHandlers m_notificationHandlers;
+    QHash<QString, NotificationCategory> m_notificationCategories;
+    QStringList m_notificationCategoryOrder;
+    QStringList m_knownFiles;
+    SpeedTestHooks m_speedTests;
+    std::function<void(const QString &, const QString &)> m_alert;
+    bool m_launched = false;
+    bool m_configured = false;
+    bool m_removeAllDataAtQuit = false;
 };
 
 } // namespace zoradur

@@ -24,4 +24,24 @@ Services::Services(AppServices &services)
     , m_started(services.isStarted())
 { }
 
+WorkspaceNavigation *Services::navigation() const
+{
+    return &m_services.navigation();
+}
+
+AppUpdates *Services::updates() const
+{
+    return &m_services.updates();
+}
+
+AppIconSetting *Services::appIcon() const
+{
+    return &m_services.appIconSetting();
+}
+
+bool Services::filterActive() const
+{
+    return m_services.isFilterActive();
+}
+
 } // namespace zoradur

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "AppIconChoice.h"
+#include "AppUpdates.h"
+#include "WorkspaceNavigation.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,12 +22,21 @@ class Services : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool started READ started CONSTANT)
+    Q_PROPERTY(zoradur::WorkspaceNavigation *navigation READ navigation CONSTANT)
+    Q_PROPERTY(zoradur::AppUpdates *updates READ updates CONSTANT)
+    Q_PROPERTY(bool filterActive READ filterActive CONSTANT)
+    Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
 
     // Whether the services were up when the engine first asked for them.
     bool started() const { return m_started; }
+    WorkspaceNavigation *navigation() const;
+    AppUpdates *updates() const;
+    // Whether the network filter judges connections.
+    bool filterActive() const;
+    AppIconSetting *appIcon() const;
 
 private:
     explicit Services(AppServices &services);

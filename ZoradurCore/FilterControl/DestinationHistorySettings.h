@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FilterControl/DestinationApp.h"
 #include "Models/JsonCoding.h"
 
+#include <QString>
 #include <QStringList>
 
 namespace zoradur {
@@ -18,6 +20,13 @@ struct DestinationHistorySettings
     QStringList excluded;
 
     bool operator==(const DestinationHistorySettings &) const = default;
+
+    // Anything is recorded at all.
+    bool isOn() const { return allApps || !apps.isEmpty(); }
+    // Browsers and system processes are recorded only when chosen by name.
+    bool includes(const DestinationApp &app) const;
+    // Records the app or stops recording it, keeping both lists sorted.
+    void setIncluded(const QString &name, bool included, bool browser, bool system);
 
     template<typename Self, typename Visit>
     static void jsonFields(Self &self, Visit &visit)

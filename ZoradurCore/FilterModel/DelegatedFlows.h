@@ -16,7 +16,20 @@ struct DelegatedFlows
     qint64 blocked = 0;
     Date last; // the latest such connection
 
+    // One per helper and app: "process|app".
+    QString id() const { return process + u'|' + app; }
+
     bool operator==(const DelegatedFlows &) const = default;
+
+    template<typename Self, typename Visit>
+    static void jsonFields(Self &self, Visit &visit)
+    {
+        visit(u"process", self.process);
+        visit(u"app", self.app);
+        visit(u"allowed", self.allowed);
+        visit(u"blocked", self.blocked);
+        visit(u"last", self.last);
+    }
 };
 
 } // namespace zoradur

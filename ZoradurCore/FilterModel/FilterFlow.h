@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/Date.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -25,6 +27,9 @@ struct FilterFlow
     std::optional<QString> ownerRule;
     std::optional<QString> agentRule;
     std::optional<QString> transport; // "tcp" or "udp"
+    // When the process started. Pids are reused, so a temporary rule bound to one process
+    // instance applies only to flows that name the same start.
+    std::optional<Date> pidStarted = std::nullopt;
 
     static FilterFlow make(std::optional<QString> app, QString process,
                            std::optional<QString> host, std::optional<QString> address,

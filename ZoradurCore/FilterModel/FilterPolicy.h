@@ -2,11 +2,13 @@
 
 #include "CompiledConnectionRule.h"
 #include "ConnectionRule.h"
+#include "DecisionTrace.h"
 #include "DomainPolicy.h"
 #include "FilterFlow.h"
 #include "FilterReason.h"
 #include "FilterVerdict.h"
 #include "KillSwitchPolicy.h"
+#include "ProtectionCheck.h"
 #include "ProtectionSettings.h"
 #include "StateLease.h"
 #include "TemporaryRule.h"
@@ -28,6 +30,7 @@
 namespace zoradur {
 
 class InterfaceKinds;
+class ProtectionIndex;
 
 // The decoded firewall policy of one network and the vocabulary of its decisions. The app
 // writes it into the filter's configuration as a dictionary; the filter decodes it, and the
@@ -50,6 +53,49 @@ public:
         bool operator==(const OrderedRule &) const = default;
     };
     using RulesByApp = QHash<QString, QList<OrderedRule>>;
+
+    // What one decision needs besides the policy and the flow. Whatever costs something to
+    // find out is a function, called only by the step that needs it; an empty function gives
+    // the narrow answer noted beside it.
+    struct DecisionInputs
+    {
+        Date now;
+        // Whether the flow's process is signed by the system's maker. Empty: false.
+        std::function<bool()> appleSigned;
+        // The person's recent answer for this app: true allowed, false blocked.
+        std::optional<bool> recentDecision;
+        // Whether the named tunnel interface is up. Empty: every tunnel counts as down, so an
+        // armed kill switch blocks.
+        KillSwitchPolicy::TunnelTest tunnelUp;
+        // The Protection index in force, borrowed for the call; none skips the tracker and
+        // subscribed-list steps and leaves agent guard alone to the threat step.
+        const ProtectionIndex *index = nullptr;
+        // The AI agent the flow's process descends from. Empty: no provider, so agent guard
+        // cannot block.
+        ProtectionCheck::AgentProvider agent;
+        // The developer team of the process's code signature. Empty: none.
+        std::function<std::optional<QString>()> team;
+        // The person's answer for this destination of this app, when it is to be asked.
+        std::optional<bool> destinationAnswer;
+        // Whether the process runs an executable only root could have put where it is: the
+        // kill switch trusts a process name or this product's identity only then. Empty:
+        // false.
+        std::function<bool()> systemExecutable;
+    };
+
+    struct Decision
+    {
+        Verdict verdict = Verdict::allow;
+        Reason reason;
+        bool operator==(const Decision &) const = default;
+    };
+
+    struct SniffedBlock
+    {
+        Reason reason;
+        DecisionTrace trace;
+        bool operator==(const SniffedBlock &) const = default;
+    };
 
     // The firewall on, everything else empty or off.
     FilterPolicy();
@@ -121,6 +167,34 @@ public:
     const RulesByApp &compiledRulesByApp() const { return m_ruleIndex->byApp; }
     bool rulesHaveRanges() const { return m_ruleIndex->hasRanges; }
     const DomainPolicy::Compiled &compiledBlocklist() const { return *m_blocklist; }
+
+    // The flow decision: allow, block or ask, and why. A pure function of the policy, the
+    // flow and the inputs; any thread may run it for many flows at once.
+    [[nodiscard]] Decision decide(const Flow &flow, const DecisionInputs &inputs) const;
+    // The same evaluation recording every rule it met, in order, with the deciding one marked.
+    [[nodiscard]] DecisionTrace trace(const Flow &flow, const DecisionInputs &inputs) const;
+    // The one evaluation behind decide() and trace(). Without a trace it stops at the first
+    // rule that concludes; with one it goes on to record the rest, and still returns the
+    // first conclusion.
+    [[nodiscard]] Decision evaluate(const Flow &flow, const DecisionInputs &inputs,
+                                    DecisionTrace::Builder *trace) const;
+    // Why an open flow must now be cut, or none when it may stay open. Judged without the
+    // Protection index, an agent or a destination answer: Protection never cuts open flows,
+    // and neither does a temporary block held for an approval.
+    [[nodiscard]] std::optional<Reason> closes(const Flow &flow,
+                                               const DecisionInputs &inputs) const;
+    // Judges a flow again once its host name was read from its first bytes, on
+    // sniffedRules(); a block that depends on the destination comes back with its trace.
+    // Uses `now`, `index`, `agent` and `systemExecutable` of the inputs; the tunnel counts as
+    // up, and there is no recent answer, destination answer, signature or team.
+    [[nodiscard]] std::optional<SniffedBlock> sniffedBlock(const Flow &flow, bool isExplicit,
+                                                           bool guessed,
+                                                           const DecisionInputs &inputs) const;
+    // This policy, with tracker blocking off when either of the runtime's flags about how it
+    // came by the host name is set.
+    [[nodiscard]] FilterPolicy sniffedRules(bool isExplicit, bool guessed) const;
+    // Whether open flows of the app or the process are cut when the policy changes.
+    [[nodiscard]] bool watches(const QString &app, const QString &process) const;
 
     // Questions about one flow, asked around the full decision.
 

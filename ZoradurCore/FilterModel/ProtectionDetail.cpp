@@ -1,5 +1,7 @@
 #include "ProtectionDetail.h"
 
+#include "AgentHost.h"
+
 #include <QCoreApplication>
 
 namespace zoradur {
@@ -13,6 +15,18 @@ QString ProtectionDetail::summary() const
     return QCoreApplication::translate("ProtectionDetail", "Protection: %1 · %2 · %3",
                                        "kind, list name, host")
         .arg(word, list, host);
+}
+
+std::optional<QString> ProtectionDetail::agentLabel() const
+{
+    if (!agent)
+        return std::nullopt;
+    return AgentHost::label(*agent, agentHostApp);
+}
+
+bool ProtectionDetail::isThreat(Kind kind)
+{
+    return kind != Kind::tracker && kind != Kind::agentGuard;
 }
 
 } // namespace zoradur

@@ -37,6 +37,10 @@ struct ProtectionDetail
 
     // "Protection: " with the kind, the list and the host.
     [[nodiscard]] QString summary() const;
+    // The agent, named with the app it runs in when that is known; none without an agent.
+    [[nodiscard]] std::optional<QString> agentLabel() const;
+    // Malware, phishing, scams and other threats, as opposed to trackers and the agent guard.
+    [[nodiscard]] static bool isThreat(Kind kind);
 
     bool operator==(const ProtectionDetail &) const = default;
 

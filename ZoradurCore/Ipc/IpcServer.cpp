@@ -147,6 +147,11 @@ void IpcServer::acceptPending()
                 qCWarning(ipcServerLog) << "accept failed:" << std::strerror(errno);
             return;
         }
+        if (isFull()) {
+            ::close(socket);
+            qCWarning(ipcServerLog) << "refused a call: too many calls are open";
+            continue;
+        }
         // Nothing of the peer is read before it has passed.
         const Result<PeerCredentials> peer = m_requirement.check(socket);
         if (!peer) {
@@ -155,8 +160,15 @@ void IpcServer::acceptPending()
             Q_EMIT peerRefused(peer.message());
             continue;
         }
-        new IpcServerConnection(socket, *peer, m_options, m_handler, this);
+        auto *connection = new IpcServerConnection(socket, *peer, m_options, m_handler, this);
+        ++m_open;
+        connection->setOnFinished([this] { --m_open; });
     }
+}
+
+bool IpcServer::isFull() const
+{
+    return m_open >= m_options.maxConnections;
 }
 
 } // namespace zoradur

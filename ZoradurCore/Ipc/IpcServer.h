@@ -25,6 +25,8 @@ struct IpcServerOptions
     // From accepting a call until its answer is written; a call still open then is closed
     // without an answer.
     std::chrono::milliseconds callTimeout{30000};
+    // Calls open at once; a peer that connects beyond them is closed unread.
+    int maxConnections = 64;
 };
 
 // The serving end of a local service: listens on a Unix socket, refuses every peer that
@@ -58,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void acceptPending();
+    bool isFull() const;
 
     PeerRequirement m_requirement;
     Handler m_handler;
@@ -68,6 +71,7 @@ private:
     // The socket file this server made, so closing never removes another server's socket.
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    int m_open = 0;
 };
 
 } // namespace zoradur

@@ -52,6 +52,11 @@ void IpcServerConnection::finish()
     m_answered = true;
     m_callTimer.stop();
     m_channel->disconnect(this);
+    if (!m_finished) {
+        m_finished = true;
+        if (m_onFinished)
+            m_onFinished();
+    }
     deleteLater();
 }
 

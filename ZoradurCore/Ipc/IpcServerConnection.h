@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace zoradur {
 
 class IpcChannel;
@@ -20,6 +22,8 @@ public:
 
     void reply(const IpcFrame &frame);
     void drop();
+    // Runs once when the call ends, answered or not.
+    void setOnFinished(std::function<void()> onFinished) { m_onFinished = std::move(onFinished); }
 
 private:
     void dispatch(const IpcFrame &request);
@@ -30,6 +34,8 @@ private:
     IpcServer::Handler m_handler;
     QTimer m_callTimer;
     bool m_answered = false;
+    bool m_finished = false;
+    std::function<void()> m_onFinished;
 };
 
 } // namespace zoradur

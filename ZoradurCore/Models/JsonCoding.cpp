@@ -76,6 +76,17 @@ bool Codec<qint32>::decode(Decoder &decoder, const QJsonValue &value, qint32 &ou
     return true;
 }
 
+bool Codec<quint32>::decode(Decoder &decoder, const QJsonValue &value, quint32 &out)
+{
+    qint64 wide = 0;
+    if (!Codec<qint64>::decode(decoder, value, wide))
+        return false;
+    if (wide < 0 || wide > std::numeric_limits<quint32>::max())
+        return decoder.fail(u"is out of range"_s);
+    out = static_cast<quint32>(wide);
+    return true;
+}
+
 QJsonValue Codec<quint64>::encode(Encoder &, quint64 value)
 {
     if (value <= static_cast<quint64>(std::numeric_limits<qint64>::max()))

@@ -209,6 +209,13 @@ struct Codec<qint32>
 };
 
 template<>
+struct Codec<quint32>
+{
+    static QJsonValue encode(Encoder &, quint32 value) { return qint64(value); }
+    static bool decode(Decoder &decoder, const QJsonValue &value, quint32 &out);
+};
+
+template<>
 struct Codec<quint64>
 {
     static QJsonValue encode(Encoder &encoder, quint64 value);

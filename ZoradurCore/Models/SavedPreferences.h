@@ -30,6 +30,8 @@
 
 namespace zoradur {
 
+struct ListedRule;
+
 // The user's firewall, profile, budget, data-pack, protection and DNS choices: the record
 // kept in preferences.json. The traffic store owns the live copy and is its only writer;
 // everything else reads copies. Maps keyed by network use network keys; maps keyed by app
@@ -120,6 +122,39 @@ struct SavedPreferences
     // the file last read carried over (then with sorted keys). Fails only for a real that JSON
     // cannot hold.
     [[nodiscard]] Result<QByteArray> fileData(const QJsonObject &foreignMembers = {}) const;
+
+    // Profiles and their options; defined beside the profiles in ZoradurCore/Profiles/.
+    // The profiles to offer: the built-ins, then the user's definitions.
+    QList<NetworkProfile> profiles() const;
+    QString profileTitle(const QString &id) const;
+    NewAppPolicy::Mode newAppMode(const QString &id) const;
+    // Whether apps without a rule are held for a question in the profile.
+    bool effectiveNewAppMode(const QString &id) const;
+    QString newAppModeTitle(const QString &id) const;
+    bool allowsApple(const QString &id) const;
+    ProfileVPNRequirement vpnRequirement(const QString &id) const;
+    bool anyProfileRequiresVPN() const;
+    std::optional<QString> goal(const QString &id) const;
+    bool autoDecides(const QString &id) const;
+    void setNewAppMode(const QString &id, NewAppPolicy::Mode mode);
+    void setAllowsApple(const QString &id, bool allowed);
+    void setVPNRequirement(const QString &id, ProfileVPNRequirement requirement);
+    void setGoal(const QString &id, const std::optional<QString> &text);
+    void setAutoDecides(const QString &id, bool decides);
+    // The kill switch as the active profile sees it, and the global one profiles inherit.
+    void setProfileKillSwitch(bool on);
+    void setDefaultKillSwitch(bool on);
+    // The preference-wide new-app mode the three flags encode.
+    NewAppPolicy::Mode defaultNewAppMode() const;
+    void setDefaultNewAppMode(NewAppPolicy::Mode mode);
+    // The mode of the active profile, and whether the filter may hold anything for a
+    // question at all; defined beside the new-app policy in ZoradurCore/Approvals/.
+    NewAppPolicy::Mode currentNewAppMode() const;
+    bool holdsForApproval() const;
+
+    // Every rule of every table as one list: timed entries first, by expiry.
+    QList<ListedRule> listedRules(Date now) const;
+    void removeListedRule(const ListedRule &rule);
 
     // Reads a file's bytes; any missing required key, wrong type or bad nested record fails
     // the whole file.

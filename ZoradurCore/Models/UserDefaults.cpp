@@ -57,4 +57,19 @@ void UserDefaults::remove(const QString &key)
     Q_EMIT changed(key);
 }
 
+void UserDefaults::clear()
+{
+    QStringList keys;
+    {
+        std::lock_guard lock(m_mutex);
+        keys = m_settings->allKeys();
+        if (keys.isEmpty())
+            return;
+        m_settings->clear();
+        m_settings->sync();
+    }
+    for (const QString &key : std::as_const(keys))
+        Q_EMIT changed(key);
+}
+
 } // namespace zoradur

@@ -37,6 +37,8 @@ public:
     QVariant value(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // Removes every key (the person asked for all of the app's data to go).
+    void clear();
 
     template<typename T>
     T get(const DefaultsKey<T> &key) const

@@ -18,6 +18,9 @@ public:
     virtual std::optional<QString> bootSessionID() const = 0;
     // Seconds since boot, not counting time spent asleep; none when the clock cannot be read.
     virtual std::optional<double> uptimeSeconds() const = 0;
+    // When the machine started, in whole seconds since 1970; none when the system does not
+    // say.
+    virtual std::optional<double> bootTime() const { return std::nullopt; }
 };
 
 } // namespace zoradur

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Date.h"
 #include "Models/JsonCoding.h"
 
 #include <QList>
@@ -7,7 +8,13 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <optional>
+
+class QLocale;
+
 namespace zoradur {
+
+class Calendar;
 
 // Makes one profile active on chosen weekdays between two minutes of the day. The scheduler
 // remembers the schedule it applied by `id`.
@@ -30,6 +37,19 @@ struct ProfileSchedule
     // A schedule that is not valid is never in force and never exported.
     bool isValid() const;
     bool crossesMidnight() const { return end < start; }
+
+    // When the occurrence in force at the date began, judged in the calendar's time zone;
+    // absent when the schedule is not in force then. A start time the clock skips begins at
+    // the next existing time; one it repeats, at its first occurrence.
+    std::optional<Date> activeSince(Date date, const Calendar &calendar) const;
+
+    // "Weekdays, 09:00–18:00" in the locale's words and time style.
+    QString summary(const Calendar &calendar, const QLocale &locale) const;
+    // "Every day", "Weekdays", "Weekends", or the days' short names in the locale's week order.
+    static QString daysText(const QList<qint64> &days, const Calendar &calendar,
+                            const QLocale &locale);
+    // The minute as a time of day in the locale's short style, whatever the time zone.
+    static QString timeText(qint64 minute, const QLocale &locale);
 
     bool operator==(const ProfileSchedule &) const = default;
 

@@ -118,6 +118,9 @@ public:
         std::function<std::optional<ProfileNetworkPath::Route>()> liveRoute = {};
         // The user's calendar, asked at each use; the system's when not given.
         std::function<Calendar()> calendar = {};
+        // The watched online services whose hosts the profile editor offers; none when not
+        // given.
+        std::function<QList<ProfileRuleCandidate::WatchedService>()> watchedServices = {};
     };
 
     struct Options
@@ -272,6 +275,17 @@ public:
     void setPreferences(SavedPreferences preferences);
     // Changes the record in place: observers are always told and the change handler runs.
     void modifyPreferences(const std::function<void(SavedPreferences &)> &change);
+    // One run of the profile scheduler on the settings, installed when it changed them; only
+    // while the store records history. Returns whether the settings changed.
+    bool applyProfileSchedules(Date now, bool focusHoldsProfile, const Calendar &calendar);
+
+    // What the profile editor offers rules for: sightings, saved rule keys, the built-in
+    // catalogue and the installed apps, merged and ordered; kept until one of them changes.
+    QList<ProfileRuleCandidate> ruleCandidates() const;
+    const QList<ProfileRuleCandidate> &installedRuleApps() const { return m_installedRuleApps; }
+    void setInstalledRuleApps(QList<ProfileRuleCandidate> apps);
+    // Scans the application folders off the main thread and stores what it finds.
+    void refreshInstalledRuleApps(const QString &homePath);
     void savePreferences();
     void reloadPreferencesIfChanged();
     // Replaces the whole record by an imported one; when it cannot be saved the previous
@@ -492,6 +506,7 @@ Q_SIGNALS:
     void hotspotNamesChanged();
     void sleepsChanged();
     void ruleSightingsChanged();
+    void installedRuleAppsChanged();
     void lastMeteredChanged();
     void budgetSessionChanged();
 
@@ -658,6 +673,18 @@ private:
     QList<DateInterval> m_sleeps;
     std::optional<Date> m_sleptAt;
     QMap<QString, ProfileRuleCandidate> m_ruleSightings;
+    QList<ProfileRuleCandidate> m_installedRuleApps;
+    // The merged candidates with the sources they were built from; a source that no longer
+    // equals its copy here makes the list stale.
+    struct RuleCandidateCache
+    {
+        QMap<QString, ProfileRuleCandidate> sightings;
+        QMap<QString, QMap<QString, bool>> rules;
+        std::optional<QMap<QString, QStringList>> allowedRuleNetworks;
+        QList<ProfileRuleCandidate> installed;
+        QList<ProfileRuleCandidate> candidates;
+    };
+    mutable std::optional<RuleCandidateCache> m_ruleCandidateCache;
     QMap<QString, ProfileRuleCandidate> m_pendingSightings;
     Date m_lastSightingWrite;
 

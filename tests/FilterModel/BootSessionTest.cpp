@@ -3,12 +3,14 @@
 #include "FakeBootSession.h"
 #include "Support/QtPrinters.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -110,5 +112,35 @@ TEST(LinuxBootSession, ReadsTheIdentifierBeforeTheFirstZeroByte)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(LinuxBootSession::bootSessionIDFromBytes(row.contents), row.identifier);
+    }
+}
+
+TEST_P(BootSessionContract, BootTimeIsWholeSecondsInThePast)
+{
+    const std::optional<double> bootTime = session->bootTime();
+    ASSERT_TRUE(bootTime.has_value());
+    EXPECT_GT(*bootTime, 1e9);
+    EXPECT_EQ(*bootTime, std::floor(*bootTime));
+    EXPECT_LT(*bootTime, double(QDateTime::currentSecsSinceEpoch()));
+}
+
+TEST(LinuxBootSession, ReadsTheBootTimeOfProcStat)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray contents;
+        std::optional<double> bootTime;
+    } rows[] = {
+        {"among other lines", "cpu  1 2 3\nintr 5\nbtime 1749996400\nprocesses 9\n",
+         1749996400.0},
+        {"no btime line", "cpu  1 2 3\n", std::nullopt},
+        {"not a number", "btime soon\n", std::nullopt},
+        {"zero", "btime 0\n", std::nullopt},
+        {"a longer key", "btimex 5\n", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LinuxBootSession::bootTimeFromStat(row.contents), row.bootTime);
     }
 }

@@ -2,6 +2,7 @@
 #include "Ipc/IpcServer.h"
 
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QCoreApplication>
@@ -29,16 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the event loop until `done` holds or the limit has passed.
-bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 5s)
-{
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(limit);
-    while (!done() && deadline.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
+using test::spinUntil;
 
 QByteArray prefix(quint32 headerSize, quint32 payloadSize)
 {
@@ -183,6 +175,36 @@ TEST_F(IpcTransport, AnswersCallsSideBySide)
     ASSERT_TRUE(spinUntil([&] { return held.has_value(); }));
     ASSERT_TRUE(*held);
     EXPECT_EQ((*held)->header.value(u"done"_s), true);
+}
+
+TEST_F(IpcTransport, ClosesCallsBeyondTheOpenLimitUnreadAndTakesNewOnesOnceOneEnds)
+{
+    std::optional<IpcResponder> first;
+    IpcServerOptions options;
+    options.maxConnections = 1;
+    serve(
+        PeerRequirement::sameUser(),
+        [&](const IpcFrame &frame, const PeerCredentials &peer, IpcResponder responder) {
+            if (frame.header.value(u"hold"_s).toBool())
+                first = responder;
+            else
+                echo(frame, peer, responder);
+        },
+        options);
+    std::optional<Result<IpcFrame>> held;
+    QObject context;
+    IpcClient(socketPath(), PeerRequirement::sameUser())
+        .call(IpcFrame{QJsonObject{{u"hold"_s, true}}, {}}, &context,
+              [&](Result<IpcFrame> reply) { held.emplace(reply); });
+    ASSERT_TRUE(spinUntil([&] { return first.has_value(); }));
+
+    const Result<IpcFrame> refused = call(request);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(m_handled, 1);
+
+    first->reply(IpcFrame{QJsonObject{{u"done"_s, true}}, {}});
+    ASSERT_TRUE(spinUntil([&] { return held.has_value(); }));
+    EXPECT_TRUE(spinUntil([&] { return bool(call(request)); }));
 }
 
 TEST_F(IpcTransport, HangsUpOnAnOversizedOrMalformedRequestWithoutHandingItOn)

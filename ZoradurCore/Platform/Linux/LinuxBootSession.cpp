@@ -34,6 +34,29 @@ std::optional<double> LinuxBootSession::uptimeSeconds() const
     return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) / 1e9;
 }
 
+std::optional<double> LinuxBootSession::bootTime() const
+{
+    // /proc files report a size of 0, so read until the end rather than by size.
+    QFile file(u"/proc/stat"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return bootTimeFromStat(file.readAll());
+}
+
+std::optional<double> LinuxBootSession::bootTimeFromStat(const QByteArray &contents)
+{
+    for (const QByteArray &line : contents.split('\n')) {
+        if (!line.startsWith("btime "))
+            continue;
+        bool ok = false;
+        const qint64 seconds = line.mid(6).trimmed().toLongLong(&ok);
+        if (!ok || seconds <= 0)
+            return std::nullopt;
+        return static_cast<double>(seconds);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> LinuxBootSession::bootSessionIDFromBytes(const QByteArray &contents)
 {
     const qsizetype zero = contents.indexOf('\0');

@@ -1,5 +1,8 @@
 #include "ViewHarness.h"
 
+#include "FakeLoginItems.h"
+#include "FakeNotifier.h"
+#include "FakeSoftwareUpdater.h"
 #include "Shell/AppServices.h"
 #include "Shell/UiEngine.h"
 
@@ -41,8 +44,18 @@ ViewHarness::ViewHarness()
     auto icons = std::make_unique<FakeAppIconSource>();
     m_clock = clock.get();
     m_icons = icons.get();
-    m_services = std::make_unique<AppServices>(
-        AppServices::Dependencies{Paths(m_folder.path()), std::move(clock), std::move(icons), false});
+    m_services = std::make_unique<AppServices>(AppServices::Dependencies{
+            .paths = Paths(m_folder.path()),
+            .clock = std::move(clock),
+            .appIconSource = std::move(icons),
+            .notifier = std::make_unique<FakeNotifier>(),
+            .loginItems = std::make_unique<FakeLoginItems>(),
+            .updater = std::make_unique<FakeSoftwareUpdater>(),
+            .installation = {},
+            .snapshot = false,
+            .home = {},
+            .monitorsTraffic = false,
+    });
     current = this;
     m_previousHandler = qInstallMessageHandler(&ViewHarness::recordMessage);
     if (const Result<void> started = m_services->start(); !started)
@@ -72,10 +85,10 @@ void ViewHarness::recordMessage(QtMsgType type, const QMessageLogContext &contex
         current->m_previousHandler(type, context, message);
 }
 
-QQuickItem *ViewHarness::load(const QUrl &url, QSize size)
+QQuickItem *ViewHarness::load(const QUrl &url, QSize size, const QVariantMap &properties)
 {
     QQmlComponent component(m_engine.get(), url);
-    m_root.reset(component.create());
+    m_root.reset(component.createWithInitialProperties(properties));
     if (component.isError()) {
         for (const QQmlError &error : component.errors())
             m_warnings.append(error.toString());

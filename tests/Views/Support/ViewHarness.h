@@ -34,9 +34,10 @@ public:
     ViewHarness(const ViewHarness &) = delete;
     ViewHarness &operator=(const ViewHarness &) = delete;
 
-    // The view's root item, shown in the window at `size` (its implicit size when empty), or
-    // null when it could not be made (the errors are among the warnings).
-    QQuickItem *load(const QUrl &url, QSize size = {});
+    // The view's root item, made with its required properties and shown in the window at
+    // `size` (its implicit size when empty), or null when it could not be made (the errors are
+    // among the warnings).
+    QQuickItem *load(const QUrl &url, QSize size = {}, const QVariantMap &properties = {});
 
     QStringList warnings() const { return m_warnings; }
     // The texts of every visible text item in the view, in tree order.

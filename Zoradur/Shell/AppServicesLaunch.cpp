@@ -1,0 +1,144 @@
+// The launch completion, opened links and documents, reopening and notification answers.
+
+#include "AppServices.h"
+
+#include "AppIconChoice.h"
+#include "AppUpdates.h"
+#include "DeepLinks.h"
+#include "ShellDefaults.h"
+#include "WorkspaceNavigation.h"
+
+#include <QLoggingCategory>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
+
+namespace zoradur {
+
+std::span<const AppServices::Step> AppServices::launchSteps()
+{
+    static const Step steps[] = {
+        {"setRegularPolicy", &AppServices::setRegularPolicy},
+        {"activateApplication", &AppServices::activateApplication},
+        {"applyDockPresence", &AppServices::applyDockPresence},
+        {"applyAppIcon", &AppServices::applyAppIcon},
+        {"startOrganisationMode", &AppServices::startOrganisationMode},
+        {"startUpdates", &AppServices::startUpdates},
+        {"registerLoginItem", &AppServices::registerLoginItem},
+        {"refreshCommandLineLink", &AppServices::refreshCommandLineLink},
+        {"refreshAgentConnections", &AppServices::refreshAgentConnections},
+    };
+    return steps;
+}
+
+void AppServices::finishLaunching()
+{
+    if (m_launched || !m_started)
+        return;
+    m_launched = true;
+    // Answers reach the app before any surface shows, so a click that launched it is routed.
+    connect(m_notifier.get(), &Notifier::responded, this, &AppServices::routeNotification,
+            Qt::UniqueConnection);
+    runSteps(launchSteps());
+}
+
+// Linux desktops list a running app's windows on their own; there is no policy to set, no
+// activation to force and no Dock icon to keep (the rule is DockPresence's, for settings).
+void AppServices::setRegularPolicy() { }
+void AppServices::activateApplication() { }
+void AppServices::applyDockPresence() { }
+
+void AppServices::applyAppIcon()
+{
+    m_appIcon->apply();
+    m_appIcon->observe();
+}
+
+// Organisation-managed mode.
+void AppServices::startOrganisationMode() { }
+
+void AppServices::startUpdates()
+{
+    m_updates->start();
+}
+
+void AppServices::registerLoginItem()
+{
+    UserDefaults &defaults = *m_userDefaults;
+    if (ShellDefaults::flag(defaults, ShellDefaults::loginItemDefaulted))
+        return;
+    // Only an installed app registers itself; a build folder or a download does not, and a
+    // later launch of the installed app still may.
+    const QString systemRoot = m_installation.installRoots.value(0);
+    if (systemRoot.isEmpty() || !m_installation.executable.startsWith(systemRoot + u'/'))
+        return;
+    defaults.set(ShellDefaults::loginItemDefaulted, true);
+    // Once only, even when it fails or the person removes it later.
+    if (m_loginItems->status() == LoginItems::Status::notRegistered) {
+        if (const Result<void> registered = m_loginItems->registerApp(); !registered)
+            qCInfo(lcShell).noquote() << "No login item:" << registered.message();
+    }
+}
+
+// The relay's command-line link: when the app runs installed (under one of its install
+// roots), it locates the `zoradur` tool beside the app and repairs its link in ~/.local/bin.
+// The tool does not ship yet.
+void AppServices::refreshCommandLineLink() { }
+
+// The agents panel's connected agents.
+void AppServices::refreshAgentConnections() { }
+
+void AppServices::openUrls(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        const OpenedItem item = classifyOpened(argument);
+        if (const auto *link = std::get_if<OpenedDeepLink>(&item)) {
+            handleDeepLink(link->url);
+        } else if (const auto *document = std::get_if<OpenedProfileDocument>(&item)) {
+            // The profile inbox of the profiles views takes shared-profile documents.
+            qCInfo(lcShell).noquote() << "Shared profile opened:" << document->path;
+        }
+    }
+}
+
+void AppServices::handleDeepLink(const QUrl &url)
+{
+    WorkspaceNavigation &navigation = *m_navigation;
+    const DeepLinkRoute route = deepLinkRoute(url);
+    if (std::holds_alternative<OpenDashboardRoute>(route)) {
+        navigation.openDashboard();
+    } else if (std::holds_alternative<AttributionRoute>(route)) {
+        // Product measurement records the attribution.
+        navigation.openDashboard();
+    } else if (const auto *share = std::get_if<ShareRoute>(&route)) {
+        navigation.setShare(share->kind);
+        navigation.openDashboard();
+    } else if (std::holds_alternative<SpeedTestRoute>(route)) {
+        navigation.setSelection(u"Speed"_s);
+        navigation.openDashboard();
+        // Any web page can open this link, as often as it likes: the test starts by itself
+        // only on a network known not to be metered. Otherwise the Speed page waits for the
+        // person's click.
+        const std::optional<bool> metered =
+            m_speedTests.isMetered ? m_speedTests.isMetered() : std::nullopt;
+        if (metered == false && m_speedTests.startAfterRunning)
+            m_speedTests.startAfterRunning();
+    } else if (const auto *section = std::get_if<SectionRoute>(&route)) {
+        navigation.setSelection(section->section);
+        navigation.openDashboard();
+    }
+}
+
+void AppServices::reopen(bool hasVisibleWindows)
+{
+    if (!hasVisibleWindows)
+        m_navigation->openDashboard();
+}
+
+void AppServices::routeNotification(const NotificationResponse &response)
+{
+    routeNotificationResponse(response, m_notificationHandlers, *m_navigation);
+}
+
+} // namespace zoradur

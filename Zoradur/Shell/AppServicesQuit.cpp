@@ -1,0 +1,93 @@
+// The quit order: undo what must not outlive the app, bring every store to disk and, when
+// asked, remove the app's data. Every step is synchronous and ends before the next begins; a
+// restoring step that fails leaves its marker for the next launch.
+
+#include "AppServices.h"
+
+#include "LocalDataRemoval.h"
+#include "TrafficServices.h"
+
+#include <QCoreApplication>
+
+namespace zoradur {
+
+std::span<const AppServices::Step> AppServices::quitSteps()
+{
+    static const Step steps[] = {
+        {"restoreFastestDNS", &AppServices::restoreFastestDNS},
+        {"restorePortalDNS", &AppServices::restorePortalDNS},
+        {"releaseInternetPriority", &AppServices::releaseInternetPriority},
+        {"stopRadioCheck", &AppServices::stopRadioCheck},
+        {"restoreBluetoothPowerAtQuit", &AppServices::restoreBluetoothPowerAtQuit},
+        {"stopWidgetFeed", &AppServices::stopWidgetFeed},
+        {"releaseFocusFilter", &AppServices::releaseFocusFilter},
+        {"releaseUploads", &AppServices::releaseUploads},
+        {"releaseCalls", &AppServices::releaseCalls},
+        {"releaseStreams", &AppServices::releaseStreams},
+        {"releaseCloudGaming", &AppServices::releaseCloudGaming},
+        {"releaseCasting", &AppServices::releaseCasting},
+        {"stopHousehold", &AppServices::stopHousehold},
+        {"stopHomeUsage", &AppServices::stopHomeUsage},
+        {"clearAirDropMarker", &AppServices::clearAirDropMarker},
+        {"stopDiagnostics", &AppServices::stopDiagnostics},
+        {"stopTraffic", &AppServices::stopTraffic},
+        {"flushDestinationHistory", &AppServices::flushDestinationHistory},
+        {"persistAgentNetworkLog", &AppServices::persistAgentNetworkLog},
+        {"flushStoreWriter", &AppServices::flushStoreWriter},
+        {"removeDataIfAsked", &AppServices::removeDataIfAsked},
+    };
+    return steps;
+}
+
+// DNS that fastest DNS changed goes back to automatic, unless somebody changed it since.
+void AppServices::restoreFastestDNS() { }
+// DNS held for a sign-in page ("fixit.portalDNSHold").
+void AppServices::restorePortalDNS() { }
+// The service order an internet-priority hold changed ("internetPriority.hold").
+void AppServices::releaseInternetPriority() { }
+void AppServices::stopRadioCheck() { }
+void AppServices::restoreBluetoothPowerAtQuit() { }
+// A last widget snapshot, marked not running.
+void AppServices::stopWidgetFeed() { }
+void AppServices::releaseFocusFilter() { }
+void AppServices::releaseUploads() { }
+// Processes call mode paused, its temporary rules and the AirDrop pause.
+void AppServices::releaseCalls() { }
+void AppServices::releaseStreams() { }
+void AppServices::releaseCloudGaming() { }
+void AppServices::releaseCasting() { }
+void AppServices::stopHousehold() { }
+void AppServices::stopHomeUsage() { }
+void AppServices::clearAirDropMarker() { }
+// Records "Monitoring paused" in the network journal and stops every check.
+void AppServices::stopDiagnostics() { }
+// Flushes the pending counters into a usage row and waits until it is on disk.
+void AppServices::stopTraffic()
+{
+    if (m_traffic)
+        m_traffic->stop();
+}
+void AppServices::flushDestinationHistory() { }
+void AppServices::persistAgentNetworkLog() { }
+
+void AppServices::flushStoreWriter()
+{
+    m_storeWriter.flush();
+}
+
+void AppServices::removeDataIfAsked()
+{
+    if (!m_removeAllDataAtQuit)
+        return;
+    // The defaults go first: clearing them writes their file, which must not bring the
+    // folder back once it is gone.
+    m_userDefaults->clear();
+    const Result<void> removed = LocalDataRemoval::remove(m_paths.root(), m_home, m_knownFiles);
+    if (!removed)
+        m_alert(
+            QCoreApplication::translate("AppServices", "Zoradur couldn’t delete its local data"),
+            m_paths.root());
+    // The widget file goes with the widgets once they ship.
+}
+
+} // namespace zoradur

@@ -1,0 +1,246 @@
+// The one-time start of every service, in its fixed order. A service's hooks hold the stores
+// they read weakly and answer a stated fallback when those are gone.
+
+#include "AppServices.h"
+
+#include "AppUpdates.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+NotificationCategory category(const char *identifier, const char *action, const char *title,
+                              const char *comment, bool opensApp = false)
+{
+    return NotificationCategory{
+        QString::fromLatin1(identifier),
+        {NotificationAction{QString::fromLatin1(action),
+                            QCoreApplication::translate("Notifications", title, comment),
+                            opensApp}}};
+}
+
+} // namespace
+
+std::span<const AppServices::Step> AppServices::startSteps()
+{
+    static const Step steps[] = {
+        {"createStatusMenus", &AppServices::createStatusMenus},
+        {"hookBriefHealth", &AppServices::hookBriefHealth},
+        {"restoreHealthGuideFilter", &AppServices::restoreHealthGuideFilter},
+        {"resumeMeasurementWithdrawal", &AppServices::resumeMeasurementWithdrawal},
+        {"hookUpdatesDeferOnMetered", &AppServices::hookUpdatesDeferOnMetered},
+        {"startFilterPolling", &AppServices::startFilterPolling},
+        {"hookOrganisationPolicy", &AppServices::hookOrganisationPolicy},
+        {"startKillSwitchMonitor", &AppServices::startKillSwitchMonitor},
+        {"hookDataPackAlerts", &AppServices::hookDataPackAlerts},
+        {"registerDataPackCategory", &AppServices::registerDataPackCategory},
+        {"startBudgetWatch", &AppServices::startBudgetWatch},
+        {"keepRootStores", &AppServices::keepRootStores},
+        {"presentOnboarding", &AppServices::presentOnboarding},
+        {"startGamePill", &AppServices::startGamePill},
+        {"startSteamUpdates", &AppServices::startSteamUpdates},
+        {"startAppSessions", &AppServices::startAppSessions},
+        {"startAgentNetworkLog", &AppServices::startAgentNetworkLog},
+        {"startDestinationHistory", &AppServices::startDestinationHistory},
+        {"startProfileScheduleUpkeep", &AppServices::startProfileScheduleUpkeep},
+        {"handEventJournalToHistoryForgetting", &AppServices::handEventJournalToHistoryForgetting},
+        {"startProtectionMonitor", &AppServices::startProtectionMonitor},
+        {"startStreamingOverlay", &AppServices::startStreamingOverlay},
+        {"hookCallStore", &AppServices::hookCallStore},
+        {"hookRemoteSessions", &AppServices::hookRemoteSessions},
+        {"hookStreams", &AppServices::hookStreams},
+        {"hookCloudGaming", &AppServices::hookCloudGaming},
+        {"becomeNotificationDelegate", &AppServices::becomeNotificationDelegate},
+        {"startMeetingWatch", &AppServices::startMeetingWatch},
+        {"startDeviceWatch", &AppServices::startDeviceWatch},
+        {"hookDiagnosticsWatchers", &AppServices::hookDiagnosticsWatchers},
+        {"hookScreenVisibility", &AppServices::hookScreenVisibility},
+        {"hookNodeWatchCallLive", &AppServices::hookNodeWatchCallLive},
+        {"startFastestDNSWatch", &AppServices::startFastestDNSWatch},
+        {"recoverPortalDNS", &AppServices::recoverPortalDNS, true},
+        {"enableDeviceNetworks", &AppServices::enableDeviceNetworks},
+        {"recoverInternetPriorityHold", &AppServices::recoverInternetPriorityHold, true},
+        {"hookLinkQualityAlerts", &AppServices::hookLinkQualityAlerts},
+        {"wireBluetoothAudio", &AppServices::wireBluetoothAudio},
+        {"wireCasting", &AppServices::wireCasting},
+        {"wireHousehold", &AppServices::wireHousehold},
+        {"wireHomeUsage", &AppServices::wireHomeUsage},
+        {"startCalls", &AppServices::startCalls},
+        {"startRemoteSessions", &AppServices::startRemoteSessions},
+        {"attachStreams", &AppServices::attachStreams},
+        {"attachCloudGaming", &AppServices::attachCloudGaming},
+        {"startServiceWatch", &AppServices::startServiceWatch},
+        {"startPlanChecks", &AppServices::startPlanChecks},
+        {"wireServiceSpeed", &AppServices::wireServiceSpeed},
+        {"wireRouteWatches", &AppServices::wireRouteWatches},
+        {"wireHotspot", &AppServices::wireHotspot},
+        {"startCreditWatch", &AppServices::startCreditWatch},
+        {"startDigestWatch", &AppServices::startDigestWatch},
+        {"startWidgetFeed", &AppServices::startWidgetFeed},
+        {"startShareInvitations", &AppServices::startShareInvitations},
+        {"startProxyMonitor", &AppServices::startProxyMonitor},
+        {"startUploads", &AppServices::startUploads},
+        {"hookDiagnosticsSnapshots", &AppServices::hookDiagnosticsSnapshots},
+        {"hookDiagnosticsMetered", &AppServices::hookDiagnosticsMetered},
+        {"hookSignInPageWatch", &AppServices::hookSignInPageWatch},
+        {"startCommandRelay", &AppServices::startCommandRelay},
+        {"recoverAirDropLink", &AppServices::recoverAirDropLink},
+        {"restoreBluetoothPowerAtStart", &AppServices::restoreBluetoothPowerAtStart},
+    };
+    return steps;
+}
+
+void AppServices::startServices()
+{
+    if (!m_started)
+        return;
+    if (!m_configured) {
+        m_configured = true;
+        runSteps(startSteps());
+    }
+    // Called on every appearance, like the start; the diagnostics store starts its checks
+    // only once.
+    startDiagnostics();
+}
+
+// The status items' right-click menus.
+void AppServices::createStatusMenus() { }
+// The diagnostics store's brief health reading, from the health briefing of its latest sample.
+void AppServices::hookBriefHealth() { }
+// The health guide gets the filter controller and turns the filter back on when a test of an
+// earlier run left it off ("healthGuide.filterOff").
+void AppServices::restoreHealthGuideFilter() { }
+// Product measurement finishes a withdrawal an earlier run could not complete.
+void AppServices::resumeMeasurementWithdrawal() { }
+
+void AppServices::hookUpdatesDeferOnMetered()
+{
+    // With "pauseUpdaters" unset or on, scheduled checks wait while the traffic store reports a
+    // metered network; without a traffic store they never wait.
+    m_updates->setDeferOnMetered([] { return false; });
+}
+
+// The filter controller remembers the traffic store and starts polling the filter.
+void AppServices::startFilterPolling() { }
+// Organisation mode: whether its blocked apps are applied, and pushing the policy again.
+void AppServices::hookOrganisationPolicy() { }
+void AppServices::startKillSwitchMonitor() { }
+// The budget watch posts data-pack alerts with the "datapack" category.
+void AppServices::hookDataPackAlerts() { }
+
+void AppServices::registerDataPackCategory()
+{
+    registerNotificationCategory(
+        category("datapack", "datapack.hold",
+                 QT_TRANSLATE_NOOP("Notifications", "Hold big uploads until Wi-Fi"),
+                 "Notification button on a data pack alert"));
+}
+
+void AppServices::startBudgetWatch() { }
+// The traffic store and the diagnostics store are kept here, and the traffic store is shared
+// weakly with late readers (Focus filter, intents).
+void AppServices::keepRootStores() { }
+void AppServices::presentOnboarding() { }
+void AppServices::startGamePill() { }
+void AppServices::startSteamUpdates() { }
+// The front-app list and the coordinator of agent runs and keep-awake holds.
+void AppServices::startAppSessions() { }
+void AppServices::startAgentNetworkLog() { }
+void AppServices::startDestinationHistory() { }
+void AppServices::startProfileScheduleUpkeep() { }
+void AppServices::handEventJournalToHistoryForgetting() { }
+void AppServices::startProtectionMonitor() { }
+void AppServices::startStreamingOverlay() { }
+// The call store's report notices and the dish reading.
+void AppServices::hookCallStore() { }
+void AppServices::hookRemoteSessions() { }
+// Streams: report notices, the dish, metered (true without a traffic store) and the uplink
+// of the network's last speed test.
+void AppServices::hookStreams() { }
+
+void AppServices::hookCloudGaming()
+{
+    // The store's hooks (report and issue notices, the dish, metered, the budget left, host
+    // names) arrive with the cloud-gaming store; its category is the app's.
+    registerNotificationCategory(category(
+        "zoradur.cloud-gaming", "pause-cloud-gaming", QT_TRANSLATE_NOOP("Notifications", "Pause"),
+        "Notification button: pauses AirDrop and background transfers during a cloud game"));
+}
+
+void AppServices::becomeNotificationDelegate()
+{
+    connect(m_notifier.get(), &Notifier::responded, this, &AppServices::routeNotification,
+            Qt::UniqueConnection);
+}
+
+void AppServices::startMeetingWatch() { }
+void AppServices::startDeviceWatch() { }
+// Router slowdowns, stuck mesh nodes and fastest-DNS offers become notices.
+void AppServices::hookDiagnosticsWatchers() { }
+// Whether anything of the app is on screen, for the traffic store, the agent log and the
+// destination history.
+void AppServices::hookScreenVisibility() { }
+void AppServices::hookNodeWatchCallLive() { }
+void AppServices::startFastestDNSWatch() { }
+// DNS servers a sign-in-page repair of an earlier run left changed.
+void AppServices::recoverPortalDNS() { }
+void AppServices::enableDeviceNetworks() { }
+// A connection an earlier run left first in the service order.
+void AppServices::recoverInternetPriorityHold() { }
+void AppServices::hookLinkQualityAlerts() { }
+
+void AppServices::wireBluetoothAudio()
+{
+    // The watch's notices, paired devices and busiest app arrive with the Bluetooth-audio
+    // watch; its category is the app's.
+    registerNotificationCategory(category("zoradur.bluetooth-audio", "pause-airdrop",
+                                          QT_TRANSLATE_NOOP("Notifications", "Pause AirDrop"),
+                                          "Notification button", true));
+}
+
+void AppServices::wireCasting() { }
+void AppServices::wireHousehold() { }
+void AppServices::wireHomeUsage() { }
+void AppServices::startCalls() { }
+void AppServices::startRemoteSessions() { }
+void AppServices::attachStreams() { }
+void AppServices::attachCloudGaming() { }
+void AppServices::startServiceWatch() { }
+void AppServices::startPlanChecks() { }
+void AppServices::wireServiceSpeed() { }
+void AppServices::wireRouteWatches() { }
+void AppServices::wireHotspot() { }
+void AppServices::startCreditWatch() { }
+void AppServices::startDigestWatch() { }
+void AppServices::startWidgetFeed() { }
+void AppServices::startShareInvitations() { }
+void AppServices::startProxyMonitor() { }
+// Big uploads held on a data pack that asks for it.
+void AppServices::startUploads() { }
+// Each diagnostics sample goes to the fix-it centre, organisation mode and the traffic store.
+void AppServices::hookDiagnosticsSnapshots() { }
+// Whether the network is metered, as the diagnostics store asks it of the traffic store.
+void AppServices::hookDiagnosticsMetered() { }
+
+void AppServices::hookSignInPageWatch()
+{
+    // The watch's place names arrive with the sign-in-page watch; the category is the app's.
+    registerNotificationCategory(category("zoradur.portal", "open-sign-in",
+                                          QT_TRANSLATE_NOOP("Notifications", "Open sign-in page"),
+                                          nullptr));
+}
+
+// The command relay: the command-line tool's and the agents' requests.
+void AppServices::startCommandRelay() { }
+// An AirDrop link an earlier run left paused.
+void AppServices::recoverAirDropLink() { }
+// Bluetooth an earlier radio check left off ("radioCheck.bluetoothOff").
+void AppServices::restoreBluetoothPowerAtStart() { }
+// The diagnostics store's check loop.
+void AppServices::startDiagnostics() { }
+
+} // namespace zoradur

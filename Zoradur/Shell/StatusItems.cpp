@@ -1,0 +1,121 @@
+#include "StatusItems.h"
+
+#include "AppServices.h"
+#include "MenuBarStatus.h"
+#include "PlibGeometry.h"
+#include "ShellDefaults.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPalette>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+// The mascot's outline in the panel's text colour (trays do not tint template images).
+QIcon mascotIcon()
+{
+    QImage image(48, 44, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(2, 2);
+    PlibGeometry::FittedPath fitted = PlibGeometry::fittedPath();
+    fitted.pen.setColor(QGuiApplication::palette().color(QPalette::WindowText));
+    painter.setPen(fitted.pen);
+    painter.drawPath(fitted.path);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+struct ItemDefinition
+{
+    AppScenes::Panel panel;
+    const DefaultsKey<bool> *visible;
+    const char *tip;
+};
+
+const ItemDefinition definitions[] = {
+    {AppScenes::Panel::main, &ShellDefaults::mainMenuVisible, QT_TR_NOOP("Zoradur")},
+    {AppScenes::Panel::wifi, &ShellDefaults::wifiMenuVisible, QT_TR_NOOP("Wi-Fi & Bluetooth")},
+    {AppScenes::Panel::awake, &ShellDefaults::awakeMenuVisible, QT_TR_NOOP("Keep awake")},
+};
+
+} // namespace
+
+StatusItems::StatusItems(AppServices &services, AppScenes &scenes, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_scenes(scenes)
+{ }
+
+StatusItems::~StatusItems() = default;
+
+bool StatusItems::show()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    m_mainStatus = new MenuBarStatus(m_services.trafficStore(), m_services.userDefaults(),
+                                     m_services.clock(), this);
+    connect(m_mainStatus, &MenuBarStatus::changed, this, &StatusItems::redrawMain);
+    connect(&m_services.userDefaults(), &UserDefaults::changed, this, [this](const QString &key) {
+        for (const ItemDefinition &definition : definitions) {
+            if (definition.visible->key() == key)
+                update();
+        }
+    });
+    update();
+    return true;
+}
+
+void StatusItems::update()
+{
+    bool anyShown = false;
+    for (std::size_t index = 0; index < std::size(definitions); ++index) {
+        const ItemDefinition &definition = definitions[index];
+        std::unique_ptr<QSystemTrayIcon> &item = m_items.at(index);
+        const bool visible = ShellDefaults::flag(m_services.userDefaults(), *definition.visible);
+        if (!visible) {
+            item.reset();
+            continue;
+        }
+        anyShown = true;
+        if (item)
+            continue;
+        item = std::make_unique<QSystemTrayIcon>(mascotIcon());
+        item->setToolTip(tr(definition.tip));
+        const AppScenes::Panel panel = definition.panel;
+        QSystemTrayIcon *icon = item.get();
+        connect(icon, &QSystemTrayIcon::activated, this,
+                [this, panel, icon](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason != QSystemTrayIcon::Trigger)
+                        return;
+                    const QRect place = icon->geometry();
+                    const QPoint anchor = place.isValid()
+                        ? QPoint(place.center().x(), place.bottom() + 4)
+                        : QCursor::pos();
+                    m_scenes.togglePanel(panel, anchor);
+                });
+        item->show();
+    }
+    redrawMain();
+    if (anyShown)
+        m_services.startServices();
+}
+
+void StatusItems::redrawMain()
+{
+    QSystemTrayIcon *main = m_items.at(0).get();
+    if (!main || !m_mainStatus)
+        return;
+    const qreal scale = qGuiApp->devicePixelRatio();
+    main->setIcon(m_mainStatus->icon(scale, QGuiApplication::palette().color(QPalette::WindowText)));
+    main->setToolTip(m_mainStatus->toolTip());
+}
+
+} // namespace zoradur

@@ -1,0 +1,20 @@
+#include "ProfileChoices.h"
+
+#include "Models/SavedPreferences.h"
+
+namespace zoradur::ProfileChoices {
+
+bool killSwitchEnabled(const SavedPreferences &preferences)
+{
+    switch (preferences.vpnRequirement(preferences.profile.rawValue)) {
+    case ProfileVPNRequirement::required:
+        return true;
+    case ProfileVPNRequirement::off:
+        return false;
+    case ProfileVPNRequirement::inherit:
+        break;
+    }
+    return preferences.killSwitch.value_or(false);
+}
+
+} // namespace zoradur::ProfileChoices

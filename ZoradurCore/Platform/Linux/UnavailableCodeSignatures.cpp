@@ -1,0 +1,10 @@
+#include "UnavailableCodeSignatures.h"
+
+namespace zoradur {
+
+std::optional<CodeSignature> UnavailableCodeSignatures::signature(const QString &) const
+{
+    return std::nullopt;
+}
+
+} // namespace zoradur

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace zoradur {
+
+// One button of a notification.
+struct NotificationAction
+{
+    QString identifier;
+    QString title;
+    // Pressing it brings the app forward.
+    bool opensApp = false;
+
+    bool operator==(const NotificationAction &) const = default;
+};
+
+// The buttons every notification of one kind carries, named by the kind's identifier.
+struct NotificationCategory
+{
+    QString identifier;
+    QList<NotificationAction> actions;
+
+    bool operator==(const NotificationCategory &) const = default;
+};
+
+struct NotificationRequest
+{
+    QString identifier;
+    QString title;
+    QString body;
+    QString categoryIdentifier;
+    // Read back when the person answers; never shown.
+    QVariantMap userInfo;
+
+    bool operator==(const NotificationRequest &) const = default;
+};
+
+// The person's answer to a posted notification: a click on it or one of its buttons.
+struct NotificationResponse
+{
+    // A click on the notification itself.
+    static inline const QString defaultAction = QStringLiteral("default");
+    // The notification was dismissed (only categories that ask for it report this).
+    static inline const QString dismissAction = QStringLiteral("dismiss");
+
+    QString actionIdentifier;
+    NotificationRequest request;
+
+    bool operator==(const NotificationResponse &) const = default;
+};
+
+// Posts the app's notifications and reports the person's answers. The app keeps what a
+// notification carries itself: the answer arrives with the request as it was posted.
+class Notifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Every category the app uses, as one set; a category left out loses its buttons.
+    virtual void setCategories(const QList<NotificationCategory> &categories) = 0;
+    virtual void post(const NotificationRequest &request) = 0;
+
+Q_SIGNALS:
+    void responded(const zoradur::NotificationResponse &response);
+};
+
+} // namespace zoradur

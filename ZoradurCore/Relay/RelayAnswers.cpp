@@ -1,0 +1,38 @@
+#include "RelayAnswers.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur::RelayAnswers {
+
+QJsonArray uploadsStatus(const QList<UploadEntry> &entries)
+{
+    QJsonArray status;
+    for (const UploadEntry &entry : entries)
+        status.append(QJsonObject{{u"app"_s, entry.app.value_or(QString())},
+                                  {u"uploading"_s, entry.uploading}});
+    return status;
+}
+
+QJsonValue textValue(const QString &text)
+{
+    return QJsonValue(text);
+}
+
+int clampAwakeMinutes(long long minutes)
+{
+    return int(std::clamp(minutes, 1LL, 1440LL));
+}
+
+QString lidRefusal(const QString &reason)
+{
+    return QCoreApplication::translate(
+               "RelayAnswers", "Zoradur won’t keep the Mac running with the lid closed: %1.")
+        .arg(reason);
+}
+
+} // namespace zoradur::RelayAnswers

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+
+namespace zoradur {
+
+// Small pieces of the relay's answers: store state as JSON values, the pending approval a
+// command names, a bounded keep-awake time and the words of a refused lid-closed hold.
+namespace RelayAnswers {
+
+// One entry of the uploads status: an app's name (none when unknown) and whether it uploads
+// now.
+struct UploadEntry
+{
+    std::optional<QString> app;
+    bool uploading = false;
+};
+
+[[nodiscard]] QJsonArray uploadsStatus(const QList<UploadEntry> &entries);
+[[nodiscard]] QJsonValue textValue(const QString &text);
+// Bounded to 1 through 1440 minutes (a day).
+[[nodiscard]] int clampAwakeMinutes(long long minutes);
+[[nodiscard]] QString lidRefusal(const QString &reason);
+
+// The titles of the work sessions, in order.
+template<typename Session>
+[[nodiscard]] QStringList workSessionTitles(const QList<Session> &sessions)
+{
+    QStringList titles;
+    for (const Session &session : sessions)
+        titles.append(session.title);
+    return titles;
+}
+
+// The approval a command names by its identifier (the command's third word, in any case).
+template<typename Approval>
+[[nodiscard]] std::optional<Approval> approvalByID(const QList<Approval> &pending,
+                                                   const QStringList &words)
+{
+    if (words.size() < 3)
+        return std::nullopt;
+    const QString wanted = words.at(2).toLower();
+    for (const Approval &approval : pending) {
+        if (approval.approvalID.toString(QUuid::WithoutBraces).toLower() == wanted)
+            return approval;
+    }
+    return std::nullopt;
+}
+
+// The first approval of the app the command names, exactly as written.
+template<typename Approval>
+[[nodiscard]] std::optional<Approval> approvalByApp(const QList<Approval> &pending,
+                                                    const QStringList &words)
+{
+    if (words.size() < 3)
+        return std::nullopt;
+    for (const Approval &approval : pending) {
+        if (approval.app == words.at(2))
+            return approval;
+    }
+    return std::nullopt;
+}
+
+// The same, among approvals for the app as a whole (no site).
+template<typename Approval>
+[[nodiscard]] std::optional<Approval> approvalByAppWithoutSite(const QList<Approval> &pending,
+                                                               const QStringList &words)
+{
+    if (words.size() < 3)
+        return std::nullopt;
+    for (const Approval &approval : pending) {
+        if (approval.app == words.at(2) && !approval.site)
+            return approval;
+    }
+    return std::nullopt;
+}
+
+} // namespace RelayAnswers
+
+} // namespace zoradur

@@ -1,0 +1,139 @@
+#include "FilterConfigurationStore.h"
+
+#include "Ipc/SocketFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace {
+
+const char *const unreadable =
+    QT_TRANSLATE_NOOP("FilterConfigurationStore", "The filter configuration couldn’t be read.");
+const char *const notADictionary = QT_TRANSLATE_NOOP(
+    "FilterConfigurationStore", "The filter configuration isn’t a dictionary.");
+const char *const notWritten =
+    QT_TRANSLATE_NOOP("FilterConfigurationStore", "The filter configuration couldn’t be saved.");
+const char *const notRemoved = QT_TRANSLATE_NOOP("FilterConfigurationStore",
+                                                 "The filter configuration couldn’t be removed.");
+
+Error error(const char *source)
+{
+    return Error{QCoreApplication::translate("FilterConfigurationStore", source)};
+}
+
+std::optional<FilterConfigurationStore::Stored> decoded(const QByteArray &bytes)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue enabled = object.value(u"enabled"_s);
+    const QJsonValue configuration = object.value(u"configuration"_s);
+    if (!enabled.isBool() || !configuration.isObject())
+        return std::nullopt;
+    return FilterConfigurationStore::Stored{enabled.toBool(), configuration.toObject()};
+}
+
+} // namespace
+
+FilterConfigurationStore::FilterConfigurationStore(QString stateFolder)
+    : m_folder(std::move(stateFolder))
+{ }
+
+QString FilterConfigurationStore::filePath() const
+{
+    return QDir(m_folder).filePath(QString::fromUtf16(fileName));
+}
+
+Result<void> FilterConfigurationStore::checkFolder() const
+{
+    // The policy is trusted only from a folder no other user could have written to.
+    return SocketFolder::check(m_folder, quint32(::geteuid()));
+}
+
+Result<void> FilterConfigurationStore::load()
+{
+    if (const Result<void> folder = checkFolder(); !folder)
+        return folder;
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::OpenError && !file.exists())
+            return {};
+        return error(unreadable);
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return error(unreadable);
+    file.close();
+    const std::optional<Stored> stored = decoded(bytes);
+    if (!stored) {
+        // Kept for a person to look at; the next save writes a fresh file.
+        QFile::remove(filePath() + u".corrupt"_s);
+        QFile::rename(filePath(), filePath() + u".corrupt"_s);
+        return error(unreadable);
+    }
+    const std::lock_guard guard(m_lock);
+    m_stored = stored;
+    m_vendor = stored->enabled ? std::optional(stored->configuration.toVariantMap()) : std::nullopt;
+    return {};
+}
+
+std::optional<FilterConfigurationStore::Stored> FilterConfigurationStore::stored() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_stored;
+}
+
+std::optional<QVariantMap> FilterConfigurationStore::vendorConfiguration() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_vendor;
+}
+
+Result<void> FilterConfigurationStore::save(bool enabled, const QByteArray &json)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return error(notADictionary);
+    if (const Result<void> folder = checkFolder(); !folder)
+        return folder;
+    const Stored stored{enabled, document.object()};
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return error(notWritten);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(QJsonObject{{u"enabled"_s, stored.enabled},
+                                         {u"configuration"_s, stored.configuration}})
+                   .toJson(QJsonDocument::Compact));
+    if (!file.commit())
+        return error(notWritten);
+    const std::lock_guard guard(m_lock);
+    m_stored = stored;
+    m_vendor = enabled ? std::optional(stored.configuration.toVariantMap()) : std::nullopt;
+    return {};
+}
+
+Result<void> FilterConfigurationStore::remove()
+{
+    QFile file(filePath());
+    if (file.exists() && !file.remove())
+        return error(notRemoved);
+    const std::lock_guard guard(m_lock);
+    m_stored.reset();
+    m_vendor.reset();
+    return {};
+}
+
+} // namespace zoradur

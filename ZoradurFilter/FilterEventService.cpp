@@ -1,0 +1,186 @@
+#include "FilterEventService.h"
+
+#include "FilterConfigurationStore.h"
+#include "FilterEventServer.h"
+
+#include "FilterModel/ApprovalAnswer.h"
+#include "Ipc/FilterEventProtocol.h"
+#include "Models/JsonCoding.h"
+#include "Platform/Clock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+
+namespace P = FilterEventProtocol;
+
+namespace {
+
+// Dates that cross as ISO-8601 texts are written in whole seconds.
+Date wholeSeconds(Date date)
+{
+    return Date::fromSecondsSince1970(std::floor(date.secondsSince1970()));
+}
+
+template<typename T>
+IpcFrame dataReply(const T &value, DateCoding dates, const char *fallback)
+{
+    Result<QByteArray> bytes = json::encodeBytes(value, {dates});
+    return IpcFrame{QJsonObject{}, bytes ? *bytes : QByteArray(fallback)};
+}
+
+IpcFrame valueReply(const QJsonValue &value)
+{
+    return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), value}}, {}};
+}
+
+IpcFrame failureReply(const QString &message)
+{
+    return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), false},
+                                {QString::fromUtf16(P::error), message}},
+                    {}};
+}
+
+} // namespace
+
+FilterEventService::FilterEventService(FilterEventServer &server,
+                                       FilterConfigurationStore &configuration,
+                                       const Clock &clock, PeerRequirement requirement,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_configuration(configuration)
+    , m_clock(clock)
+{
+    m_ipc = std::make_unique<IpcServer>(
+        std::move(requirement),
+        [this](const IpcFrame &request, const PeerCredentials &peer, IpcResponder responder) {
+            if (const std::optional<IpcFrame> reply = answer(request, peer))
+                responder.reply(*reply);
+            else
+                responder.drop();
+        },
+        serverOptions(), this);
+}
+
+FilterEventService::~FilterEventService() = default;
+
+IpcServerOptions FilterEventService::serverOptions()
+{
+    IpcServerOptions options;
+    options.requestLimits.header = 4096;
+    options.requestLimits.payload = quint32(P::protectionIndexLimit);
+    return options;
+}
+
+Result<void> FilterEventService::listen(const QString &socketPath, SocketFolder::Access access)
+{
+    return m_ipc->listen(socketPath, access);
+}
+
+void FilterEventService::close()
+{
+    m_ipc->close();
+}
+
+std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
+                                                   const PeerCredentials &peer)
+{
+    const QString method = request.header.value(QString::fromUtf16(P::method)).toString();
+    const quint32 uid = peer.uid;
+    const Date now = m_clock.now();
+
+    if (method == P::recentEvents)
+        return dataReply(m_server.recentEvents(uid), DateCoding::secondsSinceReference, "[]");
+    if (method == P::pendingApprovals)
+        return dataReply(m_server.approvals.pending(uid, now), DateCoding::secondsSinceReference,
+                         "[]");
+    if (method == P::decide) {
+        const QJsonValue app = request.header.value(QString::fromUtf16(P::app));
+        const QJsonValue allowed = request.header.value(QString::fromUtf16(P::allowed));
+        if (!app.isString() || !allowed.isBool())
+            return valueReply(false);
+        const ApprovalAnswer whole{app.toString(), std::nullopt, std::nullopt, allowed.toBool(),
+                                   {}, std::nullopt};
+        return valueReply(m_server.approvals.answer(whole, uid, now));
+    }
+    if (method == P::hostnames)
+        return dataReply(m_server.hostnames(uid), DateCoding::iso8601, "{}");
+    if (method == P::delegatedFlows) {
+        QList<DelegatedFlows> flows = m_server.delegatedFlows(uid);
+        for (DelegatedFlows &flow : flows)
+            flow.last = wholeSeconds(flow.last);
+        return dataReply(flows, DateCoding::iso8601, "[]");
+    }
+    if (method == P::protectionDigest)
+        return valueReply(m_server.protection().digest());
+    if (method == P::installProtection) {
+        if (request.payload.size() > P::protectionIndexLimit)
+            return valueReply(false);
+        return valueReply(m_server.protection().install(request.payload));
+    }
+    if (method == P::decideApproval) {
+        if (request.payload.size() > P::answerLimit)
+            return valueReply(false);
+        const Result<ApprovalAnswer> decoded = json::decodeBytes<ApprovalAnswer>(request.payload);
+        if (!decoded)
+            return valueReply(false);
+        return valueReply(m_server.approvals.answer(*decoded, uid, now));
+    }
+    if (method == P::newApps) {
+        QList<NewAppSighting> sightings = m_server.newApps.sightings(uid);
+        for (NewAppSighting &sighting : sightings) {
+            sighting.first = wholeSeconds(sighting.first);
+            sighting.last = wholeSeconds(sighting.last);
+        }
+        return dataReply(sightings, DateCoding::iso8601, "[]");
+    }
+    if (method == P::connectionLog) {
+        const bool record = request.header.value(QString::fromUtf16(P::record)).toBool();
+        const bool browsers = request.header.value(QString::fromUtf16(P::browsers)).toBool();
+        ConnectionLogSnapshot snapshot =
+            m_server.log.snapshot(uid, record, browsers, now, m_clock.monotonicSeconds());
+        for (ConnectionLogEntry &entry : snapshot.entries) {
+            entry.first = wholeSeconds(entry.first);
+            entry.last = wholeSeconds(entry.last);
+        }
+        if (snapshot.since)
+            snapshot.since = wholeSeconds(*snapshot.since);
+        return dataReply(snapshot, DateCoding::iso8601, "{}");
+    }
+    if (method == P::loadConfiguration || method == P::saveConfiguration
+        || method == P::removeConfiguration)
+        return answerConfiguration(method, request);
+    return std::nullopt;
+}
+
+IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request)
+{
+    if (method == P::loadConfiguration) {
+        const std::optional<FilterConfigurationStore::Stored> stored = m_configuration.stored();
+        QJsonObject header{{QString::fromUtf16(P::exists), stored.has_value()},
+                           {QString::fromUtf16(P::enabled), stored && stored->enabled}};
+        return IpcFrame{header, stored ? QJsonDocument(stored->configuration).toJson(
+                                             QJsonDocument::Compact)
+                                       : QByteArray()};
+    }
+    Result<void> done;
+    if (method == P::saveConfiguration) {
+        const bool enabled = request.header.value(QString::fromUtf16(P::enabled)).toBool();
+        done = m_configuration.save(enabled, request.payload);
+    } else {
+        done = m_configuration.remove();
+    }
+    if (!done)
+        return failureReply(done.message());
+    Q_EMIT configurationChanged();
+    return valueReply(true);
+}
+
+} // namespace zoradur

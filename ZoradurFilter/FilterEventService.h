@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Ipc/IpcFrame.h"
+#include "Ipc/IpcServer.h"
+#include "Ipc/PeerCredentials.h"
+#include "Ipc/PeerRequirement.h"
+#include "Ipc/SocketFolder.h"
+#include "Models/Result.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zoradur {
+
+class Clock;
+class FilterConfigurationStore;
+class FilterEventServer;
+
+// The filter's side of its local service: the ten questions and answers of the event
+// service, and the three requests of the filter configuration. Every caller is checked before
+// a byte of it is read, and each sees only the state of its own user, the user the kernel
+// names for the connection. Lives on the thread that runs its event loop.
+class FilterEventService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The collaborators must outlive the service.
+    FilterEventService(FilterEventServer &server, FilterConfigurationStore &configuration,
+                       const Clock &clock, PeerRequirement requirement,
+                       QObject *parent = nullptr);
+    ~FilterEventService() override;
+
+    [[nodiscard]] Result<void> listen(const QString &socketPath, SocketFolder::Access access);
+    void close();
+
+    // The answer to one request of a peer; none for a request the service does not know,
+    // which is closed unanswered.
+    [[nodiscard]] std::optional<IpcFrame> answer(const IpcFrame &request,
+                                                 const PeerCredentials &peer);
+
+    // The limits a request is read with: the header's and the largest payload any method
+    // takes.
+    static IpcServerOptions serverOptions();
+
+Q_SIGNALS:
+    // The stored filter configuration was saved or removed.
+    void configurationChanged();
+
+private:
+    IpcFrame answerConfiguration(QStringView method, const IpcFrame &request);
+
+    FilterEventServer &m_server;
+    FilterConfigurationStore &m_configuration;
+    const Clock &m_clock;
+    std::unique_ptr<IpcServer> m_ipc;
+};
+
+} // namespace zoradur

@@ -1,0 +1,71 @@
+// The filter process: judges the system's new socket flows for the app's policy and serves
+// the app what it decided. Runs as root under its system unit; the folders can be moved by
+// options so that tests run it as an ordinary user.
+
+#include "FilterConfigurationStore.h"
+#include "FilterEventServer.h"
+#include "FilterEventService.h"
+
+#include "Ipc/FilterSigning.h"
+#include "Ipc/SocketFolder.h"
+#include "Platform/Clock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace zoradur;
+
+Q_LOGGING_CATEGORY(filterMain, "zoradur.filter")
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(u"zoradur-filter"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZORADUR_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"The Zoradur content filter."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption runtimeOption(u"runtime-folder"_s,
+                                           u"Folder of the service's socket."_s, u"folder"_s,
+                                           u"/run/co.orvel.zoradur.filter"_s);
+    const QCommandLineOption stateOption(u"state-folder"_s,
+                                         u"Folder of the configuration and Protection index."_s,
+                                         u"folder"_s, u"/var/lib/co.orvel.zoradur.filter"_s);
+    parser.addOption(runtimeOption);
+    parser.addOption(stateOption);
+    parser.process(application);
+
+    const QString runtimeFolder = parser.value(runtimeOption);
+    const QString stateFolder = parser.value(stateOption);
+    for (const auto &[folder, access] : {std::pair{runtimeFolder, SocketFolder::Access::Shared},
+                                         std::pair{stateFolder, SocketFolder::Access::Private}}) {
+        if (const Result<void> prepared = SocketFolder::prepare(folder, access); !prepared) {
+            std::fprintf(stderr, "%s\n", qPrintable(prepared.message()));
+            return 1;
+        }
+    }
+
+    SystemClock clock;
+    FilterConfigurationStore configuration(stateFolder);
+    if (const Result<void> loaded = configuration.load(); !loaded)
+        qCWarning(filterMain) << "the filter configuration was not loaded:" << loaded.message();
+
+    FilterEventServer server(clock);
+    FilterEventService service(server, configuration, clock,
+                               FilterSigning::requirement(
+                                   QString::fromUtf16(FilterSigning::appIdentifier)));
+    const QString socket = SocketFolder::socketPath(
+        runtimeFolder, QString::fromUtf16(FilterSigning::filterIdentifier));
+    if (const Result<void> listening = service.listen(socket, SocketFolder::Access::Shared);
+        !listening) {
+        std::fprintf(stderr, "%s\n", qPrintable(listening.message()));
+        return 1;
+    }
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,233 @@
+#include "FilterTestHost.h"
+
+#include "FilterModel/AuditToken.h"
+#include "Ipc/FilterEventProtocol.h"
+#include "Ipc/IpcClient.h"
+#include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zoradur;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace P = FilterEventProtocol;
+
+namespace {
+
+using test::spinUntil;
+
+QString text(const char16_t *word)
+{
+    return QString::fromUtf16(word);
+}
+
+IpcFrame request(const char16_t *method, QJsonObject arguments = {}, QByteArray payload = {})
+{
+    arguments.insert(text(P::method), text(method));
+    return IpcFrame{arguments, std::move(payload)};
+}
+
+const quint32 me = quint32(::geteuid());
+const QByteArray myToken = AuditToken::make(me, 20, 100, 1);
+
+class FilterEventServiceTest : public ::testing::Test
+{
+protected:
+    Result<IpcFrame> call(const IpcFrame &frame)
+    {
+        std::optional<Result<IpcFrame>> outcome;
+        QObject context;
+        IpcClient(host.socketPath(), test::FilterTestHost::clientRequirement())
+            .call(frame, &context, [&](Result<IpcFrame> reply) { outcome.emplace(reply); });
+        spinUntil([&] { return outcome.has_value(); }, 10s);
+        return outcome ? *outcome : Result<IpcFrame>(Error{u"the call never ended"_s});
+    }
+
+    QJsonValue body(const IpcFrame &frame)
+    {
+        const QByteArray bytes = call(frame).value().payload;
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
+
+    QJsonValue value(const IpcFrame &frame)
+    {
+        const Result<IpcFrame> reply = call(frame);
+        return reply ? reply->header.value(text(P::value)) : QJsonValue();
+    }
+
+    PendingApproval hold(int flowTag, bool consultRecent = true)
+    {
+        PendingApproval approval;
+        approval.app = u"com.example.app"_s;
+        approval.process = u"app"_s;
+        approval.uid = me;
+        approval.first = approval.last = host.clock.now();
+        approval.approvalID = QUuid::createUuid();
+        auto flow = std::make_shared<SocketFlow>();
+        flow->socketProtocol = flowTag;
+        EXPECT_TRUE(host.server->approvals.hold(flow, approval, consultRecent));
+        return approval;
+    }
+
+    test::FilterTestHost host;
+};
+
+} // namespace
+
+TEST_F(FilterEventServiceTest, ServesTheCallersOwnEventsNamesAndDelegations)
+{
+    const FilterEvent mine{QUuid::createUuid(), Date::fromSecondsSinceReference(12.5), u"app"_s,
+                           u"h:443"_s, u"outgoing"_s, u"App rule"_s, {}, {}, {}};
+    host.server->recordEvent(mine, myToken);
+    host.server->recordEvent(mine, AuditToken::make(me + 1, 20, 1, 1));
+    host.server->recordHostname(u"example.com"_s, u"192.0.2.1"_s, myToken);
+    host.server->recordDelegation(u"svc"_s, u"app"_s, true, myToken);
+
+    const QJsonArray events = body(request(P::recentEvents)).toArray();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_DOUBLE_EQ(events.at(0)[u"date"_s].toDouble(), 12.5);
+    EXPECT_EQ(body(request(P::hostnames)).toObject(),
+              (QJsonObject{{u"192.0.2.1"_s, u"example.com"_s}}));
+    const QJsonArray delegated = body(request(P::delegatedFlows)).toArray();
+    ASSERT_EQ(delegated.size(), 1);
+    EXPECT_TRUE(delegated.at(0)[u"last"_s].toString().endsWith(u"Z"_s));
+    EXPECT_FALSE(delegated.at(0)[u"last"_s].toString().contains(u'.'));
+}
+
+TEST_F(FilterEventServiceTest, ListsAndAnswersApprovalsWithinTheSizeLimit)
+{
+    EXPECT_FALSE(host.server->approvals.isWatched(me));
+    const PendingApproval approval = hold(1);
+    const QJsonArray pending = body(request(P::pendingApprovals)).toArray();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_TRUE(host.server->approvals.isWatched(me));
+
+    QByteArray answer = json::encodeBytes(ApprovalAnswer::to(approval, true, std::nullopt)).value();
+    QByteArray tooLong = answer + QByteArray(P::answerLimit + 1 - answer.size(), ' ');
+    EXPECT_EQ(value(request(P::decideApproval, {}, tooLong)), false);
+    EXPECT_EQ(value(request(P::decideApproval, {}, "{\"app\": 1}")), false);
+    QByteArray exactly = answer + QByteArray(P::answerLimit - answer.size(), ' ');
+    EXPECT_EQ(value(request(P::decideApproval, {}, exactly)), true);
+    EXPECT_EQ(value(request(P::decideApproval, {}, answer)), false) << "nothing is queued now";
+
+    hold(2, false);
+    EXPECT_EQ(value(request(P::decide, {{text(P::app), u"com.example.app"_s},
+                                        {text(P::allowed), false}})),
+              true);
+}
+
+TEST_F(FilterEventServiceTest, ConnectionLogSnapshotsRecordAndDrainHits)
+{
+    host.server->log.countHit(me, u"blocked:example.com"_s);
+    const QJsonObject first =
+        body(request(P::connectionLog, {{text(P::record), true}, {text(P::browsers), false}}))
+            .toObject();
+    EXPECT_EQ(first[u"hits"_s].toObject(), (QJsonObject{{u"blocked:example.com"_s, 1}}));
+    EXPECT_TRUE(first[u"since"_s].isString());
+    const QJsonObject second =
+        body(request(P::connectionLog, {{text(P::record), false}})).toObject();
+    EXPECT_EQ(second.keys(), (QStringList{u"entries"_s, u"hits"_s}));
+    EXPECT_TRUE(second[u"hits"_s].toObject().isEmpty());
+}
+
+TEST_F(FilterEventServiceTest, ProtectionMethodsAnswerThroughTheHolder)
+{
+    EXPECT_EQ(value(request(P::protectionDigest)), u""_s);
+    EXPECT_EQ(value(request(P::installProtection, {}, "not an index")), false);
+    QByteArray installed;
+    host.server->setProtection({[] { return u"digest"_s; },
+                                [&](QByteArrayView data) {
+                                    installed = data.toByteArray();
+                                    return true;
+                                }});
+    EXPECT_EQ(value(request(P::protectionDigest)), u"digest"_s);
+    EXPECT_EQ(value(request(P::installProtection, {}, "index")), true);
+    EXPECT_EQ(installed, "index");
+}
+
+TEST_F(FilterEventServiceTest, RefusesAnIndexLargerThanTheLimitBeforeReadingIt)
+{
+    QLocalSocket socket;
+    socket.connectToServer(host.socketPath());
+    ASSERT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
+    const QByteArray header = QJsonDocument(request(P::installProtection).header).toJson(
+        QJsonDocument::Compact);
+    QByteArray prefix(IpcFrame::prefixSize, Qt::Uninitialized);
+    qToBigEndian(quint32(header.size()), prefix.data());
+    qToBigEndian(quint32(P::protectionIndexLimit + 1), prefix.data() + 4);
+    socket.write(prefix + header);
+    EXPECT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+}
+
+TEST_F(FilterEventServiceTest, StoresTheConfigurationAndKeepsTheLastGoodOne)
+{
+    const QJsonObject policy{{u"profile"_s, u"Work"_s}};
+    EXPECT_EQ(call(request(P::loadConfiguration))->header[text(P::exists)], false);
+    EXPECT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}},
+                            QJsonDocument(policy).toJson())),
+              true);
+    EXPECT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}}, "[1, 2]")), false);
+    const IpcFrame loaded = call(request(P::loadConfiguration)).value();
+    EXPECT_EQ(loaded.header[text(P::enabled)], true);
+    EXPECT_EQ(QJsonDocument::fromJson(loaded.payload).object(), policy);
+    EXPECT_EQ(host.configuration->vendorConfiguration()->value(u"profile"_s), u"Work"_s);
+
+    FilterConfigurationStore reread(host.folder.file(u"state"_s));
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.stored(), (FilterConfigurationStore::Stored{true, policy}));
+
+    EXPECT_EQ(value(request(P::removeConfiguration)), true);
+    EXPECT_FALSE(host.configuration->vendorConfiguration());
+    EXPECT_FALSE(host.folder.exists(u"state/filter-configuration.json"_s));
+}
+
+TEST_F(FilterEventServiceTest, ClosesAnUnknownMethodUnanswered)
+{
+    EXPECT_FALSE(call(request(u"shutdown")));
+}
+
+TEST(FilterEventServiceAccess, RefusesACallerOfAnotherUser)
+{
+    PeerRequirement someoneElse;
+    someoneElse.uid = me + 1;
+    test::FilterTestHost host(someoneElse);
+    host.server->recordEvent(FilterEvent{}, myToken);
+    std::optional<Result<IpcFrame>> outcome;
+    QObject context;
+    IpcClient(host.socketPath(), test::FilterTestHost::clientRequirement())
+        .call(request(P::recentEvents), &context,
+              [&](Result<IpcFrame> reply) { outcome.emplace(reply); });
+    ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 10s));
+    EXPECT_FALSE(*outcome);
+}
+
+TEST(FilterConfigurationStore, SetsAsideAFileItCannotReadAndRefusesAnOpenFolder)
+{
+    test::TemporaryFolder folder;
+    ASSERT_TRUE(SocketFolder::prepare(folder.file(u"state"_s), SocketFolder::Access::Private));
+    folder.write(u"state/filter-configuration.json"_s, "{broken");
+    FilterConfigurationStore store(folder.file(u"state"_s));
+    EXPECT_FALSE(store.load());
+    EXPECT_FALSE(store.stored());
+    EXPECT_TRUE(folder.exists(u"state/filter-configuration.json.corrupt"_s));
+
+    ASSERT_TRUE(QFile::setPermissions(folder.file(u"state"_s),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::WriteOther
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    EXPECT_FALSE(store.load());
+    EXPECT_FALSE(store.save(true, "{}"));
+}

@@ -1,0 +1,214 @@
+#include "Shell/AppServices.h"
+
+#include "FakeLoginItems.h"
+#include "FakeNotifier.h"
+#include "FakeSoftwareUpdater.h"
+#include "Shell/LocalDataRemoval.h"
+#include "Shell/WorkspaceNavigation.h"
+#include "Support/QtPrinters.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur {
+namespace {
+
+// Services over fakes in a temporary folder, recording every step they run.
+class AppServicesTest : public testing::Test
+{
+protected:
+    std::unique_ptr<AppServices> make(bool snapshot = false,
+                                      QString executable = u"/usr/bin/zoradur-app"_s)
+    {
+        auto notifier = std::make_unique<test::FakeNotifier>();
+        auto loginItems = std::make_unique<test::FakeLoginItems>();
+        this->notifier = notifier.get();
+        this->loginItems = loginItems.get();
+        auto services = std::make_unique<AppServices>(AppServices::Dependencies{
+            .paths = Paths(dataFolder()),
+            .clock = nullptr,
+            .appIconSource = nullptr,
+            .notifier = std::move(notifier),
+            .loginItems = std::move(loginItems),
+            .updater = std::make_unique<test::FakeSoftwareUpdater>(),
+            .installation = {std::move(executable), {u"/usr"_s, home.path() + u"/.local"_s}},
+            .snapshot = snapshot,
+            .home = home.path(),
+            .monitorsTraffic = false,
+        });
+        QObject::connect(services.get(), &AppServices::stepRan,
+                         [this](const QString &step) { steps.append(step); });
+        return services;
+    }
+
+    QString dataFolder() const { return home.path() + u"/data/Zoradur"_s; }
+
+    test::TemporaryFolder home;
+    test::FakeNotifier *notifier = nullptr;
+    test::FakeLoginItems *loginItems = nullptr;
+    QStringList steps;
+};
+
+TEST_F(AppServicesTest, LaunchesInOrderOnce)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->finishLaunching();
+    services->finishLaunching();
+    EXPECT_EQ(steps,
+              (QStringList{u"setRegularPolicy"_s, u"activateApplication"_s, u"applyDockPresence"_s,
+                           u"applyAppIcon"_s, u"startOrganisationMode"_s, u"startUpdates"_s,
+                           u"registerLoginItem"_s, u"refreshCommandLineLink"_s,
+                           u"refreshAgentConnections"_s}));
+}
+
+TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->startServices();
+    services->startServices();
+    ASSERT_EQ(steps.size(), 62);
+    EXPECT_EQ(steps.first(), u"createStatusMenus"_s);
+    EXPECT_EQ(steps.last(), u"restoreBluetoothPowerAtStart"_s);
+    // Orders that matter: the stores are kept before anything hands them on, notifications are
+    // answered before the watches that post them start, and the relay listens last but two.
+    EXPECT_LT(steps.indexOf(u"registerDataPackCategory"_s), steps.indexOf(u"startBudgetWatch"_s));
+    EXPECT_LT(steps.indexOf(u"keepRootStores"_s), steps.indexOf(u"presentOnboarding"_s));
+    EXPECT_LT(steps.indexOf(u"becomeNotificationDelegate"_s),
+              steps.indexOf(u"startMeetingWatch"_s));
+    EXPECT_EQ(steps.indexOf(u"startCommandRelay"_s), 59);
+    EXPECT_TRUE(steps.contains(u"recoverPortalDNS"_s));
+    EXPECT_TRUE(services->isConfigured());
+}
+
+TEST_F(AppServicesTest, ASnapshotRunSkipsTheTwoNetworkRecoveries)
+{
+    auto services = make(true);
+    ASSERT_TRUE(services->start().ok());
+    services->startServices();
+    EXPECT_EQ(steps.size(), 60);
+    EXPECT_FALSE(steps.contains(u"recoverPortalDNS"_s));
+    EXPECT_FALSE(steps.contains(u"recoverInternetPriorityHold"_s));
+    EXPECT_TRUE(steps.contains(u"recoverAirDropLink"_s));
+}
+
+TEST_F(AppServicesTest, KeepsEveryRegisteredNotificationCategory)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->startServices();
+    services->registerNotificationCategory({u"datapack"_s, {{u"other"_s, u"Other"_s, false}}});
+    QStringList identifiers;
+    for (const NotificationCategory &category : std::as_const(notifier->categories))
+        identifiers.append(category.identifier);
+    EXPECT_EQ(identifiers,
+              (QStringList{u"datapack"_s, u"zoradur.cloud-gaming"_s, u"zoradur.bluetooth-audio"_s,
+                           u"zoradur.portal"_s}));
+    // A second registration under one identifier replaces the first.
+    EXPECT_EQ(notifier->categories.first().actions.first().identifier, u"other"_s);
+    EXPECT_EQ(notifier->categories.at(3).actions.first().title, u"Open sign-in page"_s);
+}
+
+TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    // Quitting before the services started still runs every step.
+    services->stop();
+    services->stop();
+    ASSERT_EQ(steps.size(), 21);
+    EXPECT_EQ(steps.first(), u"restoreFastestDNS"_s);
+    EXPECT_EQ(
+        steps.mid(16),
+        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"persistAgentNetworkLog"_s,
+                     u"flushStoreWriter"_s, u"removeDataIfAsked"_s}));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "no removal was asked for";
+}
+
+TEST_F(AppServicesTest, RemovesItsOwnFolderWhenAskedAtQuit)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->userDefaults().setValue(u"appIcon"_s, u"dark"_s);
+    services->setRemoveAllDataAtQuit(true);
+    services->stop();
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+}
+
+TEST_F(AppServicesTest, RegistersTheLoginItemOnceAndOnlyWhenInstalled)
+{
+    {
+        auto services = make(false, home.path() + u"/build/zoradur-app"_s);
+        ASSERT_TRUE(services->start().ok());
+        services->finishLaunching();
+        EXPECT_EQ(loginItems->registrations, 0);
+        EXPECT_FALSE(services->userDefaults().contains(u"loginItemDefaulted"_s));
+    }
+    {
+        auto services = make();
+        ASSERT_TRUE(services->start().ok());
+        loginItems->failsToRegister = true;
+        services->finishLaunching();
+        EXPECT_EQ(loginItems->registrations, 1);
+        EXPECT_EQ(services->userDefaults().value(u"loginItemDefaulted"_s).toString(), u"true"_s);
+    }
+    {
+        // Removed by the person since: never registered again.
+        auto services = make();
+        ASSERT_TRUE(services->start().ok());
+        services->finishLaunching();
+        EXPECT_EQ(loginItems->registrations, 0);
+    }
+}
+
+TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->finishLaunching();
+    int opened = 0;
+    QObject::connect(&services->navigation(), &WorkspaceNavigation::openDashboardRequested,
+                     [&] { ++opened; });
+
+    services->openUrls({u"zoradur://open/history"_s, u"/tmp/Work.zoradurprofile"_s,
+                        u"https://example.com"_s, u"zoradur://share/week"_s});
+    EXPECT_EQ(services->navigation().selection(), u"History"_s);
+    EXPECT_EQ(services->navigation().share(), ShareCardKind::week);
+    EXPECT_EQ(opened, 2);
+
+    // A speed-test link opens the Speed page, and starts a test by itself only on a network
+    // known not to be metered.
+    std::optional<bool> metered;
+    int tests = 0;
+    services->setSpeedTestHooks({[&] { return metered; },
+                                 [&] {
+                                     ++tests;
+                                 }});
+    services->openUrls({u"zoradur://speedtest"_s});
+    EXPECT_EQ(services->navigation().selection(), u"Speed"_s);
+    metered = true;
+    services->openUrls({u"zoradur://speed-test"_s});
+    EXPECT_EQ(tests, 0);
+    metered = false;
+    services->openUrls({u"zoradur://speedtest"_s});
+    EXPECT_EQ(tests, 1);
+
+    notifier->respond(
+        NotificationResponse{NotificationResponse::defaultAction, {u"router-1"_s, {}, {}, {}, {}}});
+    EXPECT_EQ(services->navigation().selection(), u"Wi-Fi"_s);
+
+    services->reopen(true);
+    EXPECT_EQ(opened, 6);
+    services->reopen(false);
+    EXPECT_EQ(opened, 7);
+}
+
+} // namespace
+} // namespace zoradur

@@ -1,0 +1,161 @@
+#include "Support/ViewHarness.h"
+
+#include "Shell/AppIconChoice.h"
+#include "Shell/AppScenes.h"
+#include "Shell/AppServices.h"
+#include "Shell/AppUpdates.h"
+#include "Shell/MenuBarStatus.h"
+#include "Shell/WorkspaceNavigation.h"
+#include "Support/QtPrinters.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur::test {
+namespace {
+
+std::string lines(const QStringList &list)
+{
+    return list.join(u'\n').toStdString();
+}
+
+TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
+{
+    ViewHarness harness;
+    harness.services().navigation().setSelection(u"History"_s);
+    QQuickItem *view =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
+                     {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+
+    const QStringList texts = harness.texts();
+    for (const QString &expected : {u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s,
+                                    u"Radar"_s, u"Tools"_s, u"Filter off"_s}) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_TRUE(texts.contains(expected));
+    }
+    EXPECT_EQ(texts.count(u"History"_s), 2) << "the sidebar and the heading";
+    harness.savePng(u"shell-dashboard"_s);
+
+    // The sidebar steers the model, and the model the heading.
+    harness.services().navigation().setSelection(u"Speed"_s);
+    EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
+
+    // A found update is offered in the footer.
+    EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
+    harness.services().updates().setPending(u"2.0"_s);
+    EXPECT_TRUE(harness.texts().contains(u"Update to 2.0"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
+{
+    ViewHarness harness;
+    QQuickItem *panel =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
+                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+    ASSERT_NE(panel, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
+    EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
+    harness.savePng(u"shell-menu-panel"_s);
+}
+
+TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
+{
+    ViewHarness harness;
+    harness.services().userDefaults().setValue(u"appIcon"_s, u"dark"_s);
+    QQuickItem *picker =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/AppIconPicker.qml"_s), {},
+                     {{u"setting"_s, QVariant::fromValue(&harness.services().appIconSetting())}});
+    ASSERT_NE(picker, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    EXPECT_EQ(harness.texts(), (QStringList{u"Zoradur"_s, u"System"_s, u"Light"_s, u"Dark"_s}));
+    EXPECT_TRUE(harness.accessibleNames().contains(u"App icon"_s));
+    harness.savePng(u"shell-app-icon-picker"_s);
+
+    harness.services().appIconSetting().setChoice(u"system"_s);
+    EXPECT_EQ(harness.services().userDefaults().value(u"appIcon"_s).toString(), u"system"_s);
+}
+
+TEST(ApprovalsView, CarriesItsTitle)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsView.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    EXPECT_TRUE(harness.accessibleNames().contains(u"Approve connections"_s));
+}
+
+TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
+{
+    ViewHarness harness;
+    AppScenes scenes(harness.services());
+    ASSERT_TRUE(scenes.load()) << lines(scenes.errors());
+    EXPECT_EQ(scenes.dashboard()->title(), u"Zoradur"_s);
+    EXPECT_EQ(scenes.approvals()->title(), u"Approve connections"_s);
+    EXPECT_FALSE(scenes.dashboard()->isVisible());
+    EXPECT_EQ(harness.services().navigation().dashboardWindow(), scenes.dashboard());
+
+    scenes.togglePanel(AppScenes::Panel::wifi, QPoint(400, 30));
+    EXPECT_TRUE(scenes.panel(AppScenes::Panel::wifi)->isVisible());
+
+    // Opening the dashboard closes the open panel and starts the services once.
+    harness.services().navigation().requestTools();
+    EXPECT_FALSE(scenes.panel(AppScenes::Panel::wifi)->isVisible());
+    EXPECT_TRUE(scenes.dashboard()->isVisible());
+    EXPECT_EQ(harness.services().navigation().selection(), u"Tools"_s);
+    EXPECT_TRUE(harness.services().isConfigured());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(MenuBarStatus, TheTrayIconRendersWithTheChosenReadings)
+{
+    ViewHarness harness;
+    UserDefaults &defaults = harness.services().userDefaults();
+    MenuBarStatus status(harness.services().trafficStore(), defaults, harness.clock());
+    int changes = 0;
+    QObject::connect(&status, &MenuBarStatus::changed, [&changes] { ++changes; });
+
+    // Without a connection the mascot is offline and the rates have nothing to show.
+    EXPECT_EQ(status.state(), NetworkPlibState::offline);
+    EXPECT_EQ(status.toolTip(), u"Offline"_s);
+    const QIcon plain = status.icon(2, Qt::white);
+    EXPECT_EQ(plain.availableSizes().value(0), QSize(48, 44));
+
+    defaults.setValue(u"menu.upload"_s, true);
+    defaults.setValue(u"menu.download"_s, true);
+    defaults.setValue(u"menu.order"_s, u"upload"_s);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(status.toolTip(), u"Offline\nUP —\nDOWN —"_s);
+
+    const QImage image = status.picture(2, Qt::black).image;
+    EXPECT_GT(image.width(), 48) << "the readings widen the icon";
+    EXPECT_EQ(image.height(), 44);
+    const QPixmap icon = status.icon(2, Qt::black).pixmap(image.size());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"menu-bar-status.png"_s);
+    ASSERT_TRUE(icon.save(path));
+    EXPECT_EQ(QImage(path).size(), image.size());
+    if (const QString review = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR"); !review.isEmpty()) {
+        QDir().mkpath(review);
+        icon.save(QDir(review).filePath(u"shell-menu-bar-status.png"_s));
+    }
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(AppScenes, ThePanelFitsTheScreen)
+{
+    EXPECT_EQ(AppScenes::panelHeight(700), 680);
+    EXPECT_EQ(AppScenes::panelHeight(1400), 820);
+    EXPECT_EQ(AppScenes::panelHeight(std::nullopt), 820);
+}
+
+} // namespace
+} // namespace zoradur::test
