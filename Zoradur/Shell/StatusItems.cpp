@@ -4,6 +4,7 @@
 #include "MenuBarStatus.h"
 #include "PlibGeometry.h"
 #include "ShellDefaults.h"
+#include "StatusMenus.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -63,6 +64,7 @@ bool StatusItems::show()
     m_mainStatus = new MenuBarStatus(m_services.trafficStore(), m_services.userDefaults(),
                                      m_services.clock(), this);
     connect(m_mainStatus, &MenuBarStatus::changed, this, &StatusItems::redrawMain);
+    m_menus = new StatusMenus(m_services, this);
     connect(&m_services.userDefaults(), &UserDefaults::changed, this, [this](const QString &key) {
         for (const ItemDefinition &definition : definitions) {
             if (definition.visible->key() == key)
@@ -89,6 +91,10 @@ void StatusItems::update()
             continue;
         item = std::make_unique<QSystemTrayIcon>(mascotIcon());
         item->setToolTip(tr(definition.tip));
+        if (definition.panel == AppScenes::Panel::main)
+            item->setContextMenu(m_menus->mainMenu());
+        else if (definition.panel == AppScenes::Panel::wifi)
+            item->setContextMenu(m_menus->wifiMenu());
         const AppScenes::Panel panel = definition.panel;
         QSystemTrayIcon *icon = item.get();
         connect(icon, &QSystemTrayIcon::activated, this,
