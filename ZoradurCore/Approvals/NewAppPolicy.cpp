@@ -1,6 +1,10 @@
 #include "NewAppPolicy.h"
 
+#include "Models/SavedPreferences.h"
+#include "Profiles/TextOrder.h"
+
 #include <QCoreApplication>
+#include <QSet>
 
 namespace zoradur::NewAppPolicy {
 
@@ -20,3 +24,45 @@ QString title(Mode mode)
 }
 
 } // namespace zoradur::NewAppPolicy
+
+namespace zoradur {
+
+NewAppPolicy::Mode SavedPreferences::currentNewAppMode() const
+{
+    return newAppMode(profile.rawValue);
+}
+
+bool SavedPreferences::holdsForApproval() const
+{
+    if (profile == NetworkProfile::unrestricted)
+        return false;
+    if (currentNewAppMode() == NewAppPolicy::Mode::ask)
+        return true;
+    return askDestinations && !askDestinations->isEmpty();
+}
+
+namespace AskDestinations {
+
+bool contains(const QString &appKey, const SavedPreferences &preferences)
+{
+    return preferences.askDestinations && preferences.askDestinations->contains(appKey);
+}
+
+void set(const QString &appKey, bool on, SavedPreferences &preferences)
+{
+    QSet<QString> apps;
+    for (const QString &app : preferences.askDestinations.value_or(QList<QString>{}))
+        apps.insert(app);
+    if (on)
+        apps.insert(appKey);
+    else
+        apps.remove(appKey);
+    if (apps.isEmpty())
+        preferences.askDestinations.reset();
+    else
+        preferences.askDestinations = TextOrder::sorted(apps.values());
+}
+
+} // namespace AskDestinations
+
+} // namespace zoradur

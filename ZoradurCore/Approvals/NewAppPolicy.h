@@ -8,6 +8,8 @@
 
 namespace zoradur {
 
+struct SavedPreferences;
+
 // What the filter does with an app that connects while the active profile has no rule for it.
 namespace NewAppPolicy {
 
@@ -23,6 +25,15 @@ enum class Mode {
 QString title(Mode mode);
 
 } // namespace NewAppPolicy
+
+// The apps whose every new destination is asked about. The list is kept sorted, without
+// repeats, and absent rather than empty.
+namespace AskDestinations {
+
+[[nodiscard]] bool contains(const QString &appKey, const SavedPreferences &preferences);
+void set(const QString &appKey, bool on, SavedPreferences &preferences);
+
+} // namespace AskDestinations
 
 template<>
 struct RawValues<NewAppPolicy::Mode>

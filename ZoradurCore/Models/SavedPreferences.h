@@ -147,6 +147,10 @@ struct SavedPreferences
     // The preference-wide new-app mode the three flags encode.
     NewAppPolicy::Mode defaultNewAppMode() const;
     void setDefaultNewAppMode(NewAppPolicy::Mode mode);
+    // The mode of the active profile, and whether the filter may hold anything for a
+    // question at all; defined beside the new-app policy in ZoradurCore/Approvals/.
+    NewAppPolicy::Mode currentNewAppMode() const;
+    bool holdsForApproval() const;
 
     // Every rule of every table as one list: timed entries first, by expiry.
     QList<ListedRule> listedRules(Date now) const;

@@ -1,6 +1,7 @@
 #include "Approvals/NewAppPolicy.h"
 
 #include "Models/JsonCoding.h"
+#include "Models/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -32,4 +33,62 @@ TEST(NewAppPolicy, RefusesTextThatDiffersFromARawValue)
         EXPECT_FALSE(fromRawValue<Mode>(text).has_value());
         EXPECT_FALSE(json::decode<Mode>(text).ok());
     }
+}
+
+TEST(NewAppPolicy, ActiveProfileModeOverridesThePreferenceWideFlags)
+{
+    SavedPreferences preferences;
+    preferences.profile = NetworkProfile::work;
+    preferences.askNewApps = true;
+    EXPECT_EQ(preferences.currentNewAppMode(), Mode::ask);
+    preferences.setNewAppMode(NetworkProfile::work.rawValue, Mode::allow);
+    EXPECT_EQ(preferences.currentNewAppMode(), Mode::allow);
+    preferences.profile = NetworkProfile::essentials;
+    EXPECT_EQ(preferences.currentNewAppMode(), Mode::ask);
+}
+
+TEST(NewAppPolicy, HoldsForApprovalOnlyWhenAskingOrWatchingDestinations)
+{
+    struct Row
+    {
+        const char *name;
+        NetworkProfile profile;
+        std::optional<Mode> profileMode;
+        bool askNewApps;
+        QList<QString> askDestinations;
+        bool expected;
+    };
+    const Row rows[] = {
+            {"unrestricted never holds", NetworkProfile::unrestricted, {}, true, {u"a"_s}, false},
+            {"ask mode holds", NetworkProfile::work, {}, true, {}, true},
+            {"block with a watched app holds", NetworkProfile::work, Mode::block, false, {u"a"_s},
+             true},
+            {"block alone does not", NetworkProfile::work, Mode::block, true, {}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SavedPreferences preferences;
+        preferences.profile = row.profile;
+        if (row.profileMode)
+            preferences.setNewAppMode(row.profile.rawValue, *row.profileMode);
+        if (row.askNewApps)
+            preferences.askNewApps = true;
+        for (const QString &app : row.askDestinations)
+            AskDestinations::set(app, true, preferences);
+        EXPECT_EQ(preferences.holdsForApproval(), row.expected);
+    }
+}
+
+TEST(NewAppPolicy, AskDestinationsStaysSortedUniqueAndAbsentWhenEmpty)
+{
+    SavedPreferences preferences;
+    AskDestinations::set(u"org.b"_s, true, preferences);
+    AskDestinations::set(u"com.a"_s, true, preferences);
+    AskDestinations::set(u"org.b"_s, true, preferences);
+    EXPECT_EQ(preferences.askDestinations, (QList<QString>{u"com.a"_s, u"org.b"_s}));
+    EXPECT_TRUE(AskDestinations::contains(u"com.a"_s, preferences));
+    AskDestinations::set(u"com.a"_s, false, preferences);
+    AskDestinations::set(u"org.b"_s, false, preferences);
+    EXPECT_FALSE(preferences.askDestinations.has_value());
+    EXPECT_FALSE(AskDestinations::contains(u"com.a"_s, preferences));
 }
