@@ -84,6 +84,8 @@ void StatusItems::update()
         const bool visible = ShellDefaults::flag(m_services.userDefaults(), *definition.visible);
         if (!visible) {
             item.reset();
+            if (index == 0)
+                m_mainImageKey = 0;
             continue;
         }
         anyShown = true;
@@ -119,9 +121,17 @@ void StatusItems::redrawMain()
     QSystemTrayIcon *main = m_items.at(0).get();
     if (!main || !m_mainStatus)
         return;
+    // The rates change every second; the tray hears of a new icon only when the picture did.
     const qreal scale = qGuiApp->devicePixelRatio();
-    main->setIcon(m_mainStatus->icon(scale, QGuiApplication::palette().color(QPalette::WindowText)));
-    main->setToolTip(m_mainStatus->toolTip());
+    const QColor colour = QGuiApplication::palette().color(QPalette::WindowText);
+    // Pictures come from a cache, so an unchanged one keeps its key.
+    const qint64 key = m_mainStatus->picture(scale, colour).image.cacheKey();
+    if (key != m_mainImageKey) {
+        m_mainImageKey = key;
+        main->setIcon(m_mainStatus->icon(scale, colour));
+    }
+    if (const QString tip = m_mainStatus->toolTip(); main->toolTip() != tip)
+        main->setToolTip(tip);
 }
 
 } // namespace zoradur

@@ -38,6 +38,7 @@ private:
     std::array<std::unique_ptr<QSystemTrayIcon>, 3> m_items;
     MenuBarStatus *m_mainStatus = nullptr;
     StatusMenus *m_menus = nullptr;
+    qint64 m_mainImageKey = 0;
 };
 
 } // namespace zoradur
