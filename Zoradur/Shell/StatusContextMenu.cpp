@@ -176,9 +176,9 @@ void StatusContextMenu::addShareMenu(QList<StatusMenuEntry> &entries, bool decem
     };
     QList<StatusMenuEntry> items;
     const auto yearEntry = [&] {
-        items.append(action(tr("Share your year in Zoradur…",
-                               "Menu item opening the year-in-review share card"),
-                            share(ShareCardKind::wrapped)));
+        items.append(action(
+            tr("Share your year in Zoradur…", "Menu item opening the year-in-review share card"),
+            share(ShareCardKind::wrapped)));
     };
     if (december)
         yearEntry();
@@ -188,11 +188,12 @@ void StatusContextMenu::addShareMenu(QList<StatusMenuEntry> &entries, bool decem
     if (!december)
         yearEntry();
     items.append(separator());
-    items.append(action(tr("Report to your provider…", "Menu item opening the provider report sheet"),
-                        [&navigation] {
-                            navigation.setReport(ProviderReportTab::quick);
-                            navigation.openDashboard();
-                        }));
+    items.append(
+        action(tr("Report to your provider…", "Menu item opening the provider report sheet"),
+               [&navigation] {
+                   navigation.setReport(ProviderReportTab::quick);
+                   navigation.openDashboard();
+               }));
     // "Copy diagnostic report" arrives with the diagnostics store.
     if (m_traffic) {
         items.append(action(tr("Export usage…"), [this] {
@@ -207,10 +208,10 @@ void StatusContextMenu::addUpdateEntry(QList<StatusMenuEntry> &entries)
 {
     AppUpdates &updates = m_dependencies.updates;
     if (const std::optional<QString> &version = updates.pendingVersion()) {
-        StatusMenuEntry entry = action(updates.readyToInstall()
-                                           ? QString(tr("Restart to update to ") + *version)
-                                           : QString(tr("Update to ") + *version + u"…"_s),
-                                       [&updates] { updates.badgeClicked(); });
+        StatusMenuEntry entry =
+            action(updates.readyToInstall() ? QString(tr("Restart to update to ") + *version)
+                                            : QString(tr("Update to ") + *version + u"…"_s),
+                   [&updates] { updates.badgeClicked(); });
         entry.symbol = u"arrow.down.circle.fill"_s;
         entries.append(entry);
         return;

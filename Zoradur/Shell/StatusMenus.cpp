@@ -92,7 +92,9 @@ void StatusMenus::fill(QMenu &menu, const QList<StatusMenuEntry> &entries,
     const QColor symbolColor = menu.palette().color(QPalette::Text);
     for (const StatusMenuEntry &entry : entries) {
         switch (entry.kind) {
-        case StatusMenuEntry::Kind::separator: menu.addSeparator(); break;
+        case StatusMenuEntry::Kind::separator:
+            menu.addSeparator();
+            break;
         case StatusMenuEntry::Kind::submenu: {
             QMenu *submenu = menu.addMenu(entry.title);
             fill(*submenu, entry.children, description);

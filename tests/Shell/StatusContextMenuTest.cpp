@@ -82,10 +82,14 @@ struct MenuFixture
     StatusContextMenu menu(bool wifi)
     {
         AppServices &services = harness.services();
-        return StatusContextMenu({services.navigation(), services.updates(),
-                                  services.userDefaults(), services.trafficStore(),
+        return StatusContextMenu({services.navigation(),
+                                  services.updates(),
+                                  services.userDefaults(),
+                                  services.trafficStore(),
                                   {[this] { ++abouts; }, [this] { ++quits; },
-                                   [this] { ++exports; }}},
+                                   [this] {
+                                       ++exports;
+                                   }}},
                                  wifi);
     }
 };
@@ -96,29 +100,30 @@ TEST(StatusContextMenu, TheMainMenuListsWhatTheAppCanDoToday)
     MenuFixture fixture;
     StatusContextMenu menu = fixture.menu(false);
     menu.rebuild(january, calendar);
-    EXPECT_EQ(describe(menu.entries()), (QStringList{
-                                            u"Open Zoradur"_s,
-                                            u"Settings… [,]"_s,
-                                            u"---"_s,
-                                            u"Find a better spot"_s,
-                                            u"Network tools"_s,
-                                            u"Profile >"_s,
-                                            u"  Essentials ○"_s,
-                                            u"  Work ○"_s,
-                                            u"  Unrestricted ✓"_s,
-                                            u"---"_s,
-                                            u"Share & export >"_s,
-                                            u"  Share Duduvo Dire…"_s,
-                                            u"  Share this place…"_s,
-                                            u"  Share your year in Zoradur…"_s,
-                                            u"  ---"_s,
-                                            u"  Report to your provider…"_s,
-                                            u"  Export usage…"_s,
-                                            u"About Zoradur"_s,
-                                            u"Check for updates… (disabled)"_s,
-                                            u"---"_s,
-                                            u"Quit Zoradur [q]"_s,
-                                        }));
+    EXPECT_EQ(describe(menu.entries()),
+              (QStringList{
+                  u"Open Zoradur"_s,
+                  u"Settings… [,]"_s,
+                  u"---"_s,
+                  u"Find a better spot"_s,
+                  u"Network tools"_s,
+                  u"Profile >"_s,
+                  u"  Essentials ○"_s,
+                  u"  Work ○"_s,
+                  u"  Unrestricted ✓"_s,
+                  u"---"_s,
+                  u"Share & export >"_s,
+                  u"  Share Duduvo Dire…"_s,
+                  u"  Share this place…"_s,
+                  u"  Share your year in Zoradur…"_s,
+                  u"  ---"_s,
+                  u"  Report to your provider…"_s,
+                  u"  Export usage…"_s,
+                  u"About Zoradur"_s,
+                  u"Check for updates… (disabled)"_s,
+                  u"---"_s,
+                  u"Quit Zoradur [q]"_s,
+              }));
 }
 
 TEST(StatusContextMenu, InDecemberTheYearInReviewLeadsShareAndExport)

@@ -37,8 +37,16 @@ TEST(SurfaceVisibility, CountsOnlyVisibleWindowsOfTheAppsOwnSurfaces)
         bool counts;
     };
     const Row rows[] = {
-        {"a window", [] { return shownWindow({400, 300}); }, true},
-        {"a panel", [] { return shownWindow({360, 600}, Qt::Popup); }, true},
+        {"a window",
+         [] {
+             return shownWindow({400, 300});
+         },
+         true},
+        {"a panel",
+         [] {
+             return shownWindow({360, 600}, Qt::Popup);
+         },
+         true},
         {"a hidden window",
          [] {
              auto window = shownWindow({400, 300});
@@ -46,10 +54,26 @@ TEST(SurfaceVisibility, CountsOnlyVisibleWindowsOfTheAppsOwnSurfaces)
              return window;
          },
          false},
-        {"the hover tip", [] { return shownWindow({200, 40}, Qt::ToolTip); }, false},
-        {"one point wide", [] { return shownWindow({1, 500}); }, false},
-        {"one point tall", [] { return shownWindow({500, 1}); }, false},
-        {"two points either way", [] { return shownWindow({2, 2}); }, true},
+        {"the hover tip",
+         [] {
+             return shownWindow({200, 40}, Qt::ToolTip);
+         },
+         false},
+        {"one point wide",
+         [] {
+             return shownWindow({1, 500});
+         },
+         false},
+        {"one point tall",
+         [] {
+             return shownWindow({500, 1});
+         },
+         false},
+        {"two points either way",
+         [] {
+             return shownWindow({2, 2});
+         },
+         true},
         {"a tray's embedded icon",
          [] {
              auto window = shownWindow({22, 22});
