@@ -4,10 +4,15 @@
 #include "AppServices.h"
 
 #include "AppUpdates.h"
+#include "FilterControl/FilterController.h"
+#include "FilterControl/FilterEventJournal.h"
+#include "FilterServices.h"
 #include "ProtectionServices.h"
-#include "Protection/ProtectionMonitor.h"
+#include "SurfaceVisibility.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,7 +132,11 @@ void AppServices::hookUpdatesDeferOnMetered()
 }
 
 // The filter controller remembers the traffic store and starts polling the filter.
-void AppServices::startFilterPolling() { }
+void AppServices::startFilterPolling()
+{
+    if (FilterController *filter = filterController(); filter && trafficStore())
+        filter->startPolling(*trafficStore());
+}
 // Organisation mode: whether its blocked apps are applied, and pushing the policy again.
 void AppServices::hookOrganisationPolicy() { }
 void AppServices::startKillSwitchMonitor() { }
@@ -156,15 +165,40 @@ void AppServices::startDestinationHistory() { }
 void AppServices::startProfileScheduleUpkeep() { }
 void AppServices::handEventJournalToHistoryForgetting() { }
 
-// The Protection lists' store and its monitor: update cycles, the filter's index, notices.
+// The Protection lists' store and its monitor: update cycles, the options and the index for
+// the filter, and notices of the blocks in the filter's event journal.
 void AppServices::startProtectionMonitor()
 {
-    if (!m_protection)
-        m_protection = std::make_unique<ProtectionServices>(
-                m_paths, *m_userDefaults, *m_clock, *m_notifier, trafficStore(),
-                [this] { return isFilterActive(); });
-    // The filter controller's event journal seeds it and feeds it as it arrives.
-    m_protection->monitor().start();
+    if (m_protection)
+        return;
+    ProtectionMonitor::Hooks hooks;
+    hooks.filterOn = [this] { return isFilterActive(); };
+    hooks.preferences = [traffic = QPointer<TrafficStore>(trafficStore())]()
+            -> std::optional<SavedPreferences> {
+        if (!traffic)
+            return std::nullopt;
+        return traffic->preferences();
+    };
+    FilterController *filter = filterController();
+    hooks.applySettings = [filter = QPointer<FilterController>(filter)](
+                                  const ProtectionSettings &settings) {
+        if (filter)
+            filter->setProtection(settings);
+    };
+    // The agents' known hosts and the apps' display names join as the agent network log and
+    // the app list reach the shell.
+    m_protection = std::make_unique<ProtectionServices>(
+            m_paths, *m_userDefaults, *m_clock, *m_notifier, m_filter ? &m_filter->client() : nullptr,
+            std::move(hooks));
+    ProtectionMonitor &monitor = m_protection->monitor();
+    if (!filter) {
+        monitor.start();
+        return;
+    }
+    FilterEventJournal &journal = filter->eventJournal();
+    connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
+            [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
+    monitor.start(journal.events());
 }
 
 void AppServices::startStreamingOverlay() { }
@@ -195,8 +229,16 @@ void AppServices::startDeviceWatch() { }
 // Router slowdowns, stuck mesh nodes and fastest-DNS offers become notices.
 void AppServices::hookDiagnosticsWatchers() { }
 // Whether anything of the app is on screen, for the traffic store, the agent log and the
-// destination history.
-void AppServices::hookScreenVisibility() { }
+// destination history (the last two as they arrive). The traffic store also feeds the menu-bar
+// readings, so it keeps quiet only while none of those is on either.
+void AppServices::hookScreenVisibility()
+{
+    m_surfaceVisibility = new SurfaceVisibility(*m_clock, *m_userDefaults, this);
+    if (TrafficStore *traffic = trafficStore()) {
+        QPointer<SurfaceVisibility> surfaces = m_surfaceVisibility;
+        traffic->setViewsAreHidden([surfaces] { return surfaces && surfaces->nothingShown(); });
+    }
+}
 void AppServices::hookNodeWatchCallLive() { }
 void AppServices::startFastestDNSWatch() { }
 // DNS servers a sign-in-page repair of an earlier run left changed.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Ipc/FilterService.h"
+#include "Protection/ProtectionMonitor.h"
 
-#include <functional>
 #include <memory>
 
 namespace zoradur {
@@ -12,9 +11,7 @@ class FilterServiceClient;
 class Notifier;
 class Paths;
 class ProtectionFilterLink;
-class ProtectionMonitor;
 class ProtectionStore;
-class TrafficStore;
 class UserDefaults;
 
 // The Protection lists of the running application: the store of the lists and their index,
@@ -23,17 +20,16 @@ class UserDefaults;
 class ProtectionServices
 {
 public:
-    // `filterOn` answers whether the network filter is on; the index goes to it only then.
+    // `filter` is the filter's service, none when the app has none; it must outlive this.
     ProtectionServices(const Paths &paths, UserDefaults &defaults, const Clock &clock,
-                       Notifier &notifier, TrafficStore *traffic, std::function<bool()> filterOn);
+                       Notifier &notifier, const FilterServiceClient *filter,
+                       ProtectionMonitor::Hooks hooks);
     ~ProtectionServices();
 
     ProtectionStore &store() { return *m_store; }
     ProtectionMonitor &monitor() { return *m_monitor; }
 
 private:
-    FilterService m_filterNames;
-    std::unique_ptr<FilterServiceClient> m_client;
     std::unique_ptr<ProtectionFilterLink> m_link;
     std::unique_ptr<ProtectionStore> m_store;
     std::unique_ptr<ProtectionMonitor> m_monitor;

@@ -3,10 +3,14 @@
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
+#include "FilterControl/FilterController.h"
+#include "FilterControl/FilterEventJournal.h"
 #include "Protection/ProtectionMonitor.h"
+#include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Traffic/TrafficStore.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
@@ -88,6 +92,23 @@ TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
     EXPECT_EQ(steps.indexOf(u"startCommandRelay"_s), 59);
     EXPECT_TRUE(steps.contains(u"recoverPortalDNS"_s));
     EXPECT_TRUE(services->isConfigured());
+}
+
+TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilterUnavailable)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    FilterController *filter = services->filterController();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_FALSE(filter->isPolling());
+    services->startServices();
+    EXPECT_TRUE(filter->isPolling());
+    EXPECT_EQ(filter->observedStore(), services->trafficStore());
+    // No flow source feeds a filter on this system.
+    EXPECT_TRUE(filter->stateKnown());
+    EXPECT_FALSE(services->isFilterActive());
+    filter->activate({SavedPreferences{}, false, {}, false});
+    EXPECT_EQ(filter->message(), u"The network filter is not available on this system."_s);
 }
 
 TEST_F(AppServicesTest, ASnapshotRunSkipsTheTwoNetworkRecoveries)
@@ -223,6 +244,10 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
     ASSERT_TRUE(services->protectionMonitor());
     EXPECT_EQ(services->protectionStore()->updater().directory(),
               dataFolder() + u"/Protection"_s);
+    // The filter controller holds the Protection options of the settings from the first tick.
+    EXPECT_EQ(services->filterController()->protection(),
+              ProtectionPreferences::settings(services->trafficStore()->preferences(),
+                                              std::nullopt));
 
     FilterEvent event;
     event.id = QUuid::createUuid();
@@ -233,7 +258,10 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
     event.protection->kind = ProtectionDetail::Kind::malware;
     event.protection->list = u"Example"_s;
     event.protection->host = u"bad.example"_s;
-    services->protectionMonitor()->ingest({event}, services->clock().now());
+    // New blocks reach the monitor through the filter controller's event journal.
+    ASSERT_TRUE(services->filterController());
+    ASSERT_TRUE(services->filterController()->eventJournal().merge({event},
+                                                                   services->clock().now()));
     ASSERT_EQ(notifier->posted.size(), 1);
     EXPECT_EQ(notifier->posted.first().title,
               u"Blocked: curl tried to reach a known malware host"_s);
