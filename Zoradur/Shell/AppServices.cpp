@@ -11,6 +11,7 @@
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
 #include "TrafficServices.h"
+#include "UsageExport.h"
 #include "WorkspaceNavigation.h"
 
 #include <QDir>
@@ -193,6 +194,17 @@ void AppServices::addKnownFile(const QString &name)
 {
     if (!m_knownFiles.contains(name))
         m_knownFiles.append(name);
+}
+
+void AppServices::setUsageExportDialog(std::function<QString(const QString &)> ask)
+{
+    m_usageExportDialog = std::move(ask);
+}
+
+void AppServices::exportUsage()
+{
+    if (m_usageExportDialog)
+        UsageExport::run(trafficStore(), m_usageExportDialog);
 }
 
 void AppServices::setAlert(std::function<void(const QString &, const QString &)> alert)

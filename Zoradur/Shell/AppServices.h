@@ -142,6 +142,10 @@ public:
     void setSpeedTestHooks(SpeedTestHooks hooks) { m_speedTests = std::move(hooks); }
     // Files of the app that data removal deletes when it may not delete the whole folder.
     void addKnownFile(const QString &name);
+    // "Export usage…": asks where to save, through the dialog set here, and writes the usage
+    // history there. Nothing is asked until a dialog is set.
+    void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
+    void exportUsage();
     // Shows the data-removal alert; logged when no window can show it.
     void setAlert(std::function<void(const QString &message, const QString &detail)> alert);
 
@@ -302,6 +306,7 @@ private:
     QStringList m_knownFiles;
     SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
+    std::function<QString(const QString &)> m_usageExportDialog;
     bool m_launched = false;
     bool m_configured = false;
     bool m_removeAllDataAtQuit = false;

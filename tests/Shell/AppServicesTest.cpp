@@ -9,6 +9,7 @@
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
 #include "Shell/LocalDataRemoval.h"
+#include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Traffic/TrafficStore.h"
 #include "Support/QtPrinters.h"
@@ -269,6 +270,42 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
     notifier->respond({NotificationResponse::defaultAction, notifier->posted.first()});
     EXPECT_EQ(services->navigation().selection(), u"Connections"_s);
     EXPECT_EQ(services->navigation().connectionsPage(), ConnectionsPage::blocked);
+}
+
+TEST_F(AppServicesTest, ExportsTheUsageWhereThePersonChooses)
+{
+    int asked = 0;
+    QString answer;
+    const auto ask = [&](const QString &suggested) {
+        ++asked;
+        EXPECT_TRUE(suggested.endsWith(u"/Zoradur-usage.csv"_s));
+        return answer;
+    };
+    EXPECT_FALSE(UsageExport::run(nullptr, ask));
+    EXPECT_EQ(asked, 0);
+
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    services->exportUsage(); // no dialog to ask through yet
+    EXPECT_EQ(asked, 0);
+    services->setUsageExportDialog(ask);
+
+    // Cancelled: nothing is written.
+    services->exportUsage();
+    EXPECT_EQ(asked, 1);
+
+    answer = home.path() + u"/usage.csv"_s;
+    services->exportUsage();
+    QFile written(answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), TrafficStore::usageCSV(traffic.usage()));
+    EXPECT_FALSE(traffic.actionError());
+
+    // A place that cannot take the file says so through the store.
+    answer = home.path() + u"/usage.csv/inside.csv"_s;
+    EXPECT_FALSE(UsageExport::run(&traffic, ask));
+    EXPECT_TRUE(traffic.actionError());
 }
 
 } // namespace
