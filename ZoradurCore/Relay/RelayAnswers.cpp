@@ -1,5 +1,7 @@
 #include "RelayAnswers.h"
 
+#include "ExitPath/ExitPath.h"
+
 #include <QCoreApplication>
 #include <QJsonObject>
 
@@ -33,6 +35,18 @@ QString lidRefusal(const QString &reason)
     return QCoreApplication::translate(
                "RelayAnswers", "Zoradur won’t keep the Mac running with the lid closed: %1.")
         .arg(reason);
+}
+
+QJsonValue vpnFullValue(const ExitPath &exit)
+{
+    return QJsonValue(exit.isFullTunnel);
+}
+
+std::optional<QJsonValue> tunnelInterfaceValue(const ExitPath &exit)
+{
+    if (!exit.isTunnelled() || !exit.interface)
+        return std::nullopt;
+    return QJsonValue(*exit.interface);
 }
 
 } // namespace zoradur::RelayAnswers

@@ -12,6 +12,8 @@
 
 namespace zoradur {
 
+struct ExitPath;
+
 // Small pieces of the relay's answers: store state as JSON values, the pending approval a
 // command names, a bounded keep-awake time and the words of a refused lid-closed hold.
 namespace RelayAnswers {
@@ -29,6 +31,10 @@ struct UploadEntry
 // Bounded to 1 through 1440 minutes (a day).
 [[nodiscard]] int clampAwakeMinutes(long long minutes);
 [[nodiscard]] QString lidRefusal(const QString &reason);
+// Whether the VPN carries all traffic, as a JSON truth value.
+[[nodiscard]] QJsonValue vpnFullValue(const ExitPath &exit);
+// The tunnel's interface as JSON text; none unless traffic is tunnelled through a known one.
+[[nodiscard]] std::optional<QJsonValue> tunnelInterfaceValue(const ExitPath &exit);
 
 // The titles of the work sessions, in order.
 template<typename Session>
