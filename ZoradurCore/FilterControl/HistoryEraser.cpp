@@ -33,4 +33,20 @@ QList<QUuid> eraseEvents(const HistoryAction &action, QList<FilterEvent> &events
     return taken;
 }
 
+qsizetype eraseNotices(const HistoryAction &action, QMap<QString, Date> &sent, Date now,
+                       const Calendar &calendar)
+{
+    if (const auto *match = std::get_if<HostMatch>(&action)) {
+        // Keys are the app's text, "|" and the host. A host never holds "|" but an app's
+        // text may, so the host is the last piece; an empty key has no host and stays.
+        return sent.removeIf([&](const auto &entry) {
+            const QString host = entry.key().section(u'|', -1, -1, QString::SectionSkipEmpty);
+            return !host.isEmpty() && match->matches(host);
+        });
+    }
+    const std::optional<Date> start =
+        historyRangeStart(std::get<HistoryRange>(action), now, calendar);
+    return sent.removeIf([&](const auto &entry) { return !start || entry.value() >= *start; });
+}
+
 } // namespace zoradur::HistoryEraser

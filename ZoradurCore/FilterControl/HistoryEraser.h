@@ -5,6 +5,8 @@
 #include "Models/Date.h"
 
 #include <QList>
+#include <QMap>
+#include <QString>
 #include <QUuid>
 
 namespace zoradur {
@@ -20,6 +22,12 @@ namespace HistoryEraser {
 // site the events one of whose hosts it matches.
 [[nodiscard]] QList<QUuid> eraseEvents(const HistoryAction &action, QList<FilterEvent> &events,
                                        Date now, const Calendar &calendar);
+
+// Takes the entries the action names out of Protection's notice memory (notice key to the
+// date the notice went out) and gives how many went. A site is compared with a key's host
+// part, the text after its last "|".
+qsizetype eraseNotices(const HistoryAction &action, QMap<QString, Date> &sent, Date now,
+                       const Calendar &calendar);
 
 } // namespace HistoryEraser
 
