@@ -8,6 +8,23 @@
 
 namespace zoradur::HistoryEraser {
 
+Outcome run(const QList<Step> &steps)
+{
+    HistoryEraseFailure result;
+    for (const Step &step : steps) {
+        const Result<qsizetype> removed = step.perform();
+        if (removed) {
+            result.change[step.kind] = *removed;
+        } else {
+            result.failed.append(step.kind);
+            result.messages.append(removed.message());
+        }
+    }
+    if (result.failed.isEmpty())
+        return result.change;
+    return result;
+}
+
 QList<QUuid> eraseEvents(const HistoryAction &action, QList<FilterEvent> &events, Date now,
                          const Calendar &calendar)
 {

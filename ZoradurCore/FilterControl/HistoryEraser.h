@@ -1,21 +1,40 @@
 #pragma once
 
 #include "FilterControl/HistoryAction.h"
+#include "FilterControl/HistoryChange.h"
 #include "FilterModel/FilterEvent.h"
 #include "Models/Date.h"
+#include "Models/Result.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <variant>
+
 namespace zoradur {
 
 class Calendar;
 
-// Erasing stored history in memory, one kind of record at a time; the stores that own each
-// kind call it on their own data and write the result.
+// Erasing stored history: in memory, one kind of record at a time (the stores that own each
+// kind call these on their own data and write the result), and across kinds, step by step.
 namespace HistoryEraser {
+
+// One kind's erase, through the store that owns it: how many items went, or why it failed.
+struct Step
+{
+    HostHistoryKind kind;
+    std::function<Result<qsizetype>()> perform;
+};
+
+// The counts of every kind, or the failure of one or more of them.
+using Outcome = std::variant<HistoryChange, HistoryEraseFailure>;
+
+// Performs the steps one after the other in list order; a failed step is noted and the rest
+// still run. Each count lands in the change under its step's kind.
+[[nodiscard]] Outcome run(const QList<Step> &steps);
 
 // Takes the events the action names out of `events`, keeping the order of the rest, and
 // gives their ids in list order: a period takes the events dated at or after its start, a

@@ -1,13 +1,17 @@
 #include "FilterControl/HistoryEraser.h"
 
+#include "FilterControl/HostHistoryFiles.h"
 #include "Models/Calendar.h"
 #include "Support/QtPrinters.h"
+#include "Support/TemporaryFolder.h"
 
+#include <QDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 using namespace zoradur;
+using namespace zoradur::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -69,6 +73,145 @@ TEST(HistoryEraserNotices, ClearsFromTheRangeStart)
         EXPECT_EQ(HistoryEraser::eraseNotices(row.range, copy, noon, utc), row.removed);
         EXPECT_EQ(copy.size(), sent.size() - row.removed);
     }
+}
+
+TEST(HistoryChange, CountsEachKindUnderItsOwnField)
+{
+    HistoryChange change;
+    qint64 count = 1;
+    for (HostHistoryKind kind : allCases<HostHistoryKind>())
+        change[kind] = count++;
+    EXPECT_EQ(change, (HistoryChange{1, 2, 3, 4, 5}));
+    EXPECT_EQ(change.total(), 15);
+    EXPECT_EQ((change + HistoryChange{10, 0, 0, 0, 1}), (HistoryChange{11, 2, 3, 4, 6}));
+}
+
+TEST(HistoryChange, WritesAllFiveCountsAndReadsMissingOnesAsZero)
+{
+    EXPECT_EQ(*json::encodeBytes(HistoryChange{1, 0, 3, 0, 5}),
+              R"({"agentLogHosts":0,"blockedAttempts":1,"destinations":5,"notices":0,)"
+              R"("sessionDestinations":3})");
+    EXPECT_EQ(*json::decodeBytes<HistoryChange>(R"({"notices":2,"other":true})"),
+              (HistoryChange{0, 0, 0, 2, 0}));
+    EXPECT_FALSE(json::decodeBytes<HistoryChange>(R"({"notices":"2"})").ok());
+    EXPECT_FALSE(json::decodeBytes<HistoryChange>("[]").ok());
+}
+
+TEST(HistoryEraserRun, RunsEveryStepInOrderAndCollectsTheFailures)
+{
+    using Kind = HostHistoryKind;
+    struct Planned
+    {
+        Kind kind;
+        std::optional<qsizetype> removed; // none: the step fails
+    };
+    const struct
+    {
+        const char *name;
+        QList<Planned> steps;
+        HistoryChange change;
+        QList<Kind> failed;
+    } rows[]{
+        {"no steps", {}, {}, {}},
+        {"all succeed",
+         {{Kind::blockedAttempts, 2}, {Kind::notices, 1}, {Kind::destinations, 7}},
+         {2, 0, 0, 1, 7},
+         {}},
+        {"the first fails, the rest still run",
+         {{Kind::blockedAttempts, std::nullopt}, {Kind::sessions, 3}, {Kind::notices, 4}},
+         {0, 0, 3, 4, 0},
+         {Kind::blockedAttempts}},
+        {"two fail, in step order",
+         {{Kind::agentLog, 5}, {Kind::notices, std::nullopt}, {Kind::destinations, std::nullopt}},
+         {0, 5, 0, 0, 0},
+         {Kind::notices, Kind::destinations}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<Kind> performed;
+        QList<HistoryEraser::Step> steps;
+        for (const Planned &planned : row.steps) {
+            steps.append({planned.kind, [&performed, planned]() -> Result<qsizetype> {
+                              performed.append(planned.kind);
+                              if (!planned.removed)
+                                  return Error{rawValue(planned.kind) + u" broke."_s};
+                              return *planned.removed;
+                          }});
+        }
+        const HistoryEraser::Outcome outcome = HistoryEraser::run(steps);
+
+        QList<Kind> planned;
+        QStringList messages;
+        for (const Planned &step : row.steps)
+            planned.append(step.kind);
+        for (Kind kind : row.failed)
+            messages.append(rawValue(kind) + u" broke."_s);
+        EXPECT_EQ(performed, planned);
+        if (row.failed.isEmpty()) {
+            EXPECT_EQ(std::get<HistoryChange>(outcome), row.change);
+        } else {
+            const auto &failure = std::get<HistoryEraseFailure>(outcome);
+            EXPECT_EQ(failure, (HistoryEraseFailure{row.change, row.failed, messages}));
+            EXPECT_EQ(failure.description(), messages.join(u' '));
+        }
+    }
+}
+
+TEST(HistoryActionRelayText, ReadsBackWhatItWrites)
+{
+    const HistoryAction actions[]{HistoryRange::hour, HistoryRange::today, HistoryRange::all,
+                                  HostMatch{u"example.com"_s, true},
+                                  HostMatch{u"2001:db8::1"_s, false}};
+    for (const HistoryAction &action : actions) {
+        SCOPED_TRACE(relayText(action).toStdString());
+        EXPECT_EQ(historyActionFromRelayText(relayText(action)), action);
+    }
+    EXPECT_EQ(relayText(HostMatch{u"example.com"_s, true}), u"history|forget|1|example.com"_s);
+    EXPECT_EQ(relayText(HistoryRange::today), u"history|clear|today"_s);
+}
+
+TEST(HistoryActionRelayText, ReadsOnlyTheTwoExactForms)
+{
+    const struct
+    {
+        QString text;
+        std::optional<HistoryAction> action;
+    } rows[]{
+        {u"history|forget|1|example.com"_s, HostMatch{u"example.com"_s, true}},
+        {u"history|forget|0|HTTPS://Example.com:8443/x"_s, HostMatch{u"example.com"_s, false}},
+        {u"history|forget|1|10.0.0.1"_s, HostMatch{u"10.0.0.1"_s, false}},
+        {u"history|clear|hour"_s, HistoryRange::hour},
+        {u"history|forget|2|example.com"_s, std::nullopt},
+        {u"history|clear|week"_s, std::nullopt},
+        {u"history|clear|Hour"_s, std::nullopt},
+        {u"history|clear|hour|x"_s, std::nullopt},
+        {u"history|forget|1|"_s, std::nullopt},
+        {u"history|forget|1|not a host"_s, std::nullopt},
+        {u"history|forget|example.com"_s, std::nullopt},
+        {u"history|clear"_s, std::nullopt},
+        {u"History|clear|all"_s, std::nullopt},
+        {u""_s, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(historyActionFromRelayText(row.text), row.action);
+    }
+}
+
+TEST(HostHistoryFiles, RemovesAFileAndTakesAMissingOneAsDone)
+{
+    TemporaryFolder folder;
+    folder.write(u"a.json"_s, "{}");
+    EXPECT_TRUE(HostHistoryFiles::removeIfPresent(folder.file(u"a.json"_s)).ok());
+    EXPECT_FALSE(folder.exists(u"a.json"_s));
+    EXPECT_TRUE(HostHistoryFiles::removeIfPresent(folder.file(u"a.json"_s)).ok());
+
+    // A folder in the file's place is not removed, and says why.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"b.json"_s));
+    const Result<void> refused = HostHistoryFiles::removeIfPresent(folder.file(u"b.json"_s));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.message().contains(u"b.json"_s));
+    EXPECT_TRUE(folder.exists(u"b.json"_s));
 }
 
 } // namespace
