@@ -50,6 +50,63 @@ QList<QUuid> eraseEvents(const HistoryAction &action, QList<FilterEvent> &events
     return taken;
 }
 
+qsizetype eraseAgentLog(const HistoryAction &action, QList<AgentNetworkSession> &sessions,
+                        QSet<QString> &pastHosts, Date now, const Calendar &calendar)
+{
+    const HostMatch *match = std::get_if<HostMatch>(&action);
+    const std::optional<HistoryRange> range =
+        match ? std::nullopt : std::optional(std::get<HistoryRange>(action));
+    const std::optional<Date> start =
+        range ? historyRangeStart(*range, now, calendar) : std::nullopt;
+    const bool everything = range == HistoryRange::all;
+
+    qsizetype removed = 0;
+    for (AgentNetworkSession &session : sessions) {
+        removed += session.hosts.removeIf([&](const AgentHostRecord &record) {
+            if (match)
+                return (record.host && match->matches(*record.host))
+                    || match->matches(record.address);
+            return !start || record.last >= *start;
+        });
+        if (everything) {
+            session.unmatchedSent = 0;
+            session.unmatchedReceived = 0;
+        }
+    }
+    sessions.removeIf(
+        [](const AgentNetworkSession &session) { return session.end && session.hosts.isEmpty(); });
+
+    if (match) {
+        removed +=
+            pastHosts.removeIf([match](const QString &host) { return match->matches(host); });
+    } else if (everything) {
+        removed += pastHosts.size();
+        pastHosts.clear();
+    }
+    return removed;
+}
+
+qsizetype eraseSessions(const HistoryAction &action, QList<WorkSession> &sessions, Date now,
+                        const Calendar &calendar)
+{
+    qsizetype removed = 0;
+    if (const auto *match = std::get_if<HostMatch>(&action)) {
+        for (WorkSession &session : sessions)
+            removed += session.destinations.removeIf(
+                [match](const QString &host) { return match->matches(host); });
+        return removed;
+    }
+    const std::optional<Date> start =
+        historyRangeStart(std::get<HistoryRange>(action), now, calendar);
+    for (WorkSession &session : sessions) {
+        if (start && session.end.value_or(now) < *start)
+            continue;
+        removed += session.destinations.size();
+        session.destinations.clear();
+    }
+    return removed;
+}
+
 qsizetype eraseNotices(const HistoryAction &action, QMap<QString, Date> &sent, Date now,
                        const Calendar &calendar)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Agents/AgentNetworkSession.h"
+#include "Awake/WorkSession.h"
 #include "FilterControl/HistoryAction.h"
 #include "FilterControl/HistoryChange.h"
 #include "FilterModel/FilterEvent.h"
@@ -8,6 +10,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -41,6 +44,18 @@ using Outcome = std::variant<HistoryChange, HistoryEraseFailure>;
 // site the events one of whose hosts it matches.
 [[nodiscard]] QList<QUuid> eraseEvents(const HistoryAction &action, QList<FilterEvent> &events,
                                        Date now, const Calendar &calendar);
+
+// Takes the host records the action names out of an agent network log's runs, and the names
+// out of its past hosts; gives how many of both went. A period takes records by their last
+// traffic and leaves the past hosts, except that everything empties them and zeroes the
+// unmatched byte counts. Ended runs left without hosts go too, uncounted; a running one stays.
+qsizetype eraseAgentLog(const HistoryAction &action, QList<AgentNetworkSession> &sessions,
+                        QSet<QString> &pastHosts, Date now, const Calendar &calendar);
+
+// Takes the destinations the action names out of work sessions, which themselves stay; gives
+// how many went. A period empties every session that ended in it or still runs.
+qsizetype eraseSessions(const HistoryAction &action, QList<WorkSession> &sessions, Date now,
+                        const Calendar &calendar);
 
 // Takes the entries the action names out of Protection's notice memory (notice key to the
 // date the notice went out) and gives how many went. A site is compared with a key's host

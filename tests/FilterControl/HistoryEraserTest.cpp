@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTimeZone>
 
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 using namespace zoradur;
@@ -19,6 +21,110 @@ namespace {
 const Calendar utc(QTimeZone::utc());
 // 2025-06-16 12:00:00 UTC
 const Date noon = Date::fromSecondsSince1970(1'750'075'200);
+
+AgentHostRecord record(std::optional<QString> host, QString address, double age)
+{
+    return {std::move(host), std::move(address), noon.addingSeconds(-age)};
+}
+
+class HistoryEraserAgentLog : public ::testing::Test
+{
+protected:
+    // An ended run, a running one, and the log's past hosts.
+    QList<AgentNetworkSession> sessions{
+        {noon.addingSeconds(-1'800),
+         {record(u"api.example.com"_s, u"192.0.2.1"_s, 3'600),
+          record(std::nullopt, u"192.0.2.2"_s, 3'601),
+          record(u"myexample.com"_s, u"192.0.2.3"_s, 60)},
+         100,
+         200},
+        {std::nullopt, {record(u"Example.com."_s, u"192.0.2.4"_s, 60)}, 300, 400},
+    };
+    QSet<QString> pastHosts{u"example.com"_s, u"cdn.example.com"_s, u"other.example"_s};
+
+    QList<QString> hostsOf(qsizetype session) const
+    {
+        QList<QString> hosts;
+        for (const AgentHostRecord &record : sessions.at(session).hosts)
+            hosts.append(record.host.value_or(record.address));
+        return hosts;
+    }
+};
+
+TEST_F(HistoryEraserAgentLog, ForgetsRecordsByNameOrAddressAndThePastHosts)
+{
+    EXPECT_EQ(HistoryEraser::eraseAgentLog(HostMatch{u"example.com"_s, true}, sessions, pastHosts,
+                                           noon, utc),
+              4);
+    EXPECT_EQ(hostsOf(0), (QList<QString>{u"192.0.2.2"_s, u"myexample.com"_s}));
+    // The running one keeps its place without hosts.
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_TRUE(sessions.at(1).hosts.isEmpty());
+    EXPECT_EQ(pastHosts, QSet<QString>{u"other.example"_s});
+    EXPECT_EQ(sessions.at(0).unmatchedSent, 100u);
+
+    EXPECT_EQ(HistoryEraser::eraseAgentLog(HostMatch{u"192.0.2.2"_s, false}, sessions, pastHosts,
+                                           noon, utc),
+              1);
+    EXPECT_EQ(hostsOf(0), QList<QString>{u"myexample.com"_s});
+}
+
+TEST_F(HistoryEraserAgentLog, ClearsRecordsFromTheRangeStart)
+{
+    // At 12:00 the last hour takes 11:00:00 and keeps 10:59:59; past hosts stay.
+    EXPECT_EQ(HistoryEraser::eraseAgentLog(HistoryRange::hour, sessions, pastHosts, noon, utc), 3);
+    EXPECT_EQ(hostsOf(0), QList<QString>{u"192.0.2.2"_s});
+    EXPECT_EQ(pastHosts.size(), 3);
+    EXPECT_EQ(sessions.at(1).unmatchedReceived, 400u);
+}
+
+TEST_F(HistoryEraserAgentLog, ClearingEverythingLeavesOnlyTheRunningRunEmpty)
+{
+    EXPECT_EQ(HistoryEraser::eraseAgentLog(HistoryRange::all, sessions, pastHosts, noon, utc), 7);
+    const AgentNetworkSession running{std::nullopt, {}, 0, 0};
+    EXPECT_EQ(sessions, QList<AgentNetworkSession>{running});
+    EXPECT_TRUE(pastHosts.isEmpty());
+}
+
+TEST(HistoryEraserSessions, ForgetsMatchingDestinationsAndKeepsTheSessions)
+{
+    QList<WorkSession> sessions{
+        {noon, {u"api.example.com:443"_s, u"myexample.com"_s, u"   "_s}},
+        {std::nullopt, {u"EXAMPLE.com"_s}},
+    };
+    EXPECT_EQ(HistoryEraser::eraseSessions(HostMatch{u"example.com"_s, true}, sessions, noon, utc),
+              2);
+    EXPECT_EQ(sessions,
+              (QList<WorkSession>{{noon, {u"myexample.com"_s, u"   "_s}}, {std::nullopt, {}}}));
+}
+
+TEST(HistoryEraserSessions, ClearsSessionsThatEndedInTheRangeOrStillRun)
+{
+    const QList<WorkSession> sessions{
+        {noon.addingSeconds(-86'400), {u"a.example"_s}}, // ended yesterday
+        {noon.addingSeconds(-7'200), {u"b.example"_s, u"c.example"_s}}, // ended this morning
+        {std::nullopt, {u"d.example"_s}}, // still running
+    };
+    const struct
+    {
+        HistoryRange range;
+        QList<qsizetype> left;
+    } rows[]{
+        {HistoryRange::hour, {1, 2, 0}},
+        {HistoryRange::today, {1, 0, 0}},
+        {HistoryRange::all, {0, 0, 0}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(rawValue(row.range).toStdString());
+        QList<WorkSession> copy = sessions;
+        const qsizetype removed = HistoryEraser::eraseSessions(row.range, copy, noon, utc);
+        QList<qsizetype> left;
+        for (const WorkSession &session : copy)
+            left.append(session.destinations.size());
+        EXPECT_EQ(left, row.left);
+        EXPECT_EQ(removed, 4 - std::accumulate(left.begin(), left.end(), qsizetype(0)));
+    }
+}
 
 TEST(HistoryEraserNotices, ComparesTheHostPartOfEachKey)
 {
