@@ -20,6 +20,7 @@
 namespace zoradur {
 
 class Calendar;
+class UserDefaults;
 
 // Erasing stored history: in memory, one kind of record at a time (the stores that own each
 // kind call these on their own data and write the result), and across kinds, step by step.
@@ -38,6 +39,14 @@ using Outcome = std::variant<HistoryChange, HistoryEraseFailure>;
 // Performs the steps one after the other in list order; a failed step is noted and the rest
 // still run. Each count lands in the change under its step's kind.
 [[nodiscard]] Outcome run(const QList<Step> &steps);
+
+// Erases the chosen kinds from the store files in `folder` and from Protection's notice memory
+// in `defaults` (without defaults, notices are left alone), in erase order, each through the
+// erase of the store that owns the file. A missing file counts 0; a file that cannot be read
+// or decoded fails its kind and stays as it is. Running stores are neither told nor asked.
+[[nodiscard]] Outcome erase(const HistoryAction &action, const QSet<HostHistoryKind> &kinds,
+                            const QString &folder, UserDefaults *defaults, Date now,
+                            const Calendar &calendar);
 
 // Takes the events the action names out of `events`, keeping the order of the rest, and
 // gives their ids in list order: a period takes the events dated at or after its start, a
