@@ -212,30 +212,39 @@ void FilterDataProvider::sweepOpenFlows()
 
     QSet<QString> closedKeys;
     qint64 closed = 0;
-    for (const OpenFlowTable<SocketFlow>::Entry &entry : m_openFlows.open()) {
-        const FlowPointer flow = entry.flow.lock();
-        if (!flow || !entry.info.app || !policy.watches(entry.info))
+    FilterPolicy::DecisionInputs inputs;
+    inputs.now = now;
+    inputs.tunnelUp = tunnelUp;
+    // Pointed at the entry being judged, so the questions need no copies of its facts.
+    const OpenFlowTable<SocketFlow>::Entry *judged = nullptr;
+    inputs.appleSigned = [this, &judged] { return m_identities.isAppleSigned(judged->token); };
+    inputs.team = [this, &judged] { return m_identities.verifiedTeam(judged->team, judged->token); };
+    inputs.systemExecutable = [this, &judged] {
+        return runsSystemExecutable(m_platform.processes, judged->info.pid);
+    };
+    for (const OpenFlowTable<SocketFlow>::EntryPointer &entry : m_openFlows.open()) {
+        const FlowPointer flow = entry->flow.lock();
+        if (!flow || !entry->info.app || !policy.watches(entry->info))
             continue;
-        const quint32 uid = AuditToken::effectiveUserID(entry.token).value_or(0);
-        FilterPolicy::DecisionInputs inputs =
-            inputsFor(entry.info, entry.token, entry.team, nullptr, {});
+        judged = entry.get();
+        const quint32 uid = AuditToken::effectiveUserID(entry->token).value_or(0);
         inputs.recentDecision = m_eventServer.approvals.recentDecision(
-            ApprovalQueue<FlowPointer>::Key{uid, *entry.info.app, std::nullopt});
-        const std::optional<FilterReason> reason = policy.closes(entry.info, inputs);
+            ApprovalQueue<FlowPointer>::Key{uid, *entry->info.app, std::nullopt});
+        const std::optional<FilterReason> reason = policy.closes(entry->info, inputs);
         if (!reason)
             continue;
         m_source.cut(flow);
-        m_openFlows.remove(entry.id);
+        m_openFlows.remove(entry->id);
         ++closed;
         // One event per app, destination and port, however many of its flows were cut.
-        const QString key = *entry.info.app + u'|'
-            + entry.info.host.value_or(entry.info.address.value_or(QString())) + u':'
-            + entry.info.port.value_or(QString());
+        const QString key = *entry->info.app + u'|'
+            + entry->info.host.value_or(entry->info.address.value_or(QString())) + u':'
+            + entry->info.port.value_or(QString());
         if (closedKeys.contains(key))
             continue;
         closedKeys.insert(key);
-        recordBlock(*flow, *entry.info.app, reason->summary(), entry.info.via, std::nullopt,
-                    DecisionTrace(FilterVerdict::block, *reason), entry.info.host);
+        recordBlock(*flow, *entry->info.app, reason->summary(), entry->info.via, std::nullopt,
+                    DecisionTrace(FilterVerdict::block, *reason), entry->info.host);
     }
     if (closed > 0)
         qCInfo(openFlowsLog, "closed %lld open connections the policy now blocks",
