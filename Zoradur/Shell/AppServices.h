@@ -24,6 +24,8 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class FilterController;
+class FilterServices;
 class TrafficServices;
 class TrafficStore;
 class AppIconController;
@@ -91,6 +93,7 @@ public:
     KitServices &kit() { return *m_kit; }
     // Present once started.
     TrafficStore *trafficStore();
+    FilterController *filterController();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -103,8 +106,8 @@ public:
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     Notifier &notifier() { return *m_notifier; }
     bool isConfigured() const { return m_configured; }
-    // The network filter judges connections; no flow source exists on this system yet.
-    bool isFilterActive() const { return false; }
+    // The network filter is on and installed.
+    bool isFilterActive() const;
 
     // Launch completion: runs once, before any surface appears.
     void finishLaunching();
@@ -268,6 +271,7 @@ private:
     std::unique_ptr<KitServices> m_kit;
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
+    std::unique_ptr<FilterServices> m_filter;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;

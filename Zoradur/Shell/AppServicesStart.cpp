@@ -4,6 +4,7 @@
 #include "AppServices.h"
 
 #include "AppUpdates.h"
+#include "FilterControl/FilterController.h"
 
 #include <QCoreApplication>
 
@@ -125,7 +126,11 @@ void AppServices::hookUpdatesDeferOnMetered()
 }
 
 // The filter controller remembers the traffic store and starts polling the filter.
-void AppServices::startFilterPolling() { }
+void AppServices::startFilterPolling()
+{
+    if (FilterController *filter = filterController(); filter && trafficStore())
+        filter->startPolling(*trafficStore());
+}
 // Organisation mode: whether its blocked apps are applied, and pushing the policy again.
 void AppServices::hookOrganisationPolicy() { }
 void AppServices::startKillSwitchMonitor() { }

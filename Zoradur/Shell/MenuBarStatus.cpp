@@ -21,7 +21,7 @@ MenuBarStatus::MenuBarStatus(const TrafficStore *traffic, const UserDefaults &de
         using Signal = void (TrafficStore::*)();
         for (const Signal signal :
              {Signal(&TrafficStore::readyChanged), Signal(&TrafficStore::ratesChanged),
-              qOverload<>(&TrafficStore::pathChanged), Signal(&TrafficStore::usageChanged),
+              Signal(&TrafficStore::networkPathChanged), Signal(&TrafficStore::usageChanged),
               Signal(&TrafficStore::preferencesChanged),
               Signal(&TrafficStore::budgetSessionChanged)}) {
             connect(traffic, signal, this, &MenuBarStatus::changed);

@@ -41,8 +41,8 @@ constexpr BuiltIn builtInTable[] = {
 
 const BuiltIn *builtInEntry(const QString &id)
 {
-    const auto found = std::ranges::find_if(builtInTable,
-                                            [&](const BuiltIn &entry) { return entry.id == id; });
+    const auto found =
+        std::ranges::find_if(builtInTable, [&](const BuiltIn &entry) { return entry.id == id; });
     return found == std::end(builtInTable) ? nullptr : found;
 }
 
@@ -110,7 +110,9 @@ std::optional<NetworkProfile> NetworkProfile::matching(const QString &typed)
     // Only spaces and tabs are trimmed: a line break is never part of a typed name's edge.
     qsizetype begin = 0;
     qsizetype end = typed.size();
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const auto isBlank = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
     while (begin < end && isBlank(typed.at(begin)))
         ++begin;
     while (end > begin && isBlank(typed.at(end - 1)))
@@ -194,10 +196,9 @@ namespace ProfileSymbols {
 const QList<QString> &all()
 {
     static const QList<QString> symbols{
-        u"checklist"_s,      u"laptopcomputer"_s, u"globe"_s,      u"house"_s,
-        u"building.2"_s,     u"moon"_s,           u"gamecontroller"_s, u"cup.and.saucer"_s,
-        u"airplane"_s,       u"headphones"_s,     u"lightbulb"_s,  u"star"_s,
-        u"shield"_s,         u"flame"_s,
+        u"checklist"_s, u"laptopcomputer"_s, u"globe"_s,          u"house"_s,    u"building.2"_s,
+        u"moon"_s,      u"gamecontroller"_s, u"cup.and.saucer"_s, u"airplane"_s, u"headphones"_s,
+        u"lightbulb"_s, u"star"_s,           u"shield"_s,         u"flame"_s,
     };
     return symbols;
 }

@@ -61,10 +61,10 @@ RuleInspector RuleInspector::make(const SavedPreferences &preferences, bool budg
         context.handBlocked = QSet<QString>(blocked.cbegin(), blocked.cend());
     }
     context.autoTravel = context.autoTravel
-            || (preferences.profile == NetworkProfile::essentials && metered
-                && preferences.autoHotspot);
-    context.focusPausesUpdaters = context.focusPausesUpdaters
-            || preferences.focusPausesUpdaters.value_or(false);
+        || (preferences.profile == NetworkProfile::essentials && metered
+            && preferences.autoHotspot);
+    context.focusPausesUpdaters =
+        context.focusPausesUpdaters || preferences.focusPausesUpdaters.value_or(false);
     context.metered = metered;
 
     // The dictionary the filter controller writes, decoded as the filter decodes it.
@@ -79,7 +79,7 @@ RuleInspector RuleInspector::make(const SavedPreferences &preferences, bool budg
     inputs.uptime = bootSession.uptimeSeconds().value_or(0.0);
     inputs.boot = boot;
     FilterPolicy policy = FilterPolicy::fromConfiguration(
-            PolicyDictionary::policy(inputs), boot, bootSession.uptimeSeconds().value_or(0.0));
+        PolicyDictionary::policy(inputs), boot, bootSession.uptimeSeconds().value_or(0.0));
     if (policy.requiresVPN)
         policy.resolveRequiredVPN(killSwitch, live.carrier, live.ipv6Covered, kinds);
     return RuleInspector(std::move(policy), std::move(index), std::move(context),
@@ -88,15 +88,17 @@ RuleInspector RuleInspector::make(const SavedPreferences &preferences, bool budg
 
 DecisionTrace RuleInspector::trace(const Query &query, Date now) const
 {
-    const std::optional<QString> address = query.address ? query.address
-                                                         : literalAddress(query.host);
+    const std::optional<QString> address =
+        query.address ? query.address : literalAddress(query.host);
     const QString process = query.process.value_or(processOf(query.app));
     const FilterFlow flow = FilterFlow::make(query.app, process, query.host, address, query.port,
                                              query.direction, query.via);
     FilterPolicy::DecisionInputs inputs;
     inputs.now = now;
     const bool appleSigned = query.appleSigned.value_or(false);
-    inputs.appleSigned = [appleSigned] { return appleSigned; };
+    inputs.appleSigned = [appleSigned] {
+        return appleSigned;
+    };
     inputs.recentDecision = query.recentDecision;
     inputs.tunnelUp = m_tunnelUp;
     inputs.index = m_index.get();
@@ -105,8 +107,8 @@ DecisionTrace RuleInspector::trace(const Query &query, Date now) const
 
 RuleInspection RuleInspector::inspect(const Query &query, Date now) const
 {
-    const std::optional<QString> address = query.address ? query.address
-                                                         : literalAddress(query.host);
+    const std::optional<QString> address =
+        query.address ? query.address : literalAddress(query.host);
     RuleInspection inspection = explain(query.app, query.host, address, trace(query, now));
     inspection.port = query.port;
     inspection.direction = query.direction;
@@ -119,12 +121,10 @@ RuleInspection RuleInspector::inspect(const Query &query, Date now) const
 RuleInspection RuleInspector::inspectEvent(const FilterEvent &event, Date now) const
 {
     const auto [endpointHost, port] = splitEndpoint(event.endpoint);
-    const std::optional<QString> host = event.protection
-            ? std::optional<QString>(event.protection->host)
-            : endpointHost;
-    const std::optional<QString> app = event.app == "Unknown app"_L1
-            ? std::nullopt
-            : std::optional<QString>(event.app);
+    const std::optional<QString> host =
+        event.protection ? std::optional<QString>(event.protection->host) : endpointHost;
+    const std::optional<QString> app =
+        event.app == "Unknown app"_L1 ? std::nullopt : std::optional<QString>(event.app);
 
     if (event.trace && !event.trace->matches.isEmpty()
         && event.trace->decided < event.trace->matches.size()) {
@@ -148,7 +148,7 @@ RuleInspection RuleInspector::inspectEvent(const FilterEvent &event, Date now) c
     RuleInspection inspection = inspect(query, now);
     QString note = tr("The filter recorded only “%1” for this attempt; these are your rules as "
                       "they are now.")
-                           .arg(event.reason);
+                       .arg(event.reason);
     if (inspection.note)
         note += u' ' + *inspection.note;
     inspection.note = note;
@@ -168,12 +168,11 @@ RuleInspection RuleInspector::explain(const std::optional<QString> &app,
     inspection.address = address;
     inspection.verdict = trace.verdict();
     const RuleLines::Setting setting{m_policy.profile, m_context, m_calendar};
-    inspection.rules = RuleLines::ruleLines(trace.matches, trace.decided, app,
-                                            host ? host : address, setting);
-    if (const auto decided = std::find_if(inspection.rules.cbegin(), inspection.rules.cend(),
-                                          [](const RuleLine &line) {
-                                              return line.role == RuleLine::Role::decided;
-                                          });
+    inspection.rules =
+        RuleLines::ruleLines(trace.matches, trace.decided, app, host ? host : address, setting);
+    if (const auto decided =
+            std::find_if(inspection.rules.cbegin(), inspection.rules.cend(),
+                         [](const RuleLine &line) { return line.role == RuleLine::Role::decided; });
         decided != inspection.rules.cend())
         inspection.summary = decided->line;
     inspection.enforced = m_context.filterActive;

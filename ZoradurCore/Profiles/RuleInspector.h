@@ -61,13 +61,14 @@ public:
 
     // Built from the same inputs the filter controller configures the filter with, so the
     // replay sees the policy the filter enforces.
-    [[nodiscard]] static RuleInspector
-    make(const SavedPreferences &preferences, bool budgetReached, const QStringList &quotaReached,
-         bool metered, const std::optional<KillSwitchPolicy> &killSwitch,
-         const std::optional<ProtectionSettings> &protection,
-         std::shared_ptr<const ProtectionIndex> index, RuleContext context,
-         const BootSession &bootSession, const LiveNetwork &live, const InterfaceKinds &kinds,
-         Calendar calendar);
+    [[nodiscard]] static RuleInspector make(const SavedPreferences &preferences, bool budgetReached,
+                                            const QStringList &quotaReached, bool metered,
+                                            const std::optional<KillSwitchPolicy> &killSwitch,
+                                            const std::optional<ProtectionSettings> &protection,
+                                            std::shared_ptr<const ProtectionIndex> index,
+                                            RuleContext context, const BootSession &bootSession,
+                                            const LiveNetwork &live, const InterfaceKinds &kinds,
+                                            Calendar calendar);
 
     [[nodiscard]] RuleInspection inspect(const Query &query, Date now) const;
     [[nodiscard]] RuleInspection inspectEvent(const FilterEvent &event, Date now) const;

@@ -23,10 +23,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("RuleLines", text);
 }
 
-const char *const killSwitchLabel = QT_TRANSLATE_NOOP("RuleLines",
-                                                      "Settings › Filter & rules › VPN kill switch");
-const char *const newAppsLabel = QT_TRANSLATE_NOOP("RuleLines",
-                                                   "Settings › Filter & rules › New apps");
+const char *const killSwitchLabel =
+    QT_TRANSLATE_NOOP("RuleLines", "Settings › Filter & rules › VPN kill switch");
+const char *const newAppsLabel =
+    QT_TRANSLATE_NOOP("RuleLines", "Settings › Filter & rules › New apps");
 const char *const rulesLabel = QT_TRANSLATE_NOOP("RuleLines", "Connections › Rules");
 
 // The words a line is made of, worked out once per match.
@@ -48,7 +48,7 @@ public:
             return killSwitch(exemptionText(reason.get<KillSwitchPolicy::Exemption>()));
         case Kind::killSwitchPaused:
             return killSwitch(tr("the VPN is down, but you allowed traffic until %1")
-                                      .arg(time(reason.get<Date>())));
+                                  .arg(time(reason.get<Date>())));
         case Kind::killSwitch:
             return killSwitch(tr("the VPN is down, so new connections wait until it’s back"));
         case Kind::connectionRule:
@@ -70,7 +70,8 @@ public:
             return temporaryRule(reason.get<TemporaryRule>());
         case Kind::quota: {
             const QString app = reason.get<QString>();
-            return {tr("App limit"), tr("%1 used up its data limit for now").arg(name(app)),
+            return {tr("App limit"),
+                    tr("%1 used up its data limit for now").arg(name(app)),
                     {Place::quotas, tr("Settings › Networks › All networks › App limits"),
                      u"zoradur quota "_s + shellQuoted(app) + u" --remove"_s}};
         }
@@ -84,21 +85,21 @@ public:
             return {tr("Paused updaters"),
                     (byFocus ? tr("%1 is an updater, paused while your Focus is on")
                              : tr("%1 is an updater, paused while this network is metered"))
-                            .arg(updater),
+                        .arg(updater),
                     {Place::updaters, tr("Settings › Filter & rules › Pause updaters"),
                      u"zoradur updaters off"_s}};
         }
         case Kind::syncPaused:
             return {tr("Paused cloud sync"),
                     tr("%1 syncs files, paused while this network is metered")
-                            .arg(reason.get<QString>()),
+                        .arg(reason.get<QString>()),
                     {Place::cloudSync, tr("Settings › Filter & rules › Pause cloud sync"),
                      u"zoradur wifi set pause-cloud-sync off"_s}};
         case Kind::appRule:
             return {tr("App rule"),
                     (reason.get<bool>() ? tr("%1 is allowed in %2") : tr("%1 is blocked in %2"))
-                                    .arg(appName(), profileName())
-                            + autoTravel(),
+                            .arg(appName(), profileName())
+                        + autoTravel(),
                     {Place::appRules, tr(rulesLabel), resetCommand()}};
         case Kind::teamRule: {
             const auto &team = reason.get<FilterReason::TeamDecision>();
@@ -107,19 +108,20 @@ public:
                                        "no rule of its own")
                                   : tr("everything signed by Team %1 is blocked in %2, and %3 has "
                                        "no rule of its own"))
-                            .arg(team.team, profileName(), appName()),
+                        .arg(team.team, profileName(), appName()),
                     {Place::appRules, tr(rulesLabel),
                      u"zoradur reset "_s + shellQuoted(u"team:"_s + team.team)}};
         }
         case Kind::networkRestriction:
         case Kind::inheritedRule:
-            return {tr(rulesLabel), reason.summary(),
+            return {tr(rulesLabel),
+                    reason.summary(),
                     {Place::appRules, tr(rulesLabel), resetCommand()}};
         case Kind::recentDecision:
             return {tr("Approval"),
                     (reason.get<bool>() ? tr("you allowed %1 when Zoradur asked")
                                         : tr("you blocked %1 when Zoradur asked"))
-                            .arg(appName()),
+                        .arg(appName()),
                     {Place::approvals, tr(rulesLabel), appCommand(u"zoradur reset "_s)}};
         case Kind::newAppDefault:
             return newAppDefault(reason.get<bool>());
@@ -128,25 +130,30 @@ public:
                     tr("%1 has no rule, so Zoradur asks before it connects").arg(appName()),
                     {Place::newApps, tr(newAppsLabel), appCommand(u"zoradur allow "_s)}};
         case Kind::noAppRule:
-            return {tr("No app"),
-                    tr("Zoradur couldn’t tell which app this is, and no rule for every app applies"),
-                    {Place::newApps, tr(newAppsLabel), std::nullopt}};
+            return {
+                tr("No app"),
+                tr("Zoradur couldn’t tell which app this is, and no rule for every app applies"),
+                {Place::newApps, tr(newAppsLabel), std::nullopt}};
         case Kind::askNewDestination:
-            return {tr("New destinations"),
-                    tr("%1 asks before it reaches a destination its rules don’t cover").arg(appName()),
-                    {Place::destinationRules, tr(rulesLabel),
-                     appCommand(u"zoradur ask-destinations off "_s)}};
+            return {
+                tr("New destinations"),
+                tr("%1 asks before it reaches a destination its rules don’t cover").arg(appName()),
+                {Place::destinationRules, tr(rulesLabel),
+                 appCommand(u"zoradur ask-destinations off "_s)}};
         case Kind::appleSoftware:
             return {tr("Apple software"),
                     tr("%1 is Apple software, which %2 lets through").arg(appName(), profileName()),
                     {Place::appleSoftware, tr("Settings › Filter & rules › Allow Apple software"),
                      u"zoradur settings apple-software off"_s}};
         case Kind::unrestricted:
-            return {tr("Unrestricted"), tr("the Unrestricted profile allows every connection"),
+            return {tr("Unrestricted"),
+                    tr("the Unrestricted profile allows every connection"),
                     {Place::profiles, tr("Profiles"), u"zoradur profile work"_s}};
         case Kind::filterOff:
-            return {tr("Network filter"), tr("the network filter is off, so nothing is blocked"),
-                    {Place::filter, tr("Settings › Filter & rules › Network filter"), std::nullopt}};
+            return {
+                tr("Network filter"),
+                tr("the network filter is off, so nothing is blocked"),
+                {Place::filter, tr("Settings › Filter & rules › Network filter"), std::nullopt}};
         }
         return {};
     }
@@ -187,12 +194,13 @@ private:
         if (!m_app)
             return std::nullopt;
         return u"zoradur reset "_s + shellQuoted(*m_app) + u" --profile "_s
-                + shellQuoted(m_setting.profile.toLower());
+            + shellQuoted(m_setting.profile.toLower());
     }
 
     Explanation killSwitch(const QString &text) const
     {
-        return {tr("VPN kill switch"), text,
+        return {tr("VPN kill switch"),
+                text,
                 {Place::killSwitch, tr(killSwitchLabel), u"zoradur settings kill-switch off"_s}};
     }
 
@@ -202,10 +210,10 @@ private:
         switch (exemption.kind) {
         case ExemptionKind::vpnApp:
             return tr("the VPN is down, and %1 is let through so the VPN can reconnect")
-                    .arg(name(exemption.name));
+                .arg(name(exemption.name));
         case ExemptionKind::appleNetworking:
             return tr("the VPN is down, and %1 is a macOS networking service the VPN needs")
-                    .arg(name(exemption.name));
+                .arg(name(exemption.name));
         case ExemptionKind::zoradur:
             return tr("the VPN is down, but Zoradur itself always gets through");
         case ExemptionKind::localNetwork:
@@ -220,17 +228,18 @@ private:
         if (!rule.port.isEmpty())
             target += u':' + rule.port;
         QString text = (rule.allowed ? tr("%1 may connect to %2") : tr("%1 may not connect to %2"))
-                               .arg(name(rule.app), target);
+                           .arg(name(rule.app), target);
         if (rule.direction != "any"_L1) {
             const QString word = rule.direction == "incoming"_L1 ? tr("incoming") : tr("outgoing");
             text += u" ("_s + word + u')';
         }
         if (rule.expires)
             text += u' ' + tr("until %1").arg(time(*rule.expires));
-        return {tr("Destination rule"), text,
+        return {tr("Destination rule"),
+                text,
                 {Place::destinationRules, tr(rulesLabel),
                  u"zoradur remove-connection-rule "_s
-                         + rule.id.toString(QUuid::WithoutBraces).toUpper()}};
+                     + rule.id.toString(QUuid::WithoutBraces).toUpper()}};
     }
 
     // Who an agent-guard block is about: the app, or the agent and the process it started.
@@ -269,10 +278,10 @@ private:
                                 u"zoradur protect allow "_s + shellQuoted(detail.host)};
         if (detail.kind == DetailKind::agentGuard) {
             const QString text = detail.list == "large upload to a new host"_L1
-                    ? tr("%1 sent a large upload to %2, a host no agent on this Mac used before")
-                              .arg(guardSubject(detail), detail.host)
-                    : tr("%1 may not reach a %2: %3")
-                              .arg(guardSubject(detail), guardRuleName(detail.list), detail.host);
+                ? tr("%1 sent a large upload to %2, a host no agent on this Mac used before")
+                      .arg(guardSubject(detail), detail.host)
+                : tr("%1 may not reach a %2: %3")
+                      .arg(guardSubject(detail), guardRuleName(detail.list), detail.host);
             return {tr("Agent guard"), text, change};
         }
         if (detail.kind == DetailKind::tracker) {
@@ -304,10 +313,11 @@ private:
     {
         const QString destination = destinationName();
         const QString text = m_destination == entry
-                ? tr("%1 is on your blocklist").arg(destination)
-                : tr("%1 matches %2 on your blocklist").arg(destination, entry);
+            ? tr("%1 is on your blocklist").arg(destination)
+            : tr("%1 matches %2 on your blocklist").arg(destination, entry);
         const bool byHand = context().handBlocked.contains(entry);
-        return {tr("Blocklist"), text,
+        return {tr("Blocklist"),
+                text,
                 {Place::blocklist, byHand ? tr(rulesLabel) : tr("Tools › Blocklist"),
                  byHand ? u"zoradur unblock-host "_s + shellQuoted(entry)
                         : u"zoradur blocklist status"_s}};
@@ -317,10 +327,11 @@ private:
     {
         const QString destination = destinationName();
         const QString text = m_destination == listed.entry
-                ? tr("%1 is on %2, a list you subscribed to").arg(destination, listed.list)
-                : tr("%1 matches %2 on %3, a list you subscribed to")
-                          .arg(destination, listed.entry, listed.list);
-        return {tr("Blocklist subscription"), text,
+            ? tr("%1 is on %2, a list you subscribed to").arg(destination, listed.list)
+            : tr("%1 matches %2 on %3, a list you subscribed to")
+                  .arg(destination, listed.entry, listed.list);
+        return {tr("Blocklist subscription"),
+                text,
                 {Place::blocklist, tr("Settings › Protection › Blocklist subscriptions"),
                  u"zoradur blocklists"_s}};
     }
@@ -331,16 +342,18 @@ private:
         if (holder == context().holders.cend()) {
             return {tr("Timed rule"),
                     (rule.allowed ? tr("%1 is allowed until %2") : tr("%1 is blocked until %2"))
-                            .arg(appName(), time(rule.expires)),
+                        .arg(appName(), time(rule.expires)),
                     {Place::timedRules, tr(rulesLabel), appCommand(u"zoradur reset "_s)}};
         }
         if (std::holds_alternative<RuleContext::CallMode>(*holder)) {
-            return {tr("Call mode"), tr("%1 is held while you’re on a call").arg(appName()),
+            return {tr("Call mode"),
+                    tr("%1 is held while you’re on a call").arg(appName()),
                     {Place::callMode, tr("Settings › Calls, games & streaming › Call mode"),
                      std::nullopt}};
         }
         if (std::holds_alternative<RuleContext::Stream>(*holder)) {
-            return {tr("Going live"), tr("%1 is held while you stream").arg(appName()),
+            return {tr("Going live"),
+                    tr("%1 is held while you stream").arg(appName()),
                     {Place::stream, tr("Settings › Calls, games & streaming › Streaming"),
                      std::nullopt}};
         }
@@ -349,7 +362,7 @@ private:
         switch (held.condition.kind) {
         case UploadCondition::Kind::unmetered:
             text = tr("%1 is paused while on %2, a metered network, until an unmetered one")
-                           .arg(appName(), held.network);
+                       .arg(appName(), held.network);
             break;
         case UploadCondition::Kind::fast: {
             double mbps = held.condition.mbps.value_or(UploadCondition::defaultMbps);
@@ -357,18 +370,19 @@ private:
             if (!std::isfinite(mbps) || std::abs(mbps) > 1e15)
                 mbps = UploadCondition::defaultMbps;
             text = tr("%1 is paused until a network that uploads at %2 Mbps or more")
-                           .arg(appName(), QString::number(qint64(std::trunc(mbps))));
+                       .arg(appName(), QString::number(qint64(std::trunc(mbps))));
             break;
         }
         case UploadCondition::Kind::time:
             text = tr("%1 is paused until %2")
-                           .arg(appName(), time(held.condition.until.value_or(rule.expires)));
+                       .arg(appName(), time(held.condition.until.value_or(rule.expires)));
             break;
         case UploadCondition::Kind::manual:
             text = tr("%1 is paused until you send it").arg(appName());
             break;
         }
-        return {tr("Send later"), text,
+        return {tr("Send later"),
+                text,
                 {Place::sendLater, tr("Menu › Uploads"), appCommand(u"zoradur uploads resume "_s)}};
     }
 
@@ -376,16 +390,17 @@ private:
     {
         if (!m_app) {
             return {tr("Profile default"),
-                    (allowed ? tr("Zoradur couldn’t identify the app, so %1 allows this connection")
-                             : tr("Zoradur couldn’t identify the app, so %1 blocks this connection"))
-                            .arg(profileName()),
+                    (allowed
+                         ? tr("Zoradur couldn’t identify the app, so %1 allows this connection")
+                         : tr("Zoradur couldn’t identify the app, so %1 blocks this connection"))
+                        .arg(profileName()),
                     {Place::newApps, tr(newAppsLabel), std::nullopt}};
         }
         return {tr("Profile default"),
                 (allowed ? tr("%1 has no rule, and %2 allows apps without one")
                          : tr("%1 has no rule, and %2 blocks apps without one"))
-                                .arg(appName(), profileName())
-                        + autoTravel(),
+                        .arg(appName(), profileName())
+                    + autoTravel(),
                 {Place::newApps, tr(newAppsLabel), appCommand(u"zoradur allow "_s)}};
     }
 
@@ -432,7 +447,7 @@ QList<RuleLine> ruleLines(const QList<DecisionTrace::Match> &matches, qsizetype 
         if (i == decided) {
             line.role = RuleLine::Role::decided;
             const char *form = match.verdict == FilterVerdict::allow ? "Allowed by %1: %2"
-                    : match.verdict == FilterVerdict::block          ? "Blocked by %1: %2"
+                : match.verdict == FilterVerdict::block              ? "Blocked by %1: %2"
                                                                      : "Held by %1: %2";
             line.line = QCoreApplication::translate("RuleLines", form).arg(line.source, line.text);
         } else if (!match.reason.decides()) {

@@ -36,6 +36,9 @@ bool isBlank(QChar c)
 
 bool isLineBreak(char16_t c)
 {
+    // Printable ASCII first: nearly every character of a list, settled by one comparison.
+    if (c > u'\r' && c < 0x85)
+        return false;
     return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || c == 0x85 || c == 0x2028
         || c == 0x2029;
 }

@@ -19,14 +19,13 @@ QList<ProfileRuleCandidate> TrafficStore::ruleCandidates() const
         return cache->candidates;
 
     const QList<ProfileRuleCandidate> builtIn = ProfileRuleCandidate::catalogue(
-            AgentIdentifier::nameTable(),
-            m_deps.watchedServices ? m_deps.watchedServices()
-                                   : QList<ProfileRuleCandidate::WatchedService>{});
+        AgentIdentifier::nameTable(),
+        m_deps.watchedServices ? m_deps.watchedServices()
+                               : QList<ProfileRuleCandidate::WatchedService>{});
     m_ruleCandidateCache = RuleCandidateCache{
-            m_ruleSightings, m_preferences.rules, m_preferences.allowedRuleNetworks,
-            m_installedRuleApps,
-            ProfileRuleCandidate::merged(m_ruleSightings, m_preferences, builtIn,
-                                         m_installedRuleApps)};
+        m_ruleSightings, m_preferences.rules, m_preferences.allowedRuleNetworks,
+        m_installedRuleApps,
+        ProfileRuleCandidate::merged(m_ruleSightings, m_preferences, builtIn, m_installedRuleApps)};
     return m_ruleCandidateCache->candidates;
 }
 
@@ -47,16 +46,16 @@ void TrafficStore::refreshInstalledRuleApps(const QString &homePath)
     // Opening every bundle is slow: the scan runs on a pool thread and touches only the
     // bundle and name readers, which any thread may use.
     QThreadPool::globalInstance()->start([folders, &bundles, &displayNames, store] {
-        QList<ProfileRuleCandidate> apps = ProfileRuleCandidate::installedApps(folders, bundles,
-                                                                               displayNames);
+        QList<ProfileRuleCandidate> apps =
+            ProfileRuleCandidate::installedApps(folders, bundles, displayNames);
         // The store is looked at only on the main thread, where it may have gone meanwhile.
         QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [store, apps = std::move(apps)]() mutable {
-                    if (store)
-                        store->setInstalledRuleApps(std::move(apps));
-                },
-                Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [store, apps = std::move(apps)]() mutable {
+                if (store)
+                    store->setInstalledRuleApps(std::move(apps));
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "FilterModel/ProcessRuleKey.h"
 #include "Models/TextMatch.h"
 #include "Platform/Clock.h"
-#include "Profiles/RuleKey.h"
+#include "Profiles/RuleBackup.h"
 
 #include <algorithm>
 
@@ -337,7 +337,7 @@ void TrafficStore::clearTemporaryRules(const QString &appKey)
 
 void TrafficStore::setRuleNetworks(const QString &appKey, const std::optional<QStringList> &networks)
 {
-    if (!RuleKey::isValid(appKey))
+    if (!RuleBackup::isValidRuleKey(appKey))
         return;
     modifyPreferences([&](SavedPreferences &p) {
         if (!networks) {

@@ -1,5 +1,5 @@
-#include "Profiles/NetworkProfile.h"
 #include "Profiles/ProfileCatalog.h"
+#include "Profiles/NetworkProfile.h"
 
 #include "Models/SavedPreferences.h"
 #include "Support/QtPrinters.h"
@@ -71,7 +71,7 @@ TEST_F(ProfileCatalogTest, ABuiltInDefinitionRenamesButNeverAddsAnEntry)
 TEST_F(ProfileCatalogTest, AnEmptyNameFallsBackToTheBuiltInTitleOrTheId)
 {
     ProfileCatalog::registerDefinitions(
-            QList<ProfileDefinition>{{u"Travel"_s, u""_s, {}}, {officeID, u""_s, {}}});
+        QList<ProfileDefinition>{{u"Travel"_s, u""_s, {}}, {officeID, u""_s, {}}});
     EXPECT_EQ(NetworkProfile::essentials.title(), u"Essentials"_s);
     EXPECT_EQ(NetworkProfile{officeID}.title(), officeID);
 }

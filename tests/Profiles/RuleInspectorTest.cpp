@@ -13,8 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const Date now = Date::fromSecondsSince1970(1'800'000'000);
-const QString filterOffNote
-        = u"The network filter is off, so Zoradur doesn’t enforce these rules right now."_s;
+const QString filterOffNote =
+    u"The network filter is off, so Zoradur doesn’t enforce these rules right now."_s;
 const QString appleNote = u"Apple signing wasn’t verified for this lookup. The filter checks the "
                           u"actual signature before allowing Apple software."_s;
 
@@ -26,7 +26,9 @@ protected:
     {
         const RuleInspector::LiveNetwork live{[] { return std::optional<QString>(); },
                                               [] { return false; },
-                                              [](const QString &) { return false; }};
+                                              [](const QString &) {
+                                                  return false;
+                                              }};
         return RuleInspector::make(preferences, false, {}, metered, std::nullopt, std::nullopt,
                                    nullptr, std::move(context), boot, live, kinds,
                                    Calendar(QTimeZone::utc()));
@@ -116,7 +118,8 @@ TEST_F(RuleInspectorTest, ExplainsRecordedEventsAndReplaysOthers)
     EXPECT_FALSE(replayed.address);
     EXPECT_FALSE(replayed.port);
     EXPECT_FALSE(replayed.recorded);
-    EXPECT_TRUE(replayed.note->startsWith(u"The filter recorded only “No rule” for this attempt"_s));
+    EXPECT_TRUE(
+        replayed.note->startsWith(u"The filter recorded only “No rule” for this attempt"_s));
 
     FilterEvent recorded = unknown;
     recorded.app = u"com.apple.mail"_s;
@@ -124,7 +127,8 @@ TEST_F(RuleInspectorTest, ExplainsRecordedEventsAndReplaysOthers)
     recorded.trace = DecisionTrace(FilterVerdict::block, FilterReason::appRule(false));
     SavedPreferences preferences = workBlocksMail();
     preferences.allowApple = true;
-    const RuleInspection explained = inspector(preferences).inspectEvent(recorded, now.addingSeconds(60));
+    const RuleInspection explained =
+        inspector(preferences).inspectEvent(recorded, now.addingSeconds(60));
     EXPECT_TRUE(explained.recorded);
     EXPECT_EQ(explained.date, now);
     EXPECT_EQ(explained.host, u"2001:db8::1"_s);

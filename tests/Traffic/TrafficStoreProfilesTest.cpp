@@ -21,7 +21,7 @@ TEST_F(TrafficStoreProfiles, RegistersDefinitionsAndRunsTheScheduler)
     store->modifyPreferences([](SavedPreferences &preferences) {
         preferences.profileDefinitions = QList<ProfileDefinition>{{u"Custom-1"_s, u"Den"_s, {}}};
         preferences.profileSchedules = QList<ProfileSchedule>{
-                {QUuid::createUuid(), u"Custom-1"_s, ProfileSchedule::everyDay, 540, 1020, true}};
+            {QUuid::createUuid(), u"Custom-1"_s, ProfileSchedule::everyDay, 540, 1020, true}};
     });
     EXPECT_EQ(NetworkProfile{u"Custom-1"_s}.title(), u"Den"_s);
 

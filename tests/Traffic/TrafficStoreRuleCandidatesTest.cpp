@@ -11,8 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 class TrafficStoreRuleCandidates : public TrafficStoreFixture
-{
-};
+{ };
 
 TEST_F(TrafficStoreRuleCandidates, MergesItsSourcesAndFollowsTheirChanges)
 {
@@ -28,7 +27,8 @@ TEST_F(TrafficStoreRuleCandidates, MergesItsSourcesAndFollowsTheirChanges)
     const QList<ProfileRuleCandidate> withSaved = store->ruleCandidates();
     EXPECT_EQ(withSaved.size(), agentsOnly.size() + 1);
 
-    store->setInstalledRuleApps({{u"owner:com.example.app"_s, u"Example"_s, u"App and its helpers"_s, {}}});
+    store->setInstalledRuleApps(
+        {{u"owner:com.example.app"_s, u"Example"_s, u"App and its helpers"_s, {}}});
     EXPECT_EQ(store->ruleCandidates().size(), withSaved.size() + 1);
 }
 
