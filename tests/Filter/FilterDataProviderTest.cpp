@@ -415,3 +415,33 @@ TEST_F(FilterDataProviderTest, OnlyPerNetworkConfigurationsReadTheCurrentNetwork
         {{u"networkPolicies"_s, QVariantMap{}}, {u"confirmedRoutes"_s, u"not a table"_s}});
     EXPECT_EQ(currentRoute.readCount, 2);
 }
+
+TEST_F(FilterDataProviderTest, AnAgentsQuicFlowMovesToTheUploadCount)
+{
+    processes.add(ProcessRecord{20, 1, user, u"aider"_s, 1'000'020}, u"/usr/local/bin/aider"_s);
+    identify(20, u"process:aider"_s, u"aider"_s);
+    configure({{u"defaultAllow"_s, true},
+               {u"protection"_s, QVariantMap{{u"agentGuard"_s, true}, {u"uploadLimit"_s, 2000}}}});
+    const QByteArray initial = test::quicInitialPacket(
+        QuicInitial::versions[0], QByteArray::fromHex("8394c8f03e515708"), 0,
+        test::cryptoFrame(0, test::clientHello(QByteArray("upload.example"))), 1200);
+
+    const FlowPointer quic = flow(20, std::nullopt, u"192.0.2.1"_s, 443, 17);
+    ASSERT_EQ(source.newFlow(quic), NewFlowVerdict::peek(4096));
+    EXPECT_EQ(source.outboundData(quic, 0, initial), DataVerdict::passPeek(1200, 65536));
+    EXPECT_FALSE(provider->hasQuicInspection(quic->identifier));
+    EXPECT_TRUE(provider->hasInspection(quic->identifier));
+    EXPECT_EQ(source.outboundData(quic, 1200, QByteArray(800, 'x')),
+              DataVerdict::passPeek(800, 65536));
+    EXPECT_EQ(source.outboundData(quic, 2000, QByteArray(1, 'x')), DataVerdict::drop());
+
+    configure({{u"defaultAllow"_s, true},
+               {u"protection"_s, QVariantMap{{u"agentGuard"_s, true}, {u"uploadLimit"_s, 1000}}}});
+    const FlowPointer large = flow(20, std::nullopt, u"192.0.2.1"_s, 443, 17);
+    ASSERT_EQ(source.newFlow(large), NewFlowVerdict::peek(4096));
+    EXPECT_EQ(source.outboundData(large, 0, initial), DataVerdict::drop())
+        << "the hand-over datagram alone is over the limit";
+    EXPECT_FALSE(provider->hasInspection(large->identifier));
+    EXPECT_EQ(events().size(), 2);
+    EXPECT_EQ(events().last().protection->list, u"large upload to a new host"_s);
+}
