@@ -9,6 +9,7 @@
 #include "FakeProcessTable.h"
 #include "FakeRouteLookup.h"
 #include "FilterModel/AuditToken.h"
+#include "FilterModel/ProfileNetworkPath.h"
 #include "FilterModel/RuleHitKey.h"
 #include "FilterModel/TestHandshakes.h"
 #include "Support/ManualClock.h"
@@ -444,4 +445,32 @@ TEST_F(FilterDataProviderTest, AnAgentsQuicFlowMovesToTheUploadCount)
     EXPECT_FALSE(provider->hasInspection(large->identifier));
     EXPECT_EQ(events().size(), 2);
     EXPECT_EQ(events().last().protection->list, u"large upload to a new host"_s);
+}
+
+TEST_F(FilterDataProviderTest, AGuardedFlowTheOpenFlowTableCannotHoldIsDropped)
+{
+    kinds.wifiNames = {u"en0"_s};
+    RouteSnapshot onWiFi;
+    onWiFi.ipv4PrimaryInterface = u"en0"_s;
+    onWiFi.services = {{u"en0"_s, u"192.168.1.1"_s, u"a4:83:e7:1:2:3"_s,
+                        RouteSnapshot::Service::Hardware::wifi, std::nullopt}};
+    onWiFi.wifi.insert(u"en0"_s, {u"Home"_s, u"1"_s});
+    currentRoute.snapshot = onWiFi;
+    const std::optional<QString> network = ProfileNetworkPath::current({}, currentRoute, kinds);
+    ASSERT_TRUE(network);
+    configure({{u"defaultAllow"_s, true},
+               {u"allowedRuleNetworks"_s, QVariantMap{{u"process:curl"_s, QStringList{*network}}}}});
+
+    std::vector<FlowPointer> open;
+    for (qsizetype n = 0; n < FilterDataProvider::openFlowCapacity; ++n) {
+        open.push_back(flow(10));
+        ASSERT_EQ(source.newFlow(open.back()), NewFlowVerdict::peek(4096));
+    }
+    EXPECT_EQ(source.newFlow(flow(10)), NewFlowVerdict::drop());
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_EQ(events().at(0).reason, u"Network guard could not retain this connection"_s);
+    EXPECT_EQ(source.newFlow(flow(12)), NewFlowVerdict::allow()) << "an unguarded app goes untracked";
+
+    open.pop_back();
+    EXPECT_EQ(source.newFlow(flow(10)), NewFlowVerdict::peek(4096)) << "a released flow makes room";
 }
