@@ -31,6 +31,7 @@ class TrafficStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
+class SurfaceVisibility;
 class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
@@ -104,6 +105,8 @@ public:
     WorkspaceNavigation &navigation() { return *m_navigation; }
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
+    // Whether anything of the app is on screen; present once the services have started.
+    SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
     bool isConfigured() const { return m_configured; }
     // The network filter is on and installed.
@@ -284,6 +287,7 @@ private:
     AppUpdates *m_updates = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
+    SurfaceVisibility *m_surfaceVisibility = nullptr;
     NotificationHandlers m_notificationHandlers;
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;
