@@ -1,7 +1,5 @@
 #include "HostHistoryFiles.h"
 
-#include "Models/Paths.h"
-
 #include <QCoreApplication>
 #include <QFile>
 
@@ -10,11 +8,6 @@
 #include <unistd.h>
 
 namespace zoradur::HostHistoryFiles {
-
-QString folder()
-{
-    return Paths::fromEnvironment().root();
-}
 
 Result<void> removeIfPresent(const QString &path)
 {

@@ -6,11 +6,8 @@
 
 namespace zoradur {
 
-// Where the stores that remember hosts keep their files, and how those files are removed.
+// How the stores that remember hosts remove their files; their folder comes from Paths.
 namespace HostHistoryFiles {
-
-// The application's folder; not created here.
-[[nodiscard]] QString folder();
 
 // Deletes the file. One that does not exist is no error; any other failure gives the
 // system's reason.
