@@ -1,0 +1,119 @@
+#pragma once
+
+#include "FilterModel/ApprovalAnswer.h"
+#include "FilterModel/ApprovalDuration.h"
+#include "FilterModel/ConnectionLogSnapshot.h"
+#include "FilterModel/DelegatedFlows.h"
+#include "FilterModel/NewAppSighting.h"
+#include "FilterModel/PendingApproval.h"
+#include "Models/Date.h"
+#include "Models/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace zoradur {
+
+class Clock;
+class Explainer;
+class FilterServiceClient;
+class TrafficStore;
+struct ApprovalGroup;
+
+// The app's window onto the filter's per-user state: the connections held for the person's
+// answer, the host names the filter saw, the connections made on behalf of apps, and the
+// health of the link. It carries answers back and offers the one-shot calls for new apps,
+// the connection log and the protection index. Every exchange opens its own connection
+// through the filter's client; nothing stays open and nothing is serialised. Main thread.
+class ApprovalCenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        accepted, // the filter applied the answer
+        refused, // the filter held no matching request any more
+        unreachable, // no answer reached the filter
+    };
+    Q_ENUM(Outcome)
+
+    // The link counts as unreachable after failures for longer than this.
+    static constexpr double unreachableAfter = 20.0;
+
+    // The client and the clock must outlive the store.
+    ApprovalCenter(const FilterServiceClient &client, const Clock &clock,
+                   QObject *parent = nullptr);
+
+    const QList<PendingApproval> &pending() const { return m_pending; }
+    const QMap<QString, QString> &hostnames() const { return m_hostnames; }
+    const std::optional<QString> &error() const { return m_error; }
+    bool unreachable() const { return m_unreachable; }
+    std::optional<Date> failingSince() const { return m_failingSince; }
+    const std::optional<QString> &requested() const { return m_requested; }
+    const QList<DelegatedFlows> &delegations() const { return m_delegations; }
+    const std::optional<QString> &changed() const { return m_changed; }
+
+    void setPending(QList<PendingApproval> pending);
+    void setRequested(const std::optional<QString> &requested);
+
+    // Each completion runs once, on the main thread, after the store was updated.
+    void fetchPending(std::function<void()> done = {});
+    void fetchHostnames(std::function<void()> done = {});
+    void fetchDelegations(std::function<void()> done = {});
+    void fetchSightings(std::function<void(std::optional<QList<NewAppSighting>>)> done);
+    void fetchConnectionLog(bool record, bool browsers,
+                            std::function<void(std::optional<ConnectionLogSnapshot>)> done);
+    void protectionDigest(std::function<void(std::optional<QString>)> done);
+    void installProtection(const QByteArray &index, std::function<void(bool)> done);
+    void answer(const PendingApproval &approval, bool allowed,
+                std::optional<ApprovalAnswer::Scope> scope, std::function<void(Outcome)> done);
+
+    // Answers every member of the group alike and carries the answer to the keys the group
+    // covers that have not asked yet. Returns the group's rule keys (none for `once`); the
+    // extra keys are stored before any member's answer returns, each member's own rule once
+    // its answer does. `organisationBlocked` are the identifiers an allow must skip.
+    QStringList answerGroup(const ApprovalGroup &group, bool allowed, ApprovalDuration duration,
+                            TrafficStore &traffic, const Explainer &explainer,
+                            const QSet<QString> &organisationBlocked);
+
+Q_SIGNALS:
+    void pendingChanged();
+    void hostnamesChanged();
+    void errorChanged();
+    void unreachableChanged();
+    void failingSinceChanged();
+    void requestedChanged();
+    void delegationsChanged();
+    void changedChanged();
+
+private:
+    // The request path: the reply, or none after the failure was recorded.
+    template<typename T>
+    std::optional<T> received(Result<T> reply);
+    void recordFailure(const QString &description);
+    void recordSuccess();
+    void setChanged(const std::optional<QString> &changed);
+    void finishAnswer(const PendingApproval &approval, bool accepted,
+                      std::function<void(Outcome)> done);
+
+    const FilterServiceClient &m_client;
+    const Clock &m_clock;
+    QList<PendingApproval> m_pending;
+    QMap<QString, QString> m_hostnames;
+    std::optional<QString> m_error;
+    bool m_unreachable = false;
+    std::optional<Date> m_failingSince;
+    std::optional<QString> m_requested;
+    QList<DelegatedFlows> m_delegations;
+    std::optional<QString> m_changed;
+};
+
+} // namespace zoradur
