@@ -3,7 +3,6 @@
 
 #include "ApprovalFixtures.h"
 #include "FakeKeychain.h"
-#include "Platform/Linux/UnavailableKeychain.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 
@@ -178,10 +177,10 @@ TEST_F(DecisionServiceTest, MakesNoRequestWithoutAKey)
 
 TEST_F(DecisionServiceTest, WithoutAKeychainReportsItsReasonAndSendsNothing)
 {
-    UnavailableKeychain none;
-    DecisionService decider = service(none);
-    EXPECT_EQ(decide(decider).message(), UnavailableKeychain::reason());
-    EXPECT_EQ(decider.lastError(), UnavailableKeychain::reason());
+    keychain.failure = u"No secret store is running."_s;
+    DecisionService decider = service(keychain);
+    EXPECT_EQ(decide(decider).message(), u"No secret store is running."_s);
+    EXPECT_EQ(decider.lastError(), u"No secret store is running."_s);
     EXPECT_TRUE(server.requests.isEmpty());
 }
 

@@ -4,13 +4,11 @@
 
 namespace zoradur {
 
-// No secret store is available to this build: every call fails with that reason, and the
-// features that need a stored secret show themselves unavailable.
-class UnavailableKeychain final : public Keychain
+// The desktop's Secret Service (through QtKeychain), with no plain-text fallback: where no
+// secret store runs, every call fails with the store's own reason.
+class SecretServiceKeychain final : public Keychain
 {
 public:
-    static QString reason(); // translated
-
     void readPassword(const QString &service, const QString &account, QObject *context,
                       PasswordDone done) const override;
     void writePassword(const QString &service, const QString &account, const QString &password,
