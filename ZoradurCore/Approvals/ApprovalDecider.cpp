@@ -48,6 +48,15 @@ bool needsKey(DeciderProvider provider)
     return provider != DeciderProvider::apple;
 }
 
+QString unavailableReason(DeciderProvider provider)
+{
+    if (provider != DeciderProvider::apple)
+        return {};
+    return QCoreApplication::translate("DeciderProvider",
+                                       "On-device descriptions require macOS 26 and an app build "
+                                       "with Apple Intelligence support.");
+}
+
 DeciderProvider fromStored(const QString &stored)
 {
     return fromRawValue<DeciderProvider>(stored).value_or(DeciderProvider::jev);

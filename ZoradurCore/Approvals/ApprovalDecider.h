@@ -36,6 +36,9 @@ inline constexpr auto endpointPath = "/api/alpha/decisions";
 QString title(DeciderProvider provider); // translated
 QString model(DeciderProvider provider);
 bool needsKey(DeciderProvider provider);
+// Why the provider cannot answer here, or empty when it can. The on-device model does not
+// exist on this system, so that provider always says why.
+QString unavailableReason(DeciderProvider provider);
 // The stored choice: a missing or unknown value means jev.
 DeciderProvider fromStored(const QString &stored);
 

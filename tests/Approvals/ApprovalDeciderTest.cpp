@@ -175,5 +175,7 @@ TEST(DeciderProviders, StoredChoiceDefaultsToJev)
     EXPECT_EQ(DeciderProviders::fromStored(u"luna"_s), DeciderProvider::luna);
     EXPECT_EQ(DeciderProviders::fromStored(u"Luna"_s), DeciderProvider::jev);
     EXPECT_FALSE(DeciderProviders::needsKey(DeciderProvider::apple));
+    EXPECT_FALSE(DeciderProviders::unavailableReason(DeciderProvider::apple).isEmpty());
+    EXPECT_TRUE(DeciderProviders::unavailableReason(DeciderProvider::jev).isEmpty());
     EXPECT_EQ(DeciderProviders::model(DeciderProvider::jev), u"~typesafe/jev-latest"_s);
 }
