@@ -148,3 +148,41 @@ TEST(PropertyListReader, RefusesMalformedDocuments)
     ASSERT_TRUE(value);
     EXPECT_EQ(value->toList(), (QVariantList{true, qint64(-3), 1.5}));
 }
+
+TEST(PropertyListReader, ReadsTheBinaryEncodingLikeTheXmlOne)
+{
+    const auto xml = InternetAccessPolicy::fromBytes(
+            test::fixture(u"approvals/InternetAccessPolicy.plist"_s), false);
+    auto binary = InternetAccessPolicy::fromBytes(
+            test::fixture(u"approvals/InternetAccessPolicy-binary.plist"_s), false);
+    ASSERT_TRUE(xml);
+    ASSERT_TRUE(binary);
+    // The binary sample's first purpose holds a character outside Latin-1.
+    EXPECT_EQ(binary->connections.at(0).purpose, u"Syncs notes ✓."_s);
+    binary->connections[0].purpose = xml->connections.at(0).purpose;
+    EXPECT_EQ(*binary, *xml);
+}
+
+TEST(PropertyListReader, RefusesBinaryDataThatPointsOutsideItself)
+{
+    QByteArray bytes = test::fixture(u"approvals/InternetAccessPolicy-binary.plist"_s);
+    ASSERT_TRUE(PropertyListReader::read(bytes));
+    // The top object's number in the trailer, then the offset table's position.
+    for (const qsizetype field : {bytes.size() - 9, bytes.size() - 1}) {
+        QByteArray broken = bytes;
+        broken[field] = char(0xFF);
+        EXPECT_FALSE(PropertyListReader::read(broken));
+    }
+    EXPECT_FALSE(PropertyListReader::read(bytes.left(40)));
+    // An array that holds itself ends at the depth limit instead of the stack's.
+    QByteArray cycle("bplist00");
+    cycle += char(0xA1);
+    cycle += char(0x00); // one element: object 0, the array itself
+    cycle += char(0x08); // offset table: object 0 at offset 8
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 1; // one object
+    trailer[31] = 10; // offset table at 10
+    EXPECT_FALSE(PropertyListReader::read(cycle + trailer));
+}
