@@ -3,6 +3,7 @@
 #include "FilterModel/BrowserApps.h"
 #include "FilterModel/ProcessRuleKey.h"
 #include "Models/LocalFiles.h"
+#include "Models/Paths.h"
 #include "Models/SavedPreferences.h"
 #include "Models/StoredJSON.h"
 
@@ -39,6 +40,11 @@ NewAppReview::NewAppReview(QString file, bool moveAside, QObject *parent)
     m_mayWrite = loaded.kind == Loaded<Saved>::Kind::value
             || loaded.kind == Loaded<Saved>::Kind::missing
             || (loaded.kind == Loaded<Saved>::Kind::unreadable && moveAside);
+}
+
+QString NewAppReview::defaultFile(const Paths &paths)
+{
+    return paths.file(QString::fromLatin1(fileName));
 }
 
 void NewAppReview::merge(const QList<NewAppSighting> &sightings, Date now)
