@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const zoradur::Result<zoradur::RuleBackup> first = zoradur::RuleBackup::decode(bytes);
     if (!first.ok())
         return 0;
-    const zoradur::Result<zoradur::RuleBackup> second
-            = zoradur::RuleBackup::decode(first->encoded());
+    const zoradur::Result<zoradur::RuleBackup> second =
+        zoradur::RuleBackup::decode(first->encoded());
     if (!second.ok() || !(*second == *first))
         std::abort();
     const zoradur::Calendar calendar(QTimeZone::utc());
     for (const auto mode : {zoradur::RuleImportMode::merge, zoradur::RuleImportMode::replace}) {
         const zoradur::RuleImportPlan plan = zoradur::RuleImportPlan::preview(
-                *first, zoradur::SavedPreferences{}, mode, {}, calendar);
+            *first, zoradur::SavedPreferences{}, mode, {}, calendar);
         for (qsizetype i = 0; i < plan.lines.size(); ++i) {
             if (plan.lines[i].id != i)
                 std::abort();

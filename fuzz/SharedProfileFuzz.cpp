@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const zoradur::Result<zoradur::SharedProfile> first = zoradur::SharedProfile::decode(bytes);
     if (!first.ok())
         return 0;
-    const zoradur::Result<zoradur::SharedProfile> second
-            = zoradur::SharedProfile::decode(first->encoded());
+    const zoradur::Result<zoradur::SharedProfile> second =
+        zoradur::SharedProfile::decode(first->encoded());
     if (!second.ok() || !(*second == *first))
         std::abort();
     zoradur::SavedPreferences preferences;
     const zoradur::SavedPreferences before = preferences;
-    const zoradur::Result<QString> added
-            = first->add(first->availableName(preferences), preferences);
+    const zoradur::Result<QString> added =
+        first->add(first->availableName(preferences), preferences);
     if (!added.ok() && !(preferences == before))
         std::abort();
     return 0;

@@ -11,6 +11,8 @@
 namespace zoradur {
 
 class AppServices;
+class MenuBarStatus;
+class StatusMenus;
 
 // The three menu-bar items as tray icons (main, Wi-Fi, keep-awake), each shown while its
 // visibility default is on; a click opens the item's panel. The first item to appear starts
@@ -28,10 +30,15 @@ public:
 
 private:
     void update();
+    // The main item shows the mascot's state and the chosen readings.
+    void redrawMain();
 
     AppServices &m_services;
     AppScenes &m_scenes;
     std::array<std::unique_ptr<QSystemTrayIcon>, 3> m_items;
+    MenuBarStatus *m_mainStatus = nullptr;
+    StatusMenus *m_menus = nullptr;
+    qint64 m_mainImageKey = 0;
 };
 
 } // namespace zoradur

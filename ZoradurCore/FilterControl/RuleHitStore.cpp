@@ -161,31 +161,31 @@ qint64 RuleHitStore::hitsToday(const QString &key, Date now, const Calendar &cal
     return found->today;
 }
 
-std::optional<QString> RuleHitStore::key(const ListedRuleOrigin::Origin &origin)
+std::optional<QString> RuleHitStore::key(const ListedRule::Origin &origin)
 {
-    using namespace ListedRuleOrigin;
+    using Origin = ListedRule::Origin;
     struct Visitor
     {
-        std::optional<QString> operator()(const App &rule) const
+        std::optional<QString> operator()(const Origin::App &rule) const
         {
-            return RuleHitKey::app(rule.profile, rule.appKey);
+            return RuleHitKey::app(rule.profile, rule.key);
         }
-        std::optional<QString> operator()(const TimedApp &rule) const
+        std::optional<QString> operator()(const Origin::TimedApp &rule) const
         {
             return RuleHitKey::timedPrefix.toString() + rule.key;
         }
-        std::optional<QString> operator()(const Destination &rule) const
+        std::optional<QString> operator()(const Origin::Destination &rule) const
         {
             return RuleHitKey::destination(rule.id);
         }
-        std::optional<QString> operator()(const BlockedHost &rule) const
+        std::optional<QString> operator()(const Origin::BlockedHost &rule) const
         {
             return RuleHitKey::blocked(rule.host);
         }
-        std::optional<QString> operator()(const Exception &) const { return std::nullopt; }
-        std::optional<QString> operator()(const AllowedSite &) const { return std::nullopt; }
+        std::optional<QString> operator()(const Origin::Exception &) const { return std::nullopt; }
+        std::optional<QString> operator()(const Origin::AllowedSite &) const { return std::nullopt; }
     };
-    return std::visit(Visitor{}, origin);
+    return std::visit(Visitor{}, origin.place);
 }
 
 } // namespace zoradur

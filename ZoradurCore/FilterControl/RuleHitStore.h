@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterControl/ListedRuleOrigin.h"
+#include "Profiles/ListedRule.h"
 #include "Models/Date.h"
 #include "Models/JsonCoding.h"
 
@@ -67,7 +67,7 @@ public:
     qint64 hitsToday(const QString &key, Date now, const Calendar &calendar) const;
 
     // The rule-hit key of a listed rule; none for exceptions and allowed sites.
-    [[nodiscard]] static std::optional<QString> key(const ListedRuleOrigin::Origin &origin);
+    [[nodiscard]] static std::optional<QString> key(const ListedRule::Origin &origin);
 
 Q_SIGNALS:
     void countsChanged();

@@ -41,6 +41,15 @@ int effectivePrefix(const AddressRange &range)
 
 std::optional<QByteArray> AddressRange::addressBytes(QStringView text)
 {
+    std::array<quint8, 16> bytes{};
+    const int size = addressBytes(text, bytes);
+    if (size == 0)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), size);
+}
+
+int AddressRange::addressBytes(QStringView text, std::array<quint8, 16> &bytes)
+{
     const qsizetype zone = text.indexOf(u'%');
     if (zone >= 0)
         text = text.first(zone);
@@ -48,21 +57,26 @@ std::optional<QByteArray> AddressRange::addressBytes(QStringView text)
     // (which would end the text early) and anything that is plainly a name away from it.
     if (text.isEmpty() || text.size() > maxAddressText
         || !std::all_of(text.begin(), text.end(), isAddressCharacter))
-        return std::nullopt;
+        return 0;
     std::array<char, maxAddressText + 1> ascii{};
     std::transform(text.begin(), text.end(), ascii.begin(),
                    [](QChar c) { return static_cast<char>(c.unicode()); });
 
     in_addr v4{};
-    if (inet_pton(AF_INET, ascii.data(), &v4) == 1)
-        return QByteArray(reinterpret_cast<const char *>(&v4.s_addr), 4);
+    if (inet_pton(AF_INET, ascii.data(), &v4) == 1) {
+        std::memcpy(bytes.data(), &v4.s_addr, 4);
+        return 4;
+    }
     in6_addr v6{};
     if (inet_pton(AF_INET6, ascii.data(), &v6) == 1) {
-        if (isIPv4Mapped(v6))
-            return QByteArray(reinterpret_cast<const char *>(v6.s6_addr) + 12, 4);
-        return QByteArray(reinterpret_cast<const char *>(v6.s6_addr), 16);
+        if (isIPv4Mapped(v6)) {
+            std::memcpy(bytes.data(), v6.s6_addr + 12, 4);
+            return 4;
+        }
+        std::memcpy(bytes.data(), v6.s6_addr, 16);
+        return 16;
     }
-    return std::nullopt;
+    return 0;
 }
 
 std::optional<AddressRange> AddressRange::parse(QStringView text)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <QtGlobal>
+
+#include <array>
 #include <optional>
 
 namespace zoradur {
@@ -21,6 +24,9 @@ struct AddressRange
     // The bytes of an address literal, IPv4 dotted or IPv6, ignoring a zone ("%en0"). An
     // IPv4-mapped IPv6 address gives its 4 IPv4 bytes, so it matches IPv4 ranges.
     [[nodiscard]] static std::optional<QByteArray> addressBytes(QStringView text);
+    // The same into a buffer of the caller's, for paths that must not touch the heap: the
+    // number of bytes written (4 or 16), or 0 for no address.
+    [[nodiscard]] static int addressBytes(QStringView text, std::array<quint8, 16> &bytes);
     // An address alone (full prefix) or "address/prefix".
     [[nodiscard]] static std::optional<AddressRange> parse(QStringView text);
 

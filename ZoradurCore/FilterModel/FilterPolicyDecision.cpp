@@ -274,7 +274,7 @@ Decision Evaluation::run()
         conclude(Verdict::block, Reason::appRule(false));
         return result();
     }
-    // 2.
+    // 2. With the filter off everything else passes.
     if (!policy.enabled) {
         conclude(Verdict::allow, Reason::filterOff());
         return result();
@@ -322,7 +322,7 @@ Decision Evaluation::run()
                 consider(Verdict::allow, Reason::siteAllowed(*allowed));
         }
     }
-    // 6.
+    // 6. The unrestricted profile allows what no threat blocked.
     if (policy.unrestricted && conclude(Verdict::allow, Reason::unrestricted()))
         return result();
     // 7. Inherited block: a rule of the owning app, the agent or a domain.
@@ -385,7 +385,7 @@ Decision Evaluation::run()
             break;
         }
     }
-    // 14.
+    // 14. The data budget is spent.
     if (policy.budgetReached && conclude(Verdict::block, Reason::budget()))
         return result();
     // 15. App limit.

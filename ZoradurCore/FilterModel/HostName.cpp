@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <array>
 
@@ -37,6 +39,45 @@ std::optional<QByteArray> addressBytesOfLiteral(QStringView text)
     if (!text.contains(u':') && !looksNumeric(text))
         return std::nullopt;
     return AddressRange::addressBytes(text);
+}
+
+// The same without the heap; the byte count, 0 for none.
+int addressBytesOfLiteral(QStringView text, std::array<quint8, 16> &bytes)
+{
+    if (!text.contains(u':') && !looksNumeric(text))
+        return 0;
+    return AddressRange::addressBytes(text, bytes);
+}
+
+// An address already in its standard text: what a flow's remote address nearly always is, so
+// it is recognised without building anything.
+bool isCanonicalAddress(QStringView text)
+{
+    std::array<quint8, 16> bytes{};
+    const int size = addressBytesOfLiteral(text, bytes);
+    std::array<char, INET6_ADDRSTRLEN> standard{};
+    qsizetype length = 0;
+    if (size == 4) {
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                standard[length++] = '.';
+            const quint8 byte = bytes[i];
+            if (byte >= 100)
+                standard[length++] = char('0' + byte / 100);
+            if (byte >= 10)
+                standard[length++] = char('0' + byte / 10 % 10);
+            standard[length++] = char('0' + byte % 10);
+        }
+    } else if (size == 16) {
+        in6_addr v6{};
+        std::copy(bytes.begin(), bytes.end(), v6.s6_addr);
+        if (!inet_ntop(AF_INET6, &v6, standard.data(), standard.size()))
+            return false;
+        length = qstrlen(standard.data());
+    } else {
+        return false;
+    }
+    return text == QLatin1StringView(standard.data(), length);
 }
 
 // Already canonical: nothing to trim, lower, encode or refuse. Most hosts a flow names pass
@@ -81,12 +122,12 @@ bool isCanonicalLowercaseName(QStringView text)
     });
 }
 
-bool isLocalAddress(const QByteArray &bytes)
+bool isLocalAddress(const std::array<quint8, 16> &bytes, int size)
 {
     const auto byte = [&](qsizetype i) {
-        return static_cast<quint8>(bytes.at(i));
+        return bytes[i];
     };
-    if (bytes.size() == 4) {
+    if (size == 4) {
         const quint8 first = byte(0);
         const quint8 second = byte(1);
         return first == 0 || first == 10 || first == 127
@@ -94,9 +135,9 @@ bool isLocalAddress(const QByteArray &bytes)
             || (first == 172 && second >= 16 && second <= 31) || (first == 192 && second == 168)
             || first >= 224;
     }
-    if (bytes.size() == 16) {
+    if (size == 16) {
         const bool leadingZeros =
-            std::all_of(bytes.begin(), bytes.begin() + 15, [](char b) { return b == 0; });
+            std::all_of(bytes.begin(), bytes.begin() + 15, [](quint8 b) { return b == 0; });
         if (leadingZeros && byte(15) <= 1)
             return true; // unspecified and loopback
         return (byte(0) == 0xfe && (byte(1) & 0xc0) == 0x80) // fe80::/10
@@ -113,7 +154,7 @@ constexpr std::array<QStringView, 5> localSuffixes{u".local", u".lan", u".home.a
 
 std::optional<QString> HostName::normalize(const QString &text)
 {
-    if (isCanonicalName(text))
+    if (isCanonicalName(text) || isCanonicalAddress(text))
         return text;
 
     QStringView value = QStringView(text).trimmed();
@@ -182,8 +223,9 @@ bool HostName::isLocal(const std::optional<QString> &host, const std::optional<Q
     for (const std::optional<QString> *candidate : {&address, &host}) {
         if (!*candidate)
             continue;
-        if (const std::optional<QByteArray> bytes = addressBytesOfLiteral(**candidate))
-            return isLocalAddress(*bytes);
+        std::array<quint8, 16> bytes{};
+        if (const int size = addressBytesOfLiteral(**candidate, bytes))
+            return isLocalAddress(bytes, size);
     }
     if (!host)
         return false;

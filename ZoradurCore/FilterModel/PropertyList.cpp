@@ -134,6 +134,9 @@ bool identical(const QVariant &a, const QVariant &b)
 
 bool identical(const QVariantMap &a, const QVariantMap &b)
 {
+    // The filter hands its cache the dictionary it stored, so the common case shares data.
+    if (a.isSharedWith(b))
+        return true;
     if (a.size() != b.size())
         return false;
     for (auto left = a.cbegin(), right = b.cbegin(); left != a.cend(); ++left, ++right) {

@@ -242,21 +242,61 @@ quint64 ProtectionIndex::entryAt(qint64 position) const
     return qFromLittleEndian<quint64>(m_base + m_entriesOffset + 8 * position);
 }
 
-QList<ProtectionIndex::Slot> ProtectionIndex::lookup(QStringView text,
-                                                     ProtectionCategories categories) const
+qint64 ProtectionIndex::entriesBelow(quint64 distance) const
 {
-    const quint64 key = entryHash(text);
-    qint64 low = 0;
-    qint64 high = m_count;
-    while (low < high) {
+    __extension__ using Wide = unsigned __int128;
+    return qint64((Wide(distance) * quint64(m_count)) >> 64);
+}
+
+qint64 ProtectionIndex::lowerBound(quint64 key) const
+{
+    // Entries are hashes spread evenly over the 64-bit range, so the key's share of that range
+    // times the count guesses its place, and the entry found there, read against the same
+    // mean spacing, corrects the guess to within a few cache lines. Steps that double from
+    // there bracket the answer and halving finds it: two distant probes and a few near ones,
+    // where halving alone makes twenty scattered over the table. Every probe stays inside the
+    // table whatever a damaged file holds; such a file can only be answered wrongly.
+    if (m_count == 0)
+        return 0;
+    qint64 guess = entriesBelow(key);
+    if (const quint64 value = entryAt(guess); value < key)
+        guess = std::min(guess + entriesBelow(key - value), m_count - 1);
+    else
+        guess = std::max(guess - entriesBelow(value - key), qint64(0));
+
+    qint64 low; // entryAt(low) < key, or -1
+    qint64 high; // entryAt(high) >= key, or m_count
+    qint64 step = 4;
+    if (entryAt(guess) < key) {
+        low = guess;
+        while (low + step < m_count && entryAt(low + step) < key) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(low + step, m_count);
+    } else {
+        high = guess;
+        while (high - step >= 0 && entryAt(high - step) >= key) {
+            high -= step;
+            step *= 2;
+        }
+        low = std::max(high - step, qint64(-1));
+    }
+    while (high - low > 1) {
         const qint64 middle = low + (high - low) / 2;
         if (entryAt(middle) < key)
-            low = middle + 1;
+            low = middle;
         else
             high = middle;
     }
+    return high;
+}
+
+QList<ProtectionIndex::Slot> ProtectionIndex::lookup(quint64 key,
+                                                     ProtectionCategories categories) const
+{
     QList<Slot> lists;
-    for (qint64 position = low; position < m_count; ++position) {
+    for (qint64 position = lowerBound(key); position < m_count; ++position) {
         const quint64 entry = entryAt(position);
         if ((entry & ~slotMask) != key)
             break;
@@ -276,26 +316,24 @@ std::optional<ProtectionIndex::Match> ProtectionIndex::match(const std::optional
 {
     if (host && !host->isEmpty()) {
         if (isAddressLiteral(*host)) {
-            QList<Slot> lists = lookup(*host, categories);
+            QList<Slot> lists = lookup(entryHash(*host), categories);
             if (!lists.isEmpty())
                 return Match{*host, std::move(lists)};
         } else if (host->contains(u'.')) {
             // The host, then each parent domain while a dot remains: a top-level domain on
             // its own would block every name under it.
             QStringView rest(*host);
-            for (;;) {
-                QList<Slot> lists = lookup(rest, categories);
+            do {
+                QList<Slot> lists = lookup(entryHash(rest), categories);
                 if (!lists.isEmpty())
                     return Match{rest.size() == host->size() ? *host : rest.toString(),
                                  std::move(lists)};
                 rest = rest.sliced(rest.indexOf(u'.') + 1);
-                if (!rest.contains(u'.'))
-                    break;
-            }
+            } while (rest.contains(u'.'));
         }
     }
     if (address && !address->isEmpty() && (!host || *address != *host)) {
-        QList<Slot> lists = lookup(*address, categories);
+        QList<Slot> lists = lookup(entryHash(*address), categories);
         if (!lists.isEmpty())
             return Match{*address, std::move(lists)};
     }

@@ -144,10 +144,15 @@ private:
     fromImage(const uchar *base, qint64 length, Release release);
     void giveBack() const;
 
-    // The lists of the asked-for categories that hold the text; empty, and unallocated, when
-    // none does.
-    [[nodiscard]] QList<Slot> lookup(QStringView text, ProtectionCategories categories) const;
+    // The lists of the asked-for categories that hold the text of this entry hash; empty,
+    // and unallocated, when none does.
+    [[nodiscard]] QList<Slot> lookup(quint64 key, ProtectionCategories categories) const;
     quint64 entryAt(qint64 position) const;
+    // How many entries a stretch of the hash range this long holds when they are spread
+    // evenly; below the count.
+    qint64 entriesBelow(quint64 distance) const;
+    // The first position whose entry is not below the key.
+    qint64 lowerBound(quint64 key) const;
 
     const uchar *m_base = nullptr;
     qint64 m_length = 0;

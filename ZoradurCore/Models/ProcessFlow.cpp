@@ -44,6 +44,72 @@ quint64 deviceLinkExcess(quint64 growth, quint64 local, quint64 internetOnInterf
     return 0;
 }
 
+// A process's sockets merged by id (rows sharing an id are one socket seen twice), searched
+// by id. A process has a handful of sockets: comparing their ids in place costs less than
+// hashing each of them every sample, so only long lists get a hash.
+class SocketsByID
+{
+public:
+    static constexpr qsizetype linearLimit = 16;
+
+    explicit SocketsByID(const QList<ConnectionTraffic> &connections)
+    {
+        if (connections.size() > linearLimit) {
+            m_hash = connectionsByID(connections);
+            m_rows = m_hash.values();
+            return;
+        }
+        m_rows = connections;
+        for (qsizetype i = 1; i < connections.size(); ++i) {
+            for (qsizetype j = 0; j < i; ++j) {
+                if (connections.at(i).id == connections.at(j).id) {
+                    m_rows = merged(connections);
+                    return;
+                }
+            }
+        }
+    }
+
+    const QList<ConnectionTraffic> &rows() const { return m_rows; }
+
+    const ConnectionTraffic *find(const QString &id) const
+    {
+        if (!m_hash.isEmpty()) {
+            const auto found = m_hash.constFind(id);
+            return found != m_hash.cend() ? &*found : nullptr;
+        }
+        for (const ConnectionTraffic &row : m_rows) {
+            if (row.id == id)
+                return &row;
+        }
+        return nullptr;
+    }
+
+private:
+    // As connectionsByID: counters add up, the later row's route and interface hold.
+    static QList<ConnectionTraffic> merged(const QList<ConnectionTraffic> &connections)
+    {
+        QList<ConnectionTraffic> rows;
+        for (const ConnectionTraffic &connection : connections) {
+            const auto existing = std::find_if(rows.begin(), rows.end(), [&](const auto &row) {
+                return row.id == connection.id;
+            });
+            if (existing == rows.end()) {
+                rows.append(connection);
+                continue;
+            }
+            existing->route = connection.route;
+            existing->interface = connection.interface;
+            existing->received = saturatingAdd(existing->received, connection.received);
+            existing->sent = saturatingAdd(existing->sent, connection.sent);
+        }
+        return rows;
+    }
+
+    QList<ConnectionTraffic> m_rows;
+    QHash<QString, ConnectionTraffic> m_hash;
+};
+
 } // namespace
 
 ByteCount ProcessFlow::internet() const
@@ -84,18 +150,18 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
     if (input.plainSplit && allInternet)
         return ProcessFlow {growth, {}, {}, {}};
 
-    const QHash<QString, ConnectionTraffic> previousByID = hasBaseline
-        ? connectionsByID(previous->traffic.connections)
-        : QHash<QString, ConnectionTraffic> {};
+    const SocketsByID previousByID(hasBaseline ? previous->traffic.connections
+                                               : QList<ConnectionTraffic> {});
     ByteCount localSum;
     ByteCount physicalSum;
     ByteCount tunnelSum;
     ByteCount internetOnInterface;
-    for (const ConnectionTraffic &connection : connectionsByID(input.connections)) {
+    const SocketsByID current(input.connections);
+    for (const ConnectionTraffic &connection : current.rows()) {
         if (input.plainSplit && connection.route == TrafficRoute::internet)
             continue;
-        const auto before = previousByID.constFind(connection.id);
-        const bool continuing = before != previousByID.cend()
+        const ConnectionTraffic *before = previousByID.find(connection.id);
+        const bool continuing = before
             && connection.received >= before->received && connection.sent >= before->sent;
         const ByteCount moved = continuing
             ? ByteCount {connection.received - before->received, connection.sent - before->sent}

@@ -143,40 +143,40 @@ QList<ListedRule> SavedPreferences::listedRules(Date now) const
 void SavedPreferences::removeListedRule(const ListedRule &rule)
 {
     std::visit(
-            [this](const auto &place) {
-                using Place = std::decay_t<decltype(place)>;
-                if constexpr (std::is_same_v<Place, Origin::App>) {
-                    auto found = rules.find(place.profile);
-                    if (found == rules.end())
-                        return;
-                    found->remove(place.key);
-                    if (found->isEmpty())
-                        rules.erase(found);
-                } else if constexpr (std::is_same_v<Place, Origin::TimedApp>) {
-                    if (temporaryRules)
-                        temporaryRules->remove(place.key);
-                } else if constexpr (std::is_same_v<Place, Origin::Destination>) {
-                    if (connectionRules)
-                        connectionRules->removeIf(
-                                [&place](const ConnectionRule &r) { return r.id == place.id; });
-                } else if constexpr (std::is_same_v<Place, Origin::BlockedHost>) {
-                    removeText(blockedHosts, place.host);
-                } else if constexpr (std::is_same_v<Place, Origin::Exception>) {
-                    if (!domainExceptions)
-                        return;
-                    auto found = domainExceptions->find(place.app);
-                    if (found == domainExceptions->end())
-                        return;
-                    found->removeAll(place.domain);
-                    if (found->isEmpty())
-                        domainExceptions->erase(found);
-                    if (domainExceptions->isEmpty())
-                        domainExceptions.reset();
-                } else {
-                    removeText(allowedSites, place.site);
-                }
-            },
-            rule.origin.place);
+        [this](const auto &place) {
+            using Place = std::decay_t<decltype(place)>;
+            if constexpr (std::is_same_v<Place, Origin::App>) {
+                auto found = rules.find(place.profile);
+                if (found == rules.end())
+                    return;
+                found->remove(place.key);
+                if (found->isEmpty())
+                    rules.erase(found);
+            } else if constexpr (std::is_same_v<Place, Origin::TimedApp>) {
+                if (temporaryRules)
+                    temporaryRules->remove(place.key);
+            } else if constexpr (std::is_same_v<Place, Origin::Destination>) {
+                if (connectionRules)
+                    connectionRules->removeIf(
+                        [&place](const ConnectionRule &r) { return r.id == place.id; });
+            } else if constexpr (std::is_same_v<Place, Origin::BlockedHost>) {
+                removeText(blockedHosts, place.host);
+            } else if constexpr (std::is_same_v<Place, Origin::Exception>) {
+                if (!domainExceptions)
+                    return;
+                auto found = domainExceptions->find(place.app);
+                if (found == domainExceptions->end())
+                    return;
+                found->removeAll(place.domain);
+                if (found->isEmpty())
+                    domainExceptions->erase(found);
+                if (domainExceptions->isEmpty())
+                    domainExceptions.reset();
+            } else {
+                removeText(allowedSites, place.site);
+            }
+        },
+        rule.origin.place);
 }
 
 } // namespace zoradur

@@ -3,9 +3,9 @@
 #include "ProfileCatalog.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,8 +41,8 @@ constexpr BuiltIn builtInTable[] = {
 
 const BuiltIn *builtInEntry(const QString &id)
 {
-    const auto found = std::ranges::find_if(builtInTable,
-                                            [&](const BuiltIn &entry) { return entry.id == id; });
+    const auto found =
+        std::ranges::find_if(builtInTable, [&](const BuiltIn &entry) { return entry.id == id; });
     return found == std::end(builtInTable) ? nullptr : found;
 }
 
@@ -89,7 +89,20 @@ std::optional<NetworkProfile> NetworkProfile::fromRawValue(const QString &id)
 
 QString NetworkProfile::nameKey(const QString &name)
 {
-    return name.toLower().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).join(u'-');
+    // Any white space separates words, including the no-break and ideographic spaces.
+    QStringList words;
+    QString word;
+    for (const QChar c : name.toLower()) {
+        if (c.isSpace()) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+        } else {
+            word.append(c);
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words.join(u'-');
 }
 
 std::optional<NetworkProfile> NetworkProfile::matching(const QString &typed)
@@ -97,7 +110,9 @@ std::optional<NetworkProfile> NetworkProfile::matching(const QString &typed)
     // Only spaces and tabs are trimmed: a line break is never part of a typed name's edge.
     qsizetype begin = 0;
     qsizetype end = typed.size();
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const auto isBlank = [](QChar c) {
+        return c == u' ' || c == u'\t';
+    };
     while (begin < end && isBlank(typed.at(begin)))
         ++begin;
     while (end > begin && isBlank(typed.at(end - 1)))
@@ -181,10 +196,9 @@ namespace ProfileSymbols {
 const QList<QString> &all()
 {
     static const QList<QString> symbols{
-        u"checklist"_s,      u"laptopcomputer"_s, u"globe"_s,      u"house"_s,
-        u"building.2"_s,     u"moon"_s,           u"gamecontroller"_s, u"cup.and.saucer"_s,
-        u"airplane"_s,       u"headphones"_s,     u"lightbulb"_s,  u"star"_s,
-        u"shield"_s,         u"flame"_s,
+        u"checklist"_s, u"laptopcomputer"_s, u"globe"_s,          u"house"_s,    u"building.2"_s,
+        u"moon"_s,      u"gamecontroller"_s, u"cup.and.saucer"_s, u"airplane"_s, u"headphones"_s,
+        u"lightbulb"_s, u"star"_s,           u"shield"_s,         u"flame"_s,
     };
     return symbols;
 }

@@ -52,10 +52,9 @@ const ProfileDefinition *firstDefinition(const QList<ProfileDefinition> &definit
 
 qsizetype customCount(const QList<ProfileDefinition> &definitions)
 {
-    return std::count_if(definitions.cbegin(), definitions.cend(),
-                         [](const ProfileDefinition &definition) {
-                             return !isBuiltInID(definition.id);
-                         });
+    return std::count_if(
+        definitions.cbegin(), definitions.cend(),
+        [](const ProfileDefinition &definition) { return !isBuiltInID(definition.id); });
 }
 
 std::optional<QString> offeredSymbol(const std::optional<QString> &symbol)
@@ -86,7 +85,7 @@ QString ProfileEditError::text() const
         return tr("Use a name of %1 characters or fewer.").arg(ProfileEditing::maxNameLength);
     case Kind::tooMany:
         return tr("You can add up to %1 profiles of your own.")
-                .arg(ProfileEditing::maxCustomProfiles);
+            .arg(ProfileEditing::maxCustomProfiles);
     case Kind::notCustom:
         return tr("The built-in profiles can be renamed but not removed.");
     case Kind::unknown:
@@ -132,8 +131,8 @@ Result<QString> validatedName(const QString &name, const std::optional<QString> 
 QString makeProfileID(const SavedPreferences &preferences)
 {
     for (;;) {
-        const QString id = u"Custom-"_s
-                + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+        const QString id =
+            u"Custom-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
         if (!preferences.existingProfile(id))
             return id;
     }
@@ -143,8 +142,8 @@ Result<NetworkProfile> create(SavedPreferences &preferences, const QString &name
                               const std::optional<QString> &symbol,
                               const std::optional<NetworkProfile> &copyFrom, const QString &id)
 {
-    QList<ProfileDefinition> definitions = preferences.profileDefinitions.value_or(
-            QList<ProfileDefinition>{});
+    QList<ProfileDefinition> definitions =
+        preferences.profileDefinitions.value_or(QList<ProfileDefinition>{});
     if (customCount(definitions) >= maxCustomProfiles)
         return refusal(ProfileEditError::Kind::tooMany);
     const Result<QString> validName = validatedName(name, std::nullopt, definitions);
@@ -177,8 +176,8 @@ Result<NetworkProfile> create(SavedPreferences &preferences, const QString &name
 Result<void> update(SavedPreferences &preferences, const QString &id, const QString &name,
                     const std::optional<QString> &symbol)
 {
-    QList<ProfileDefinition> definitions = preferences.profileDefinitions.value_or(
-            QList<ProfileDefinition>{});
+    QList<ProfileDefinition> definitions =
+        preferences.profileDefinitions.value_or(QList<ProfileDefinition>{});
     const NetworkProfile profile{id};
     const bool builtIn = profile.isBuiltIn();
     if (!builtIn && !firstDefinition(definitions, id))
@@ -197,15 +196,13 @@ Result<void> update(SavedPreferences &preferences, const QString &id, const QStr
         storedSymbol.reset();
 
     if (builtIn && !storedName && !storedSymbol) {
-        definitions.removeIf([&id](const ProfileDefinition &definition) {
-            return definition.id == id;
-        });
+        definitions.removeIf(
+            [&id](const ProfileDefinition &definition) { return definition.id == id; });
     } else {
         const ProfileDefinition replacement{id, storedName, storedSymbol};
-        const auto found = std::find_if(definitions.begin(), definitions.end(),
-                                        [&id](const ProfileDefinition &definition) {
-                                            return definition.id == id;
-                                        });
+        const auto found = std::find_if(
+            definitions.begin(), definitions.end(),
+            [&id](const ProfileDefinition &definition) { return definition.id == id; });
         if (found != definitions.end())
             *found = replacement;
         else
@@ -219,14 +216,13 @@ Result<void> remove(SavedPreferences &preferences, const QString &id)
 {
     if (isBuiltInID(id))
         return refusal(ProfileEditError::Kind::notCustom);
-    QList<ProfileDefinition> definitions = preferences.profileDefinitions.value_or(
-            QList<ProfileDefinition>{});
+    QList<ProfileDefinition> definitions =
+        preferences.profileDefinitions.value_or(QList<ProfileDefinition>{});
     if (!firstDefinition(definitions, id))
         return refusal(ProfileEditError::Kind::unknown);
 
-    definitions.removeIf([&id](const ProfileDefinition &definition) {
-        return definition.id == id;
-    });
+    definitions.removeIf(
+        [&id](const ProfileDefinition &definition) { return definition.id == id; });
     storeDefinitions(preferences, std::move(definitions));
     preferences.rules.remove(id);
     if (preferences.profileOptions)
@@ -234,25 +230,21 @@ Result<void> remove(SavedPreferences &preferences, const QString &id)
     if (preferences.fallbackProfile == id)
         preferences.fallbackProfile.reset();
     if (preferences.connectionRules) {
-        preferences.connectionRules->removeIf([&id](const ConnectionRule &rule) {
-            return rule.profile == id;
-        });
+        preferences.connectionRules->removeIf(
+            [&id](const ConnectionRule &rule) { return rule.profile == id; });
     }
     if (preferences.temporaryRules) {
         const QString prefix = id + u'|';
-        preferences.temporaryRules->removeIf([&prefix](const auto &entry) {
-            return entry.key().startsWith(prefix);
-        });
+        preferences.temporaryRules->removeIf(
+            [&prefix](const auto &entry) { return entry.key().startsWith(prefix); });
     }
     if (preferences.networkProfiles) {
-        preferences.networkProfiles->removeIf([&id](const auto &entry) {
-            return entry.value() == id;
-        });
+        preferences.networkProfiles->removeIf(
+            [&id](const auto &entry) { return entry.value() == id; });
     }
     if (preferences.profileSchedules) {
-        preferences.profileSchedules->removeIf([&id](const ProfileSchedule &schedule) {
-            return schedule.profile == id;
-        });
+        preferences.profileSchedules->removeIf(
+            [&id](const ProfileSchedule &schedule) { return schedule.profile == id; });
         if (preferences.profileSchedules->isEmpty())
             preferences.profileSchedules.reset();
     }

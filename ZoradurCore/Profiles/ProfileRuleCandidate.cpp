@@ -63,7 +63,8 @@ int finderCompare(QStringView a, QStringView b)
 
 } // namespace
 
-QList<ProfileRuleCandidate> ProfileRuleCandidate::agentCandidates(const QList<AgentIdentity> &agents)
+QList<ProfileRuleCandidate>
+ProfileRuleCandidate::agentCandidates(const QList<AgentIdentity> &agents)
 {
     QList<ProfileRuleCandidate> candidates;
     for (const AgentIdentity &agent : agents) {
@@ -99,8 +100,8 @@ QList<ProfileRuleCandidate> ProfileRuleCandidate::installedApps(const QStringLis
     QList<ProfileRuleCandidate> candidates;
     for (const QString &folder : folders) {
         const QDir directory(folder);
-        const QFileInfoList entries = directory.entryInfoList(
-                QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QFileInfoList entries =
+            directory.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo &entry : entries) {
             // The extension is compared exactly: "Tool.APP" is no bundle.
             if (entry.suffix() != "app"_L1)
@@ -126,11 +127,9 @@ bool ProfileRuleCandidate::isOrderedBefore(const ProfileRuleCandidate &a,
     return a.lastSeen.value_or(distantPast) > b.lastSeen.value_or(distantPast);
 }
 
-QList<ProfileRuleCandidate>
-ProfileRuleCandidate::merged(const QMap<QString, ProfileRuleCandidate> &sightings,
-                             const SavedPreferences &preferences,
-                             const QList<ProfileRuleCandidate> &catalogue,
-                             const QList<ProfileRuleCandidate> &installed)
+QList<ProfileRuleCandidate> ProfileRuleCandidate::merged(
+    const QMap<QString, ProfileRuleCandidate> &sightings, const SavedPreferences &preferences,
+    const QList<ProfileRuleCandidate> &catalogue, const QList<ProfileRuleCandidate> &installed)
 {
     QMap<QString, ProfileRuleCandidate> byID = sightings;
     QStringList savedKeys;

@@ -61,7 +61,7 @@ std::optional<Date> ProfileSchedule::activeSince(Date date, const Calendar &cale
 QString ProfileSchedule::summary(const Calendar &calendar, const QLocale &locale) const
 {
     return QCoreApplication::translate("ProfileSchedule", "%1, %2–%3")
-            .arg(daysText(days, calendar, locale), timeText(start, locale), timeText(end, locale));
+        .arg(daysText(days, calendar, locale), timeText(start, locale), timeText(end, locale));
 }
 
 QString ProfileSchedule::daysText(const QList<qint64> &days, const Calendar &calendar,

@@ -55,8 +55,8 @@ bool apply(SavedPreferences &preferences, Date date, bool focusHoldsProfile,
     usable.removeIf([&preferences](const ProfileSchedule &schedule) {
         return !preferences.existingProfile(schedule.profile);
     });
-    const ProfileScheduleState state = preferences.profileScheduleState.value_or(
-            ProfileScheduleState{});
+    const ProfileScheduleState state =
+        preferences.profileScheduleState.value_or(ProfileScheduleState{});
     const std::optional<ProfileSchedule> active = activeSchedule(usable, date, calendar);
     if (idOf(active) == state.applied)
         return false;
@@ -65,22 +65,21 @@ bool apply(SavedPreferences &preferences, Date date, bool focusHoldsProfile,
         return false;
 
     const SavedPreferences before = preferences;
-    const std::optional<QString> scheduled = active ? preferences.existingProfile(active->profile)
-                                                    : std::nullopt;
+    const std::optional<QString> scheduled =
+        active ? preferences.existingProfile(active->profile) : std::nullopt;
     if (scheduled) {
         // A hand-over between schedules keeps the profile from before the first of them.
-        const std::optional<QString> previous = state.applied
-                ? state.previous
-                : std::optional<QString>(profileSlot(preferences));
+        const std::optional<QString> previous =
+            state.applied ? state.previous : std::optional<QString>(profileSlot(preferences));
         setProfileSlot(preferences, *scheduled);
         preferences.profileScheduleState = ProfileScheduleState{active->id, previous};
     } else {
-        const QList<ProfileSchedule> all = preferences.profileSchedules.value_or(
-                QList<ProfileSchedule>{});
-        const auto applied = std::find_if(all.cbegin(), all.cend(),
-                                          [&state](const ProfileSchedule &schedule) {
-                                              return state.applied == schedule.id;
-                                          });
+        const QList<ProfileSchedule> all =
+            preferences.profileSchedules.value_or(QList<ProfileSchedule>{});
+        const auto applied =
+            std::find_if(all.cbegin(), all.cend(), [&state](const ProfileSchedule &schedule) {
+                return state.applied == schedule.id;
+            });
         // Restored only while the slot still holds what the schedule put there: a profile the
         // person chose meanwhile stays.
         if (applied != all.cend() && state.previous
@@ -97,9 +96,8 @@ std::optional<Change> nextChange(const QList<ProfileSchedule> &schedules, Date d
                                  const Calendar &calendar)
 {
     QList<ProfileSchedule> valid = schedules;
-    valid.removeIf([](const ProfileSchedule &schedule) {
-        return !schedule.enabled || !schedule.isValid();
-    });
+    valid.removeIf(
+        [](const ProfileSchedule &schedule) { return !schedule.enabled || !schedule.isValid(); });
     if (valid.isEmpty())
         return std::nullopt;
 
@@ -109,9 +107,9 @@ std::optional<Change> nextChange(const QList<ProfileSchedule> &schedules, Date d
         const QDate day = today.addDays(offset);
         for (const ProfileSchedule &schedule : std::as_const(valid)) {
             for (const qint64 minute : {schedule.start, schedule.end}) {
-                const std::optional<Date> moment = calendar.date(
-                        day, QTime(int(minute / 60), int(minute % 60)), Calendar::Gap::nextTime,
-                        Calendar::Repeated::first);
+                const std::optional<Date> moment =
+                    calendar.date(day, QTime(int(minute / 60), int(minute % 60)),
+                                  Calendar::Gap::nextTime, Calendar::Repeated::first);
                 if (moment && *moment > date)
                     candidates.append(*moment);
             }

@@ -28,8 +28,8 @@ struct Change
 };
 
 // The schedule in force: the one that began most recently, the earlier in the list on a tie.
-[[nodiscard]] std::optional<ProfileSchedule>
-activeSchedule(const QList<ProfileSchedule> &schedules, Date date, const Calendar &calendar);
+[[nodiscard]] std::optional<ProfileSchedule> activeSchedule(const QList<ProfileSchedule> &schedules,
+                                                            Date date, const Calendar &calendar);
 
 // Switches the person's profile slot to the schedule in force, or back when a run of
 // schedules ends. Does nothing while a Focus filter holds the profile. Returns whether the

@@ -22,7 +22,7 @@ namespace {
 std::optional<Date> readExported(const QString &text)
 {
     static const QRegularExpression form(
-            u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"_s);
+        u"^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"_s);
     if (!form.match(text).hasMatch())
         return std::nullopt;
     return Date::fromIso8601(text);
@@ -32,7 +32,7 @@ QString writeExported(Date date)
 {
     const auto seconds = static_cast<qint64>(std::floor(date.secondsSince1970()));
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
-            .toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
+        .toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s);
 }
 
 std::optional<QList<QString>> nonEmptySorted(const std::optional<QList<QString>> &texts)
@@ -69,8 +69,8 @@ RuleBackup RuleBackup::make(const SavedPreferences &preferences, Date exported)
     backup.askDestinations = nonEmptySorted(preferences.askDestinations);
     backup.allowApple = preferences.allowApple.value_or(false);
 
-    const QList<ProfileDefinition> definitions = preferences.profileDefinitions.value_or(
-            QList<ProfileDefinition>{});
+    const QList<ProfileDefinition> definitions =
+        preferences.profileDefinitions.value_or(QList<ProfileDefinition>{});
     for (const NetworkProfile &profile : preferences.profiles())
         backup.profiles.append(exportProfile(profile.rawValue, definitions, preferences));
 
@@ -116,10 +116,9 @@ RuleBackup::Profile RuleBackup::exportProfile(const QString &id,
 {
     Profile entry;
     entry.id = exportProfileID(id);
-    const auto definition = std::find_if(definitions.cbegin(), definitions.cend(),
-                                         [&id](const ProfileDefinition &candidate) {
-                                             return candidate.id == id;
-                                         });
+    const auto definition =
+        std::find_if(definitions.cbegin(), definitions.cend(),
+                     [&id](const ProfileDefinition &candidate) { return candidate.id == id; });
     if (definition != definitions.cend()) {
         entry.name = definition->name;
         entry.symbol = definition->symbol;
@@ -135,7 +134,8 @@ RuleBackup::Profile RuleBackup::exportProfile(const QString &id,
     }
 
     QList<DestinationRule> destinations;
-    for (const ConnectionRule &rule : preferences.connectionRules.value_or(QList<ConnectionRule>{})) {
+    for (const ConnectionRule &rule :
+         preferences.connectionRules.value_or(QList<ConnectionRule>{})) {
         // Temporary rules never travel; neither do rules a reader would refuse.
         if (rule.profile != id || rule.expires || !isValidAppKey(rule.app)
             || !destinationHost(rule.host))
@@ -170,7 +170,7 @@ QString RuleBackup::suggestedFileName(const Calendar &calendar, Date date)
 namespace json {
 
 QJsonValue Codec<RuleBackup::DestinationRule>::encode(Encoder &encoder,
-                                                       const RuleBackup::DestinationRule &rule)
+                                                      const RuleBackup::DestinationRule &rule)
 {
     QJsonObject object;
     encoder.writeMember(object, u"app", rule.app);
@@ -190,8 +190,7 @@ bool Codec<RuleBackup::DestinationRule>::decode(Decoder &decoder, const QJsonVal
         return decoder.fail(u"is not an object"_s);
     const QJsonObject object = value.toObject();
     RuleBackup::DestinationRule rule;
-    const QStringView protocolKey = object.contains(u"protocol") ? u"protocol"
-                                                                  : u"networkProtocol";
+    const QStringView protocolKey = object.contains(u"protocol") ? u"protocol" : u"networkProtocol";
     if (!decoder.readMember(object, u"app", rule.app)
         || !decoder.readMember(object, u"host", rule.host)
         || !decoder.readMember(object, u"port", rule.port)

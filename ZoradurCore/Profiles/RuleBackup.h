@@ -165,6 +165,8 @@ struct RuleBackup
     // Reading: the size cap, the format and version, then `validate`. The failure's message
     // is the text to show.
     [[nodiscard]] static Result<RuleBackup> decode(const QByteArray &bytes);
+    // Reads a file the person picked, never more than one byte past the limit, then decodes.
+    [[nodiscard]] static Result<RuleBackup> readFile(const QString &path);
     // The first problem of content, as "Nothing was imported. " and its reason.
     [[nodiscard]] Result<void> validate() const;
 

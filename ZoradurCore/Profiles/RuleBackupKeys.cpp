@@ -49,7 +49,9 @@ QString trimmedDotsAndSpaces(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    const auto isTrimmed = [](QChar c) { return c == u'.' || c == u' '; };
+    const auto isTrimmed = [](QChar c) {
+        return c == u'.' || c == u' ';
+    };
     while (begin < end && isTrimmed(text.at(begin)))
         ++begin;
     while (end > begin && isTrimmed(text.at(end - 1)))

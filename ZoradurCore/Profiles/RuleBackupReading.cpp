@@ -10,6 +10,8 @@
 #include "FilterModel/HostName.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -33,7 +35,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("RuleBackup", text);
 }
 
-
 Result<void> invalid(const QString &reason)
 {
     return ruleBackupInvalid(reason);
@@ -51,7 +52,9 @@ QString trimmedSpaces(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    const auto isBlank = [](QChar c) { return c.isSpace() && !isLineBreak(c); };
+    const auto isBlank = [](QChar c) {
+        return c.isSpace() && !isLineBreak(c);
+    };
     while (begin < end && isBlank(text.at(begin)))
         ++begin;
     while (end > begin && isBlank(text.at(end - 1)))
@@ -85,10 +88,19 @@ Result<RuleBackup> RuleBackup::decode(const QByteArray &bytes)
     if (decoded->format != formatID)
         return Error{tr("This isn’t a Zoradur rules file.")};
     if (decoded->version != currentVersion)
-        return Error{tr("This rules file comes from a newer Zoradur. Update Zoradur to import it.")};
+        return Error{
+            tr("This rules file comes from a newer Zoradur. Update Zoradur to import it.")};
     if (const Result<void> checked = decoded->validate(); !checked)
         return checked.error();
     return decoded;
+}
+
+Result<RuleBackup> RuleBackup::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Error{tr("Couldn’t read “%1”.").arg(QFileInfo(path).fileName())};
+    return decode(file.read(maxFileBytes + 1));
 }
 
 Result<void> RuleBackup::validate() const
@@ -139,8 +151,8 @@ Result<void> RuleBackup::validate() const
             return invalid(tr("Profile “%1” has an icon Zoradur doesn’t know.").arg(profile.id));
 
         const QList<AppRule> apps = profile.apps.value_or(QList<AppRule>{});
-        const QList<DestinationRule> destinations = profile.destinations.value_or(
-                QList<DestinationRule>{});
+        const QList<DestinationRule> destinations =
+            profile.destinations.value_or(QList<DestinationRule>{});
         if (mapped == NetworkProfile::unrestricted.rawValue
             && (!apps.isEmpty() || !destinations.isEmpty()))
             return invalid(tr("Unrestricted can’t have rules."));
@@ -164,12 +176,14 @@ Result<void> RuleBackup::validate() const
             if (rule.direction && !directions.contains(*rule.direction))
                 return invalid(tr("“%1” isn’t a direction.").arg(*rule.direction));
             if (rule.networkProtocol && !protocols.contains(rule.networkProtocol->toLower()))
-                return invalid(tr("“%1” isn’t a protocol; use tcp or udp.").arg(*rule.networkProtocol));
+                return invalid(
+                    tr("“%1” isn’t a protocol; use tcp or udp.").arg(*rule.networkProtocol));
         }
         destinationTotal += destinations.size();
     }
     if (customProfiles > maxCustomProfiles)
-        return invalid(tr("The file has more than %1 profiles of your own.").arg(maxCustomProfiles));
+        return invalid(
+            tr("The file has more than %1 profiles of your own.").arg(maxCustomProfiles));
     if (destinationTotal > maxDestinationRules)
         return invalid(tr("The file has too many destination rules."));
 
@@ -202,7 +216,8 @@ Result<void> RuleBackup::validate() const
     for (const Schedule &schedule : fileSchedules) {
         const QString mapped = importProfileID(schedule.profile);
         if (!mappedIDs.contains(mapped) && !NetworkProfile{mapped}.isBuiltIn())
-            return invalid(tr("A schedule names “%1”, which isn’t in the file.").arg(schedule.profile));
+            return invalid(
+                tr("A schedule names “%1”, which isn’t in the file.").arg(schedule.profile));
         if (schedule.days.isEmpty()
             || !std::all_of(schedule.days.cbegin(), schedule.days.cend(),
                             [](const QString &day) { return weekdayNumber(day).has_value(); }))

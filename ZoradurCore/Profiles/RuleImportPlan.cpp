@@ -40,7 +40,8 @@ std::optional<QList<QString>> mergeSites(const std::optional<QList<QString>> &cu
             if (!fileEntries.contains(entry))
                 RuleImportPlan::addLine(RuleImportLine::Kind::removed, lineText(entry), lines);
         }
-        working.removeIf([&fileEntries](const QString &entry) { return !fileEntries.contains(entry); });
+        working.removeIf(
+            [&fileEntries](const QString &entry) { return !fileEntries.contains(entry); });
     }
     if (working.isEmpty())
         return std::nullopt;
@@ -61,16 +62,14 @@ QString RuleImportPlan::verdictWord(bool allowed)
                    : QCoreApplication::translate("RuleImportPlan", "Block", "Rule verdict");
 }
 
-std::optional<QList<QString>>
-RuleImportPlan::mergeBlockedHosts(const std::optional<QList<QString>> &current,
-                                  const std::optional<QList<QString>> &file,
-                                  const Normalizer &normalizer, QList<RuleImportLine> &lines,
-                                  RuleImportMode mode)
+std::optional<QList<QString>> RuleImportPlan::mergeBlockedHosts(
+    const std::optional<QList<QString>> &current, const std::optional<QList<QString>> &file,
+    const Normalizer &normalizer, QList<RuleImportLine> &lines, RuleImportMode mode)
 {
     const auto text = [](const QString &host) {
         return QCoreApplication::translate("RuleImportPlan", "Block %1 for every app",
                                            "Rules import preview")
-                .arg(host);
+            .arg(host);
     };
     return mergeSites(current, file, normalizer, text, lines, mode);
 }
@@ -88,7 +87,7 @@ QString RuleImportPlan::allowedSiteText(const QString &site)
 {
     return QCoreApplication::translate("RuleImportPlan", "Allow %1 past Protection",
                                        "Rules import preview")
-            .arg(site);
+        .arg(site);
 }
 
 bool RuleImportPlan::isUnkeptPermanentRule(const ConnectionRule &rule, const QSet<QUuid> &kept)
@@ -120,7 +119,8 @@ RuleImportPlan::DomainLists RuleImportPlan::sortedDomainLists(DomainLists lists)
     return lists;
 }
 
-QList<ProfileDefinition> RuleImportPlan::userDefinitions(const QList<ProfileDefinition> &definitions)
+QList<ProfileDefinition>
+RuleImportPlan::userDefinitions(const QList<ProfileDefinition> &definitions)
 {
     QList<ProfileDefinition> own = definitions;
     own.removeIf([](const ProfileDefinition &definition) {
@@ -129,8 +129,8 @@ QList<ProfileDefinition> RuleImportPlan::userDefinitions(const QList<ProfileDefi
     return own;
 }
 
-std::optional<qsizetype> RuleImportPlan::definitionIndex(const QList<ProfileDefinition> &definitions,
-                                                         const QString &id)
+std::optional<qsizetype>
+RuleImportPlan::definitionIndex(const QList<ProfileDefinition> &definitions, const QString &id)
 {
     for (qsizetype i = 0; i < definitions.size(); ++i) {
         if (definitions[i].id == id)

@@ -49,8 +49,12 @@ size_t qHash(const DestinationKey &key, size_t seed = 0)
 
 DestinationKey keyOf(const ConnectionRule &rule)
 {
-    return {rule.profile,   rule.app,       rule.host,
-            rule.port,      rule.direction, rule.transport,
+    return {rule.profile,
+            rule.app,
+            rule.host,
+            rule.port,
+            rule.direction,
+            rule.transport,
             rule.exact.value_or(false)};
 }
 
@@ -128,7 +132,8 @@ private:
     void forEachTakenProfile(Visit visit) const
     {
         for (const RuleBackup::Profile &profile : m_backup.profiles) {
-            const auto mapped = m_plan.profileMap.constFind(RuleBackup::importProfileID(profile.id));
+            const auto mapped =
+                m_plan.profileMap.constFind(RuleBackup::importProfileID(profile.id));
             if (mapped != m_plan.profileMap.cend())
                 visit(profile, *mapped);
         }
@@ -152,9 +157,8 @@ private:
         m_plan.profileMap.insert(id, id);
         if (m_mode == RuleImportMode::merge && !profile.name && !profile.symbol)
             return;
-        const std::optional<QString> newName = trimmedName.isEmpty()
-                ? std::nullopt
-                : std::optional<QString>(trimmedName);
+        const std::optional<QString> newName =
+            trimmedName.isEmpty() ? std::nullopt : std::optional<QString>(trimmedName);
         QList<ProfileDefinition> all = definitions();
         const std::optional<qsizetype> index = RuleImportPlan::definitionIndex(all, id);
         const std::optional<QString> currentName = index ? all[*index].name : std::nullopt;
@@ -182,7 +186,7 @@ private:
             if (NetworkProfile{definition.id}.isBuiltIn())
                 continue;
             const bool sameName = !fileKey.isEmpty() && definition.name
-                    && NetworkProfile::nameKey(*definition.name) == fileKey;
+                && NetworkProfile::nameKey(*definition.name) == fileKey;
             if (definition.id != id && !sameName)
                 continue;
             m_plan.profileMap.insert(id, definition.id);
@@ -200,14 +204,14 @@ private:
             return;
         }
 
-        const bool roomLeft = RuleImportPlan::userDefinitions(all).size()
-                < ProfileEditing::maxCustomProfiles;
+        const bool roomLeft =
+            RuleImportPlan::userDefinitions(all).size() < ProfileEditing::maxCustomProfiles;
         if (roomLeft && ProfileEditing::validatedName(trimmedName, std::nullopt, all).ok()) {
             // Long ids from outside are not kept: they are ours to bound.
             constexpr qsizetype longestKeptID = 40;
             const bool idTaken = RuleImportPlan::definitionIndex(all, id).has_value();
-            const QString newID = idTaken || id.size() > longestKeptID ? m_makeProfileID(result())
-                                                                      : id;
+            const QString newID =
+                idTaken || id.size() > longestKeptID ? m_makeProfileID(result()) : id;
             all.append(ProfileDefinition{newID, trimmedName, profile.symbol});
             storeDefinitions(all);
             m_plan.profileMap.insert(id, newID);
@@ -221,13 +225,14 @@ private:
     {
         if (!m_backup.fallbackProfile)
             return;
-        const auto mapped = m_plan.profileMap.constFind(
-                RuleBackup::importProfileID(*m_backup.fallbackProfile));
+        const auto mapped =
+            m_plan.profileMap.constFind(RuleBackup::importProfileID(*m_backup.fallbackProfile));
         if (mapped == m_plan.profileMap.cend() || result().fallbackProfile == *mapped)
             return;
         result().fallbackProfile = *mapped;
         line(Kind::changed,
-             QCoreApplication::translate("RuleImportPlan", "Default profile: %1").arg(title(*mapped)));
+             QCoreApplication::translate("RuleImportPlan", "Default profile: %1")
+                 .arg(title(*mapped)));
     }
 
     void removeProfilesNotInFile()
@@ -245,20 +250,21 @@ private:
     {
         forEachTakenProfile([this](const RuleBackup::Profile &profile, const QString &target) {
             if (profile.options) {
-                const bool hasEntry = result().profileOptions
-                        && result().profileOptions->contains(target);
+                const bool hasEntry =
+                    result().profileOptions && result().profileOptions->contains(target);
                 if (!hasEntry || result().profileOptions->value(target) != *profile.options) {
                     if (!result().profileOptions)
                         result().profileOptions.emplace();
                     result().profileOptions->insert(target, *profile.options);
-                    line(Kind::changed, QCoreApplication::translate("RuleImportPlan",
-                                                                    "Profile settings: %1")
-                                                .arg(title(target)));
+                    line(Kind::changed,
+                         QCoreApplication::translate("RuleImportPlan", "Profile settings: %1")
+                             .arg(title(target)));
                 }
             }
 
             QMap<QString, bool> current = result().rules.value(target);
-            QList<RuleBackup::AppRule> fileRules = profile.apps.value_or(QList<RuleBackup::AppRule>{});
+            QList<RuleBackup::AppRule> fileRules =
+                profile.apps.value_or(QList<RuleBackup::AppRule>{});
             std::stable_sort(fileRules.begin(), fileRules.end(),
                              [](const RuleBackup::AppRule &a, const RuleBackup::AppRule &b) {
                                  return TextOrder::less(a.app, b.app);
@@ -273,8 +279,8 @@ private:
                     line(Kind::changed,
                          tr("%1 %2 in %3, was %4",
                             "Rules import preview: verdict, app, profile, old verdict")
-                                 .arg(RuleImportPlan::verdictWord(rule.allow), app(rule.app),
-                                      title(target), RuleImportPlan::verdictWord(*found)));
+                             .arg(RuleImportPlan::verdictWord(rule.allow), app(rule.app),
+                                  title(target), RuleImportPlan::verdictWord(*found)));
                 }
                 current.insert(rule.app, rule.allow);
             }
@@ -296,7 +302,7 @@ private:
     QString appRuleText(bool allowed, const QString &key, const QString &profile) const
     {
         return tr("%1 %2 in %3", "Rules import preview: verdict, app, profile")
-                .arg(RuleImportPlan::verdictWord(allowed), app(key), title(profile));
+            .arg(RuleImportPlan::verdictWord(allowed), app(key), title(profile));
     }
 
     void removeAppRulesOfOtherProfiles()
@@ -315,7 +321,7 @@ private:
                                 const QString &profile) const
     {
         return tr("%1 %2 for %3 in %4", "Rules import preview: verdict, destination, app, profile")
-                .arg(RuleImportPlan::verdictWord(allowed), destination, app(appKey), title(profile));
+            .arg(RuleImportPlan::verdictWord(allowed), destination, app(appKey), title(profile));
     }
 
     void importDestinationRules()
@@ -334,11 +340,11 @@ private:
                 if (!host)
                     continue;
                 const QString protocol = fileRule.networkProtocol.value_or(QString()).toLower();
-                const std::optional<QString> transport = protocol == "tcp"_L1 || protocol == "udp"_L1
-                        ? std::optional<QString>(protocol)
-                        : std::nullopt;
+                const std::optional<QString> transport =
+                    protocol == "tcp"_L1 || protocol == "udp"_L1 ? std::optional<QString>(protocol)
+                                                                 : std::nullopt;
                 const bool exact = fileRule.exact.value_or(false) && !isAddressLiteral(*host)
-                        && !host->contains(u'/');
+                    && !host->contains(u'/');
                 const DestinationKey key{target,
                                          fileRule.app,
                                          *host,
@@ -354,9 +360,9 @@ private:
                              tr("%1 %2 for %3 in %4, was %5",
                                 "Rules import preview: verdict, destination, app, profile, old "
                                 "verdict")
-                                     .arg(RuleImportPlan::verdictWord(fileRule.allow), destination,
-                                          app(fileRule.app), title(target),
-                                          RuleImportPlan::verdictWord(rule.allowed)));
+                                 .arg(RuleImportPlan::verdictWord(fileRule.allow), destination,
+                                      app(fileRule.app), title(target),
+                                      RuleImportPlan::verdictWord(rule.allowed)));
                         rule.allowed = fileRule.allow;
                     }
                     kept.insert(rule.id);
@@ -375,15 +381,16 @@ private:
                 rules.append(created);
                 index.insert(key, rules.size() - 1);
                 kept.insert(created.id);
-                line(Kind::added, destinationRuleText(fileRule.allow, destination, key.app, target));
+                line(Kind::added,
+                     destinationRuleText(fileRule.allow, destination, key.app, target));
             }
         });
         if (replacing()) {
             for (const ConnectionRule &rule : std::as_const(rules)) {
                 if (RuleImportPlan::isUnkeptPermanentRule(rule, kept))
-                    line(Kind::removed, destinationRuleText(rule.allowed,
-                                                            destinationText(rule.host, rule.port),
-                                                            rule.app, rule.profile));
+                    line(Kind::removed,
+                         destinationRuleText(rule.allowed, destinationText(rule.host, rule.port),
+                                             rule.app, rule.profile));
             }
             rules.removeIf([&kept](const ConnectionRule &rule) {
                 return RuleImportPlan::isUnkeptPermanentRule(rule, kept);
@@ -398,26 +405,28 @@ private:
     void importSites()
     {
         const std::optional<RuleBackup::EveryApp> &everyApp = m_backup.everyApp;
-        const auto domainEntry = [](const QString &text) { return DomainPolicy::entry(text); };
+        const auto domainEntry = [](const QString &text) {
+            return DomainPolicy::entry(text);
+        };
         result().blockedHosts = RuleImportPlan::mergeBlockedHosts(
-                result().blockedHosts, everyApp ? everyApp->blocked : std::nullopt, domainEntry,
-                m_plan.lines, m_mode);
+            result().blockedHosts, everyApp ? everyApp->blocked : std::nullopt, domainEntry,
+            m_plan.lines, m_mode);
         result().allowedSites = RuleImportPlan::mergeAllowedSites(
-                result().allowedSites, everyApp ? everyApp->allowedSites : std::nullopt,
-                m_plan.lines, m_mode);
+            result().allowedSites, everyApp ? everyApp->allowedSites : std::nullopt, m_plan.lines,
+            m_mode);
     }
 
     void importExceptions()
     {
-        RuleImportPlan::DomainLists lists = result().domainExceptions.value_or(
-                RuleImportPlan::DomainLists{});
+        RuleImportPlan::DomainLists lists =
+            result().domainExceptions.value_or(RuleImportPlan::DomainLists{});
         const auto text = [this](const QString &appKey, const QString &domain) {
             return tr("Let %1 reach %2 despite the blocklist").arg(app(appKey), domain);
         };
         QSet<QString> keys;
         const QList<RuleBackup::Exception> fileExceptions = m_backup.everyApp
-                ? m_backup.everyApp->exceptions.value_or(QList<RuleBackup::Exception>{})
-                : QList<RuleBackup::Exception>{};
+            ? m_backup.everyApp->exceptions.value_or(QList<RuleBackup::Exception>{})
+            : QList<RuleBackup::Exception>{};
         for (const RuleBackup::Exception &exception : fileExceptions) {
             for (const QString &entry : exception.domains) {
                 const std::optional<QString> domain = DomainPolicy::entry(entry);
@@ -453,19 +462,19 @@ private:
     QString scheduleLabel(const ProfileSchedule &schedule) const
     {
         return tr("%1: %2", "Rules import preview: a profile and its schedule")
-                .arg(title(schedule.profile), schedule.summary(m_calendar, m_calendar.locale()));
+            .arg(title(schedule.profile), schedule.summary(m_calendar, m_calendar.locale()));
     }
 
     void importSchedules()
     {
-        QList<ProfileSchedule> schedules = result().profileSchedules.value_or(
-                QList<ProfileSchedule>{});
+        QList<ProfileSchedule> schedules =
+            result().profileSchedules.value_or(QList<ProfileSchedule>{});
         const char *scheduleComment = "Rules import preview: a schedule";
         QSet<QUuid> kept;
         for (const RuleBackup::Schedule &fileSchedule :
              m_backup.schedules.value_or(QList<RuleBackup::Schedule>{})) {
-            const auto target = m_plan.profileMap.constFind(
-                    RuleBackup::importProfileID(fileSchedule.profile));
+            const auto target =
+                m_plan.profileMap.constFind(RuleBackup::importProfileID(fileSchedule.profile));
             const std::optional<qint64> start = RuleBackup::clockMinutes(fileSchedule.start);
             const std::optional<qint64> end = RuleBackup::clockMinutes(fileSchedule.end);
             if (target == m_plan.profileMap.cend() || !start || !end)
@@ -477,24 +486,24 @@ private:
             }
             days = normalizedDays(days);
             const bool enabled = fileSchedule.on.value_or(true);
-            const auto same = std::find_if(schedules.begin(), schedules.end(),
-                                           [&](const ProfileSchedule &schedule) {
-                                               return schedule.profile == *target
-                                                   && normalizedDays(schedule.days) == days
-                                                   && schedule.start == *start
-                                                   && schedule.end == *end;
-                                           });
+            const auto same = std::find_if(
+                schedules.begin(), schedules.end(), [&](const ProfileSchedule &schedule) {
+                    return schedule.profile == *target && normalizedDays(schedule.days) == days
+                        && schedule.start == *start && schedule.end == *end;
+                });
             if (same != schedules.end()) {
                 if (same->enabled != enabled) {
                     same->enabled = enabled;
-                    line(Kind::changed, (enabled ? tr("Turn on %1", scheduleComment)
-                                                 : tr("Turn off %1", scheduleComment))
-                                                .arg(scheduleLabel(*same)));
+                    line(Kind::changed,
+                         (enabled ? tr("Turn on %1", scheduleComment)
+                                  : tr("Turn off %1", scheduleComment))
+                             .arg(scheduleLabel(*same)));
                 }
                 kept.insert(same->id);
                 continue;
             }
-            const ProfileSchedule created{QUuid::createUuid(), *target, days, *start, *end, enabled};
+            const ProfileSchedule created{
+                QUuid::createUuid(), *target, days, *start, *end, enabled};
             schedules.append(created);
             kept.insert(created.id);
             line(Kind::added, tr("Schedule %1", scheduleComment).arg(scheduleLabel(created)));
@@ -502,7 +511,8 @@ private:
         if (replacing()) {
             for (const ProfileSchedule &schedule : std::as_const(schedules)) {
                 if (RuleImportPlan::isUnkeptSchedule(schedule, kept))
-                    line(Kind::removed, tr("Schedule %1", scheduleComment).arg(scheduleLabel(schedule)));
+                    line(Kind::removed,
+                         tr("Schedule %1", scheduleComment).arg(scheduleLabel(schedule)));
             }
             schedules.removeIf([&kept](const ProfileSchedule &schedule) {
                 return RuleImportPlan::isUnkeptSchedule(schedule, kept);
@@ -519,8 +529,8 @@ private:
         if (!m_backup.newApps)
             return;
         const QString word = *m_backup.newApps == "allow"_L1 && m_backup.alertNewApps == true
-                ? u"alert"_s
-                : *m_backup.newApps;
+            ? u"alert"_s
+            : *m_backup.newApps;
         const std::optional<NewAppPolicy::Mode> mode = fromRawValue<NewAppPolicy::Mode>(word);
         if (!mode || *mode == result().defaultNewAppMode())
             return;
@@ -578,9 +588,9 @@ private:
 
 } // namespace
 
-RuleImportPlan RuleImportPlan::preview(const RuleBackup &backup, const SavedPreferences &preferences,
-                                       RuleImportMode mode, const AppName &appName,
-                                       const Calendar &calendar,
+RuleImportPlan RuleImportPlan::preview(const RuleBackup &backup,
+                                       const SavedPreferences &preferences, RuleImportMode mode,
+                                       const AppName &appName, const Calendar &calendar,
                                        const ProfileIDMaker &makeProfileID)
 {
     return Builder(backup, preferences, mode, appName, calendar, makeProfileID).build();

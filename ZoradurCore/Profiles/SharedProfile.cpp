@@ -29,7 +29,8 @@ Error noRules()
 
 Error badNameOrRules()
 {
-    return invalid(QT_TRANSLATE_NOOP("SharedProfile", "The profile name or app rules are invalid."));
+    return invalid(
+        QT_TRANSLATE_NOOP("SharedProfile", "The profile name or app rules are invalid."));
 }
 
 } // namespace
@@ -41,10 +42,9 @@ Result<SharedProfile> SharedProfile::make(const QString &profileID,
         return noRules();
     const RuleBackup backup = RuleBackup::make(preferences, Date{});
     const QString fileID = RuleBackup::exportProfileID(profileID);
-    const auto entry = std::find_if(backup.profiles.cbegin(), backup.profiles.cend(),
-                                    [&fileID](const RuleBackup::Profile &profile) {
-                                        return profile.id == fileID;
-                                    });
+    const auto entry = std::find_if(
+        backup.profiles.cbegin(), backup.profiles.cend(),
+        [&fileID](const RuleBackup::Profile &profile) { return profile.id == fileID; });
     if (entry == backup.profiles.cend())
         return noRules();
     SharedProfile shared;
@@ -70,14 +70,14 @@ Result<SharedProfile> SharedProfile::read(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return Error{QCoreApplication::translate("SharedProfile", "The file “%1” doesn’t exist.")
-                             .arg(info.fileName())};
+                         .arg(info.fileName())};
     if (!info.isFile())
-        return Error{QCoreApplication::translate("RuleBackup",
-                                                 "This rules file is damaged or incomplete.")};
+        return Error{
+            QCoreApplication::translate("RuleBackup", "This rules file is damaged or incomplete.")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error{QCoreApplication::translate("SharedProfile", "Couldn’t open “%1”: %2")
-                             .arg(info.fileName(), file.errorString())};
+                         .arg(info.fileName(), file.errorString())};
     const QByteArray bytes = file.read(maxFileBytes + 1);
     return decode(bytes);
 }
@@ -98,9 +98,8 @@ Result<void> SharedProfile::validate() const
 {
     if (format != formatID || version != currentVersion)
         return invalid(QT_TRANSLATE_NOOP("SharedProfile", "This profile format is unsupported."));
-    const bool hasControl = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control;
-    });
+    const bool hasControl = std::any_of(
+        name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (name.trimmed().isEmpty() || name.trimmed() != name || hasControl
         || UserCharacters::count(name) > ProfileEditing::maxNameLength)
         return badNameOrRules();
@@ -122,8 +121,8 @@ QString SharedProfile::availableName(const SavedPreferences &preferences) const
     QSet<QString> taken{u"essentials"_s, u"work"_s, u"unrestricted"_s};
     for (const NetworkProfile &profile : preferences.profiles())
         taken.insert(NetworkProfile::nameKey(preferences.profileTitle(profile.rawValue)));
-    const QList<ProfileDefinition> definitions = preferences.profileDefinitions.value_or(
-            QList<ProfileDefinition>{});
+    const QList<ProfileDefinition> definitions =
+        preferences.profileDefinitions.value_or(QList<ProfileDefinition>{});
 
     constexpr int lastSuffix = 15;
     QString candidate = name;
@@ -132,8 +131,8 @@ QString SharedProfile::availableName(const SavedPreferences &preferences) const
             && ProfileEditing::validatedName(candidate, std::nullopt, definitions).ok())
             return candidate;
         const QString suffix = u" "_s + QString::number(counter);
-        candidate = UserCharacters::prefix(name, ProfileEditing::maxNameLength - suffix.size())
-                + suffix;
+        candidate =
+            UserCharacters::prefix(name, ProfileEditing::maxNameLength - suffix.size()) + suffix;
         if (counter == lastSuffix)
             return candidate;
     }
@@ -145,8 +144,8 @@ Result<QString> SharedProfile::add(const QString &chosenName, SavedPreferences &
         return checked.error();
     SavedPreferences copy = preferences;
     const QString id = ProfileEditing::makeProfileID(copy);
-    const Result<NetworkProfile> created = ProfileEditing::create(copy, chosenName, symbol,
-                                                                  std::nullopt, id);
+    const Result<NetworkProfile> created =
+        ProfileEditing::create(copy, chosenName, symbol, std::nullopt, id);
     if (!created)
         return created.error();
     copy.setNewAppMode(id, newApps);
@@ -160,10 +159,10 @@ Result<QString> SharedProfile::add(const QString &chosenName, SavedPreferences &
         if (!copy.connectionRules)
             copy.connectionRules.emplace();
         for (const RuleBackup::DestinationRule &rule : destinations) {
-            copy.connectionRules->append(ConnectionRule::make(
-                    rule.app, rule.host, rule.port.value_or(QString()),
-                    rule.direction.value_or(u"any"_s), rule.allow, id, std::nullopt,
-                    rule.networkProtocol, rule.exact));
+            copy.connectionRules->append(
+                ConnectionRule::make(rule.app, rule.host, rule.port.value_or(QString()),
+                                     rule.direction.value_or(u"any"_s), rule.allow, id,
+                                     std::nullopt, rule.networkProtocol, rule.exact));
         }
     }
     preferences = std::move(copy);

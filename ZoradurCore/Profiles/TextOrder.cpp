@@ -1,6 +1,5 @@
 #include "TextOrder.h"
 
-
 #include <algorithm>
 
 namespace zoradur::TextOrder {

@@ -3,7 +3,6 @@
 #include "FilterModel/AddressRange.h"
 #include "FilterModel/HostName.h"
 
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -18,9 +17,9 @@ namespace {
 // Names every hosts file maps to the loopback address; never taken and, in hosts lines,
 // not worth counting as skipped.
 constexpr std::array<QStringView, 12> ignoredNames{
-    u"localhost",       u"localhost.localdomain", u"local",          u"broadcasthost",
-    u"ip6-localhost",   u"ip6-loopback",          u"ip6-localnet",   u"ip6-mcastprefix",
-    u"ip6-allnodes",    u"ip6-allrouters",        u"ip6-allhosts",   u"0.0.0.0",
+    u"localhost",     u"localhost.localdomain", u"local",        u"broadcasthost",
+    u"ip6-localhost", u"ip6-loopback",          u"ip6-localnet", u"ip6-mcastprefix",
+    u"ip6-allnodes",  u"ip6-allrouters",        u"ip6-allhosts", u"0.0.0.0",
 };
 
 constexpr qsizetype utf8PieceBytes = 1 << 20;
@@ -37,6 +36,9 @@ bool isBlank(QChar c)
 
 bool isLineBreak(char16_t c)
 {
+    // Printable ASCII first: nearly every character of a list, settled by one comparison.
+    if (c > u'\r' && c < 0x85)
+        return false;
     return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || c == 0x85 || c == 0x2028
         || c == 0x2029;
 }
@@ -164,11 +166,25 @@ public:
 
     BlocklistParser::Parsed finish()
     {
-        return {sortedDistinct(std::move(domains)), sortedDistinct(std::move(addresses)),
-                skipped};
+        return {sortedDistinct(std::move(domains)), sortedDistinct(std::move(addresses)), skipped};
     }
 
 private:
+    QString m_lastAddress;
+
+    // A hosts file maps every line to the same address or two: the last one that read as an
+    // address is remembered rather than parsed again on each line.
+    bool isHostsAddress(QStringView field)
+    {
+        if (field == m_lastAddress)
+            return true;
+        const bool mayBeAddress = field.contains(u':') || isDigitsAndDots(field);
+        if (!mayBeAddress || !AddressRange::addressBytes(field))
+            return false;
+        m_lastAddress = field.toString();
+        return true;
+    }
+
     void domainRule(QStringView rule)
     {
         qsizetype end = 0;
@@ -190,7 +206,9 @@ private:
     {
         QStringView first;
         QStringView rest;
-        const auto isFieldBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+        const auto isFieldBlank = [](QChar c) {
+            return c == u' ' || c == u'\t';
+        };
         const auto split = std::find_if(text.begin(), text.end(), isFieldBlank);
         first = text.first(split - text.begin());
         rest = text.sliced(split - text.begin());
@@ -199,8 +217,7 @@ private:
                 ++skipped;
             return;
         }
-        const bool mayBeAddress = first.contains(u':') || isDigitsAndDots(first);
-        if (!mayBeAddress || !AddressRange::addressBytes(first)) {
+        if (!isHostsAddress(first)) {
             ++skipped;
             return;
         }

@@ -48,8 +48,8 @@ QString BlocklistStatus::Row::statusText(Date now, const QLocale &locale) const
         .arg(locale.toString(entries), RelativeTime::named(*updated, now, locale));
 }
 
-BlocklistStatus::BlocklistStatus(const SavedPreferences &preferences,
-                                 const ProtectionState &state, std::optional<bool> filterActive)
+BlocklistStatus::BlocklistStatus(const SavedPreferences &preferences, const ProtectionState &state,
+                                 std::optional<bool> filterActive)
     : filterActive(filterActive)
 {
     if (!preferences.blocklistSubscriptions)

@@ -31,6 +31,16 @@ QString BlocklistSubscription::failureText(Failure failure)
     return {};
 }
 
+bool BlocklistSubscription::isWellFormedID(QStringView id)
+{
+    constexpr qsizetype hexDigits = 8;
+    if (!id.startsWith(u"sub-") || id.size() != 4 + hexDigits)
+        return false;
+    return std::all_of(id.begin() + 4, id.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
 std::optional<QUrl> BlocklistSubscription::checkedURL(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);

@@ -45,15 +45,18 @@ struct BlocklistSubscription
     // The sentence shown for a refused add.
     [[nodiscard]] static QString failureText(Failure failure);
 
+    // "sub-" and eight lower-case hexadecimal digits, as add() makes them.
+    [[nodiscard]] static bool isWellFormedID(QStringView id);
+
     // The address as an absolute https URL without user or password; none otherwise. Only
     // https: a list fetched in the clear could be altered on its way.
     [[nodiscard]] static std::optional<QUrl> checkedURL(const QString &text);
 
     // Adds a subscription at the end of the settings' list, which is left unchanged when the
     // address is refused, already there or the list is full (failureText of the reason).
-    [[nodiscard]] static Result<BlocklistSubscription>
-    add(const QString &address, const std::optional<QString> &name,
-        SavedPreferences &preferences, Date now);
+    [[nodiscard]] static Result<BlocklistSubscription> add(const QString &address,
+                                                           const std::optional<QString> &name,
+                                                           SavedPreferences &preferences, Date now);
     // Whether a subscription with this id was there to remove.
     static bool remove(const QString &id, SavedPreferences &preferences);
     // Whether a subscription with this id was found. On clears the flag rather than storing

@@ -72,9 +72,9 @@ Result<ProtectCommand> parseSet(bool on, const QStringList &options)
         given.append(ProtectCommand::Part::trackers);
     }
     QList<ProtectCommand::Part> parts;
-    for (const ProtectCommand::Part part : {ProtectCommand::Part::threats,
-                                            ProtectCommand::Part::trackers,
-                                            ProtectCommand::Part::agents}) {
+    for (const ProtectCommand::Part part :
+         {ProtectCommand::Part::threats, ProtectCommand::Part::trackers,
+          ProtectCommand::Part::agents}) {
         if (given.contains(part))
             parts.append(part);
     }
@@ -137,8 +137,7 @@ bool ProtectCommand::apply(SavedPreferences &preferences) const
         for (const Part part : set->parts) {
             switch (part) {
             case Part::threats:
-                preferences.protectThreats =
-                    set->on ? std::nullopt : std::optional<bool>(false);
+                preferences.protectThreats = set->on ? std::nullopt : std::optional<bool>(false);
                 break;
             case Part::trackers:
                 preferences.protectTrackers = set->on ? std::optional<bool>(true) : std::nullopt;

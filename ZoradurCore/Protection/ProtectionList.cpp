@@ -22,8 +22,8 @@ QList<ProtectionList> makeThreats()
     const QUrl tamrel(u"https://tamrel.example/dns-blocklists"_s);
     return {
         {u"tamrel-tif-mini"_s, u"Tamrel Threat Intelligence Feeds"_s,
-         QUrl(u"https://tamrel.example/dns-blocklists/wildcard/tif.mini-onlydomains.txt"_s),
-         tamrel, u"GPL-3.0"_s, Category::threat, Group::threats, 50'000},
+         QUrl(u"https://tamrel.example/dns-blocklists/wildcard/tif.mini-onlydomains.txt"_s), tamrel,
+         u"GPL-3.0"_s, Category::threat, Group::threats, 50'000},
         {u"tamrel-tif-ips"_s, u"Tamrel Threat Intelligence Feeds (IPs)"_s,
          QUrl(u"https://tamrel.example/dns-blocklists/ips/tif.txt"_s), tamrel, u"GPL-3.0"_s,
          Category::threat, Group::threats, 5'000},
@@ -57,17 +57,21 @@ QList<ProtectionList> makeTrackers()
 
 } // namespace
 
-std::optional<ProtectionList> ProtectionList::fromSubscription(const BlocklistSubscription &subscription)
+std::optional<ProtectionList>
+ProtectionList::fromSubscription(const BlocklistSubscription &subscription)
 {
+    // The id names the list's file: one that is not as the app makes them, from an edited or
+    // imported settings file, is refused like a broken address.
     const std::optional<QUrl> url = BlocklistSubscription::checkedURL(subscription.url);
-    if (!url)
+    if (!url || !BlocklistSubscription::isWellFormedID(subscription.id))
         return std::nullopt;
     return ProtectionList{
         subscription.id,
         subscription.name,
         *url,
         *url,
-        QCoreApplication::translate("ProtectionList", "Your subscription; terms are the publisher’s",
+        QCoreApplication::translate("ProtectionList",
+                                    "Your subscription; terms are the publisher’s",
                                     "Protection: the licence line of a blocklist the person added"),
         ProtectionCategory::blocklist,
         Group::subscriptions,

@@ -20,9 +20,8 @@ QString ProtectionNoticeLimiter::key(const QString &app, const QString &host)
 bool ProtectionNoticeLimiter::consult(const QString &app, const QString &host, Date now,
                                       const Calendar &calendar)
 {
-    sent.removeIf([&](const auto &entry) {
-        return now.secondsSince(entry.value()) >= lifetimeSeconds;
-    });
+    sent.removeIf(
+        [&](const auto &entry) { return now.secondsSince(entry.value()) >= lifetimeSeconds; });
     const QString noticeKey = key(app, host);
     const auto found = sent.constFind(noticeKey);
     if (found != sent.constEnd() && calendar.localDate(*found) == calendar.localDate(now))

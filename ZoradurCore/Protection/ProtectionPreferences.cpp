@@ -46,8 +46,8 @@ ProtectionSettings ProtectionPreferences::settings(const SavedPreferences &prefe
     settings.trackers = trackers(preferences);
     settings.agentGuard = agentGuard(preferences);
     if (preferences.agentGuardUploadMB) {
-        const qint64 megabytes = std::clamp(*preferences.agentGuardUploadMB,
-                                            minimumUploadLimitMB, maximumUploadLimitMB);
+        const qint64 megabytes =
+            std::clamp(*preferences.agentGuardUploadMB, minimumUploadLimitMB, maximumUploadLimitMB);
         settings.uploadLimit = static_cast<quint64>(megabytes) * bytesPerMegabyte;
     } else {
         settings.uploadLimit = ProtectionSettings::defaultUploadLimit;

@@ -24,8 +24,15 @@ ProtectionStatus ProtectionStatus::make(const SavedPreferences &preferences,
 {
     ProtectionStatus status;
     for (const ProtectionList &list : ProtectionLists::active(preferences)) {
-        List row{list.id, list.name, rawValue(list.category), list.licence,
-                 list.url.toString(QUrl::FullyEncoded), 0, {}, {}, {}};
+        List row{list.id,
+                 list.name,
+                 rawValue(list.category),
+                 list.licence,
+                 list.url.toString(QUrl::FullyEncoded),
+                 0,
+                 {},
+                 {},
+                 {}};
         if (const auto found = states.constFind(list.id); found != states.constEnd()) {
             row.entries = found->entries;
             row.updated = found->updated;

@@ -61,9 +61,9 @@ struct ProtectionStatus
     QStringList allowedSites;
     QList<List> lists;
 
-    [[nodiscard]] static ProtectionStatus
-    make(const SavedPreferences &preferences, std::optional<bool> filterActive,
-         const QMap<QString, ProtectionListState> &states);
+    [[nodiscard]] static ProtectionStatus make(const SavedPreferences &preferences,
+                                               std::optional<bool> filterActive,
+                                               const QMap<QString, ProtectionListState> &states);
 
     bool operator==(const ProtectionStatus &) const = default;
 

@@ -127,11 +127,14 @@ bool ProtectionNotice::isWorthNotifying(ProtectionDetail::Kind kind, double ageS
     return kind != ProtectionDetail::Kind::tracker && ageSeconds < noticeWindowSeconds;
 }
 
-ProtectionNotice ProtectionNotice::make(const ProtectionDetail &detail,
-                                        const QString &appDisplayName)
+NotificationRequest ProtectionNotice::request(const ProtectionDetail &detail,
+                                              const QString &appDisplayName)
 {
-    return {u"protection-"_s + detail.host, ProtectionText::title(detail, appDisplayName),
-            ProtectionText::body(detail)};
+    return {u"protection-"_s + detail.host,
+            ProtectionText::title(detail, appDisplayName),
+            ProtectionText::body(detail),
+            category,
+            {{u"open"_s, opensPage}, {u"blocked"_s, true}}};
 }
 
 } // namespace zoradur

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterModel/ProtectionDetail.h"
+#include "Platform/Notifier.h"
 
 #include <QString>
 
@@ -25,24 +26,19 @@ namespace ProtectionText {
 
 } // namespace ProtectionText
 
-// A notice about one block, ready to post. Every notice about one host carries the same
-// identifier, so a newer one replaces the older.
-struct ProtectionNotice
-{
-    static inline const QString category = QStringLiteral("protection");
-    // The page the main window opens when the notice is clicked.
-    static inline const QString opensPage = QStringLiteral("Connections");
+// The notice about one block, as the Protection model posts it.
+namespace ProtectionNotice {
 
-    QString identifier;
-    QString title;
-    QString body;
+inline const QString category = QStringLiteral("protection");
+// The page the main window opens when the notice is clicked.
+inline const QString opensPage = QStringLiteral("Connections");
 
-    // Blocks worth telling the person about: not trackers, and not older than an hour.
-    [[nodiscard]] static bool isWorthNotifying(ProtectionDetail::Kind kind, double ageSeconds);
-    [[nodiscard]] static ProtectionNotice make(const ProtectionDetail &detail,
-                                               const QString &appDisplayName);
+// Blocks worth telling the person about: not trackers, and not older than an hour.
+[[nodiscard]] bool isWorthNotifying(ProtectionDetail::Kind kind, double ageSeconds);
+// Every notice about one host carries the same identifier, so a newer one replaces the older.
+[[nodiscard]] NotificationRequest request(const ProtectionDetail &detail,
+                                          const QString &appDisplayName);
 
-    bool operator==(const ProtectionNotice &) const = default;
-};
+} // namespace ProtectionNotice
 
 } // namespace zoradur

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -32,9 +34,8 @@ QString tooLargeText(qint64 cap)
 
 qint64 capOf(const ProtectionList &list)
 {
-    return list.group == ProtectionList::Group::subscriptions
-        ? BlocklistSubscription::maximumBytes
-        : ProtectionUpdater::maximumBytes;
+    return list.group == ProtectionList::Group::subscriptions ? BlocklistSubscription::maximumBytes
+                                                              : ProtectionUpdater::maximumBytes;
 }
 
 QString shrankText(qint64 entries, qint64 previous)
@@ -54,8 +55,7 @@ const QByteArray ProtectionUpdater::userAgent = "Zoradur (+https://zoradur.examp
 ProtectionUpdater::ProtectionUpdater(QString directory, std::shared_ptr<HttpFetch> fetch)
     : m_directory(std::move(directory))
     , m_fetch(std::move(fetch))
-{
-}
+{ }
 
 QString ProtectionUpdater::defaultDirectory(const Paths &paths)
 {
@@ -75,6 +75,15 @@ QString ProtectionUpdater::indexFile() const
 QString ProtectionUpdater::listFile(const QString &listID) const
 {
     return m_directory + u'/' + listID + u".txt"_s;
+}
+
+bool ProtectionUpdater::isSafeListID(QStringView listID)
+{
+    constexpr qsizetype longest = 64;
+    return !listID.isEmpty() && listID.size() <= longest && listID.front() != u'-'
+        && std::all_of(listID.begin(), listID.end(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+           });
 }
 
 ProtectionState ProtectionUpdater::loadState() const
@@ -102,6 +111,8 @@ ProtectionState ProtectionUpdater::update(const QList<ProtectionList> &lists, bo
 {
     ProtectionState state = loadState();
     for (const ProtectionList &list : lists) {
+        if (!isSafeListID(list.id))
+            continue;
         ProtectionListState listState = state.lists.value(list.id);
         attempt(list, listState, force, now);
         state.lists.insert(list.id, listState);
@@ -110,18 +121,19 @@ ProtectionState ProtectionUpdater::update(const QList<ProtectionList> &lists, bo
     return state;
 }
 
-void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState &state,
-                                bool force, Date now) const
+void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState &state, bool force,
+                                Date now) const
 {
     const QString file = listFile(list.id);
     const bool hasFile = QFile::exists(file);
     const double wait = state.retrySoon == true ? retryDueAfter : dueAfter;
-    const bool due = force || !hasFile || !state.checked || now.secondsSince(*state.checked) >= wait;
+    const bool due =
+        force || !hasFile || !state.checked || now.secondsSince(*state.checked) >= wait;
     if (!due)
         return;
 
-    HttpRequest request{list.url, {{"User-Agent", userAgent}}, requestTimeoutMilliseconds,
-                        capOf(list)};
+    HttpRequest request{
+        list.url, {{"User-Agent", userAgent}}, requestTimeoutMilliseconds, capOf(list)};
     // Without a copy on disk a not-modified answer would leave nothing to keep.
     if (hasFile) {
         if (state.etag && !state.etag->isEmpty())
@@ -183,9 +195,8 @@ void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState 
     state.retrySoon.reset();
 }
 
-Result<BlocklistParser::Parsed> ProtectionUpdater::validate(const QByteArray &bytes,
-                                                            const ProtectionList &list,
-                                                            qint64 previous)
+Result<BlocklistParser::Parsed>
+ProtectionUpdater::validate(const QByteArray &bytes, const ProtectionList &list, qint64 previous)
 {
     using Refusal = Result<BlocklistParser::Parsed>;
     const qint64 cap = capOf(list);
@@ -227,6 +238,8 @@ Result<BlocklistParser::Parsed> ProtectionUpdater::validate(const QByteArray &by
 
 void ProtectionUpdater::forget(const QString &listID) const
 {
+    if (!isSafeListID(listID))
+        return;
     QFile::remove(listFile(listID));
     ProtectionState state = loadState();
     if (state.lists.remove(listID) > 0)

@@ -16,6 +16,7 @@ namespace zoradur {
 
 class HttpFetch;
 class Paths;
+class ProtectionIndex;
 
 // Keeps a local copy of every list in force: asks each due list's publisher for a new copy
 // with a conditional request, checks a download before it replaces anything, keeps the last
@@ -42,6 +43,10 @@ public:
     [[nodiscard]] QString stateFile() const;
     [[nodiscard]] QString indexFile() const;
     [[nodiscard]] QString listFile(const QString &listID) const;
+    // Whether an id can name a file in the folder: lower-case letters, digits and dashes. Ids
+    // of subscribed lists come from the settings file, which may have been edited or
+    // imported; an id such as "../x" must never reach a path.
+    [[nodiscard]] static bool isSafeListID(QStringView listID);
 
     // The state file, or the empty state when it is missing or does not decode. A file that
     // does not decode is moved aside, not lost.
@@ -59,8 +64,19 @@ public:
     [[nodiscard]] static Result<BlocklistParser::Parsed>
     validate(const QByteArray &bytes, const ProtectionList &list, qint64 previous);
 
+    // Builds the index from the stored copies, one list for each copy that can be read,
+    // numbered by its position, plus the hosts agents used before, and writes it to the index
+    // file. None, and nothing written, when no copy can be read. When the file cannot be
+    // written the index lives in memory only and the build date is not recorded.
+    [[nodiscard]] std::shared_ptr<const ProtectionIndex>
+    buildIndex(const QList<ProtectionList> &lists, const QStringList &knownHosts, Date now) const;
     // Deletes a list's stored copy and its state entry.
     void forget(const QString &listID) const;
+
+    // The list of the hosts agents contacted before: well known, so exempt from the agent
+    // upload cap.
+    static constexpr quint8 knownHostsSlot = 250;
+    static inline const QString knownHostsID = QStringLiteral("agent-known");
 
     // The value of "User-Agent" on every download.
     static const QByteArray userAgent;

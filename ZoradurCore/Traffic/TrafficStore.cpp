@@ -88,18 +88,18 @@ void TrafficStore::loadFiles(bool monitors)
     // A store made right after another one's writes must see them.
     m_deps.writeQueue.drain();
 
-    const Loaded<QMap<QString, NetworkSession>> sessions = StoredJSON::load<
-            QMap<QString, NetworkSession>>(file(u"network-sessions.json"_s), m_ownsFiles);
-    setNetworkSessions(sessions.value.value_or(QMap<QString, NetworkSession>{}));
-
-    const Loaded<QStringList> hotspots
-            = StoredJSON::load<QStringList>(file(u"hotspot-names.json"_s), m_deps.localFiles.moves());
-    m_hotspotNames = hotspots.value.value_or(QStringList{});
+    setNetworkSessions(
+            loadStoreFile<QMap<QString, NetworkSession>>(u"network-sessions.json"_s, m_ownsFiles)
+                    .value_or(QMap<QString, NetworkSession>{}));
+    m_hotspotNames = loadStoreFile<QStringList>(u"hotspot-names.json"_s,
+                                                m_deps.localFiles.moves())
+                             .value_or(QStringList{});
 
     const Date now = m_deps.clock.now();
     QList<UsageEntry> history;
     QList<UsageEntry> allowance;
-    for (UsageEntry &row : loadUsage(m_directory, true, m_deps.localFiles.moves())) {
+    bool usageFailed = false;
+    for (UsageEntry &row : loadUsage(m_directory, true, m_deps.localFiles.moves(), &usageFailed)) {
         if (row.allowanceOnly.value_or(false))
             allowance.append(std::move(row));
         else
@@ -111,23 +111,24 @@ void TrafficStore::loadFiles(bool monitors)
     m_usage = UsageCompaction::coarsen(history, now, calendar(), packs);
     m_allowanceHistory = std::move(allowance);
     m_lastCompacted = now;
+    if (usageFailed)
+        m_unreadableFiles.insert(u"usage.json"_s);
 
-    const Loaded<QList<StoredSleep>> sleeps
-            = StoredJSON::load<QList<StoredSleep>>(file(u"sleeps.json"_s), m_ownsFiles);
-    setSleeps(StoredSleep::intervals(sleeps.value.value_or(QList<StoredSleep>{})));
+    setSleeps(StoredSleep::intervals(loadStoreFile<QList<StoredSleep>>(u"sleeps.json"_s, m_ownsFiles)
+                                             .value_or(QList<StoredSleep>{})));
 
     if (m_recordHistory) {
-        const Loaded<QMap<QString, ProfileRuleCandidate>> sightings
-                = StoredJSON::load<QMap<QString, ProfileRuleCandidate>>(
-                        file(u"profile-rule-sightings.json"_s), m_ownsFiles);
-        m_ruleSightings = sightings.value.value_or(QMap<QString, ProfileRuleCandidate>{});
+        m_ruleSightings = loadStoreFile<QMap<QString, ProfileRuleCandidate>>(
+                                  u"profile-rule-sightings.json"_s, m_ownsFiles)
+                                  .value_or(QMap<QString, ProfileRuleCandidate>{});
     }
+    for (const QString &name : std::as_const(m_unreadableFiles))
+        qCWarning(lcTraffic).noquote() << name << "could not be read; it is left unchanged";
 }
 
 void TrafficStore::startObservers()
 {
-    if (m_deps.counters)
-        m_wifiNames = m_deps.wifi ? m_deps.wifi->interfaceNames() : QSet<QString>{};
+    m_wifiNames = m_deps.wifi ? m_deps.wifi->interfaceNames() : QSet<QString>{};
     if (m_deps.sleepWake) {
         connect(m_deps.sleepWake, &SleepWake::didWake, this, &TrafficStore::handleWake);
         connect(m_deps.sleepWake, &SleepWake::willSleep, this, &TrafficStore::noteSleep);
@@ -259,7 +260,7 @@ void TrafficStore::pathChanged(bool connected, bool expensive, const QString &ki
     m_osExpensive = expensive;
     m_networkKind = kind;
     if (changed)
-        Q_EMIT pathChanged();
+        Q_EMIT networkPathChanged();
     refreshMetered();
 }
 

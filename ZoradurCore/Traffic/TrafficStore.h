@@ -71,9 +71,9 @@ class TrafficStore : public QObject
     Q_PROPERTY(double upload READ upload NOTIFY ratesChanged)
     Q_PROPERTY(quint64 received READ received NOTIFY totalsChanged)
     Q_PROPERTY(quint64 sent READ sent NOTIFY totalsChanged)
-    Q_PROPERTY(bool connected READ connected NOTIFY pathChanged)
-    Q_PROPERTY(bool osExpensive READ osExpensive NOTIFY pathChanged)
-    Q_PROPERTY(QString networkKind READ networkKind NOTIFY pathChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY networkPathChanged)
+    Q_PROPERTY(bool osExpensive READ osExpensive NOTIFY networkPathChanged)
+    Q_PROPERTY(QString networkKind READ networkKind NOTIFY networkPathChanged)
     Q_PROPERTY(QString networkKey READ networkKey NOTIFY networkKeyChanged)
     Q_PROPERTY(QString networkName READ networkName NOTIFY networkNameChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
@@ -118,6 +118,9 @@ public:
         std::function<std::optional<ProfileNetworkPath::Route>()> liveRoute = {};
         // The user's calendar, asked at each use; the system's when not given.
         std::function<Calendar()> calendar = {};
+        // The watched online services whose hosts the profile editor offers; none when not
+        // given.
+        std::function<QList<ProfileRuleCandidate::WatchedService>()> watchedServices = {};
     };
 
     struct Options
@@ -165,8 +168,8 @@ public:
     const QString &networkName() const { return m_networkName; }
     bool networkIdentified() const { return m_networkIdentified; }
     const QList<AppTraffic> &apps() const { return m_apps; }
-    const QMap<QString, LiveSeries> &liveSeries() const { return m_liveSeries; }
-    const QMap<qint32, SeenProcess> &previous() const { return m_previous; }
+    const QHash<QString, LiveSeries> &liveSeries() const { return m_liveSeries; }
+    const QHash<qint32, SeenProcess> &previous() const { return m_previous; }
     std::optional<Date> lastSample() const { return m_lastSample; }
     Date lastFlush() const { return m_lastFlush; }
     Date startedAt() const { return m_startedAt; }
@@ -252,9 +255,13 @@ public:
     int usageTailRows();
     // The rows of usage.json, then the newer rows of the tail, in file order; allowance-only
     // rows only when asked for.
+    // `failed` is set when a file is there but could not be read.
     [[nodiscard]] static QList<UsageEntry> loadUsage(const QString &directory,
-                                                     bool includeAllowanceOnly, bool moveAside);
+                                                     bool includeAllowanceOnly, bool moveAside,
+                                                     bool *failed = nullptr);
     [[nodiscard]] static QList<UsageEntry> readUsageTail(const QString &directory);
+    // The rows of a tail file's bytes; lines that do not decode are skipped.
+    [[nodiscard]] static QList<UsageEntry> parseUsageTail(const QByteArray &bytes);
     // The usage history as CSV: a header line, then one line per row of the history.
     [[nodiscard]] static QByteArray usageCSV(const QList<UsageEntry> &usage);
     // Flushes, then writes the history's CSV to the path; failures go to the action error.
@@ -268,6 +275,17 @@ public:
     void setPreferences(SavedPreferences preferences);
     // Changes the record in place: observers are always told and the change handler runs.
     void modifyPreferences(const std::function<void(SavedPreferences &)> &change);
+    // One run of the profile scheduler on the settings, installed when it changed them; only
+    // while the store records history. Returns whether the settings changed.
+    bool applyProfileSchedules(Date now, bool focusHoldsProfile, const Calendar &calendar);
+
+    // What the profile editor offers rules for: sightings, saved rule keys, the built-in
+    // catalogue and the installed apps, merged and ordered; kept until one of them changes.
+    QList<ProfileRuleCandidate> ruleCandidates() const;
+    const QList<ProfileRuleCandidate> &installedRuleApps() const { return m_installedRuleApps; }
+    void setInstalledRuleApps(QList<ProfileRuleCandidate> apps);
+    // Scans the application folders off the main thread and stores what it finds.
+    void refreshInstalledRuleApps(const QString &homePath);
     void savePreferences();
     void reloadPreferencesIfChanged();
     // Replaces the whole record by an imported one; when it cannot be saved the previous
@@ -301,6 +319,9 @@ public:
     bool setCost(NetworkCost cost);
     void refreshMetered();
     void applyMetered(bool metered);
+    // Turns the hotspot names an older version kept into metered costs of the networks of
+    // those names; gives back the names that matched no network.
+    QStringList migrateHotspotNames(const QStringList &names);
 
     // --- Budgets ---
     // The widget's budget block.
@@ -472,7 +493,7 @@ Q_SIGNALS:
     void appsChanged();
     void liveSeriesChanged();
     void pendingChanged();
-    void pathChanged();
+    void networkPathChanged();
     void networkKeyChanged();
     void networkNameChanged();
     void networkIdentifiedChanged();
@@ -485,6 +506,7 @@ Q_SIGNALS:
     void hotspotNamesChanged();
     void sleepsChanged();
     void ruleSightingsChanged();
+    void installedRuleAppsChanged();
     void lastMeteredChanged();
     void budgetSessionChanged();
 
@@ -506,6 +528,9 @@ private:
     void startObservers();
     template<typename T>
     void writeStoreFile(const T &value, const QString &name);
+    // Loads a store file; one that is there but cannot be read is never written over.
+    template<typename T>
+    std::optional<T> loadStoreFile(const QString &name, bool moveAside);
     // From the write queue: reports a failed write to the store, if it still exists, on the
     // main thread.
     static void postWriteFailure(const QPointer<TrafficStore> &store, const QString &message);
@@ -565,8 +590,8 @@ private:
     quint64 m_local = 0;
     quint64 m_unattributed = 0;
     quint64 m_tunnel = 0;
-    QMap<QString, LiveSeries> m_liveSeries;
-    QMap<qint32, SeenProcess> m_previous;
+    QHash<QString, LiveSeries> m_liveSeries;
+    QHash<qint32, SeenProcess> m_previous;
     std::optional<Date> m_lastSample;
     Pending m_pending;
     InterfaceCounterCheck m_counters;
@@ -641,10 +666,25 @@ private:
     // Each network's last and first row dates.
     mutable std::optional<NetworkDates> m_cachedNetworkDates;
 
+    // Files that were there but could not be read at start: written over by nothing.
+    QSet<QString> m_unreadableFiles;
+
     // Sleeps and sightings.
     QList<DateInterval> m_sleeps;
     std::optional<Date> m_sleptAt;
     QMap<QString, ProfileRuleCandidate> m_ruleSightings;
+    QList<ProfileRuleCandidate> m_installedRuleApps;
+    // The merged candidates with the sources they were built from; a source that no longer
+    // equals its copy here makes the list stale.
+    struct RuleCandidateCache
+    {
+        QMap<QString, ProfileRuleCandidate> sightings;
+        QMap<QString, QMap<QString, bool>> rules;
+        std::optional<QMap<QString, QStringList>> allowedRuleNetworks;
+        QList<ProfileRuleCandidate> installed;
+        QList<ProfileRuleCandidate> candidates;
+    };
+    mutable std::optional<RuleCandidateCache> m_ruleCandidateCache;
     QMap<QString, ProfileRuleCandidate> m_pendingSightings;
     Date m_lastSightingWrite;
 

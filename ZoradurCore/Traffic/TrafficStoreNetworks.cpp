@@ -257,6 +257,31 @@ void TrafficStore::setNetworkProfile(const std::optional<QString> &profile,
     setPreferences(std::move(copy));
 }
 
+QStringList TrafficStore::migrateHotspotNames(const QStringList &names)
+{
+    QMap<QString, NetworkSession> sessions = m_networkSessions;
+    if (m_networkKey != QLatin1String(unknownNetwork))
+        sessions.insert(m_networkKey, currentSession());
+    SavedPreferences copy = m_preferences;
+    QStringList unmatched;
+    for (const QString &name : names) {
+        bool matched = false;
+        for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+            if (it->name != name || it->identified == false)
+                continue;
+            matched = true;
+            if (!copy.networkCost)
+                copy.networkCost.emplace();
+            if (!copy.networkCost->contains(it.key()))
+                copy.networkCost->insert(it.key(), rawValue(NetworkCost::metered));
+        }
+        if (!matched)
+            unmatched.append(name);
+    }
+    setPreferences(std::move(copy));
+    return unmatched;
+}
+
 void TrafficStore::rememberNetworkSettings()
 {
     if (!m_networkIdentified)

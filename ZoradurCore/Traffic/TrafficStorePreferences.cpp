@@ -3,6 +3,7 @@
 #include "Models/LocalFiles.h"
 #include "Models/StoredJSON.h"
 #include "Platform/Clock.h"
+#include "Profiles/ProfileCatalog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,6 +91,8 @@ void TrafficStore::loadPreferences()
         qCWarning(lcTraffic).noquote() << loaded.error;
         break;
     }
+    // Profile names resolve through the registry, so it follows every record installed here.
+    ProfileCatalog::registerDefinitions(record.profileDefinitions);
     record.repairProfileReferences();
     m_preferences = std::move(record);
 
@@ -131,6 +134,7 @@ void TrafficStore::preferencesDidChange(const SavedPreferences &old)
     }
     SavedPreferences &record = m_preferences;
     const SavedPreferences beforeRepairs = record;
+    ProfileCatalog::registerDefinitions(record.profileDefinitions);
     record.repairProfileReferences();
 
     if (!m_applyingImport && record.fallbackProfile != old.fallbackProfile

@@ -231,7 +231,17 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         order.append(row.id);
         rows.insert(row.id, std::move(row));
     }
-    QHash<QString, QSet<QString>> owners;
+    // The owner the processes of each row agree on; an empty text when they disagree or
+    // one has none.
+    QHash<QString, std::optional<QString>> owners;
+    // This sample's bytes per usage key, folded into the pending maps once per key.
+    struct AppBytes
+    {
+        quint64 total = 0;
+        quint64 sent = 0;
+        quint64 local = 0;
+    };
+    QHash<QString, AppBytes> appBytes;
     ByteCount total, localSum, tunnelSum, attributed, countedLocal;
     const QSet<qint32> carriers = m_deps.proxies.carrierPIDs();
 
@@ -270,7 +280,11 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         if (m_executables.contains(process.pid))
             row.executablePath = m_executables.value(process.pid);
         const std::optional<QString> ownerPath = owner(process.pid);
-        owners[who.id].insert(ownerPath.value_or(QString()));
+        const QString ownerText = ownerPath.value_or(QString());
+        if (const auto vote = owners.find(who.id); vote == owners.end())
+            owners.insert(who.id, ownerText);
+        else if (*vote != ownerText)
+            *vote = QString();
 
         row.received = saturatingAdd(row.received, flow->total.received);
         row.sent = saturatingAdd(row.sent, flow->total.sent);
@@ -300,16 +314,22 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
                 ? ByteCount{}
                 : ByteCount{saturatingSub(flow->total.received, flow->local.received),
                             saturatingSub(flow->total.sent, flow->local.sent)};
-        addTo(m_pending.apps, usageKey, nonLocal.total());
-        addTo(m_pending.appsSent, usageKey, nonLocal.sent);
-        if (!flow->local.isZero())
-            addTo(m_pending.appsLocal, usageKey, flow->local.total());
+        AppBytes &bytes = appBytes[usageKey];
+        bytes.total = saturatingAdd(bytes.total, nonLocal.total());
+        bytes.sent = saturatingAdd(bytes.sent, nonLocal.sent);
+        bytes.local = saturatingAdd(bytes.local, flow->local.total());
+    }
+    for (auto it = appBytes.cbegin(); it != appBytes.cend(); ++it) {
+        addTo(m_pending.apps, it.key(), it->total);
+        addTo(m_pending.appsSent, it.key(), it->sent);
+        if (it->local != 0)
+            addTo(m_pending.appsLocal, it.key(), it->local);
     }
 
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
         AppTraffic &row = rows[it.key()];
-        if (it->size() == 1 && !it->cbegin()->isEmpty())
-            row.ownerPath = *it->cbegin();
+        if (it->has_value() && !(*it)->isEmpty())
+            row.ownerPath = **it;
         else
             row.ownerPath.reset();
     }
@@ -323,7 +343,7 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
 
     // Live series: a row without a process this sample gets a zero point from both passes.
     // Every pass appends a point, so the series change whenever there is one.
-    QMap<QString, LiveSeries> series = std::exchange(m_liveSeries, {});
+    QHash<QString, LiveSeries> series = std::exchange(m_liveSeries, {});
     bool seriesMoved = !series.isEmpty() || !m_apps.isEmpty();
     for (const AppTraffic &row : std::as_const(m_apps))
         series[row.id].append(row.downloadRate, row.uploadRate);

@@ -3,7 +3,7 @@
 #include "Models/AppDisplayNames.h"
 #include "Platform/AppBundles.h"
 #include "ProcessOwnership.h"
-#include "Profiles/RuleKey.h"
+#include "Profiles/RuleBackup.h"
 #include "TrafficStoreWrites.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,7 +39,7 @@ void TrafficStore::recordRuleSightings(const QList<SeenApp> &events, const QList
             record.insert(it.key(), *it);
     }
     const auto note = [&record, cutoff](const QString &key, const QString &name, Date seen) {
-        if (seen < cutoff || !RuleKey::isValid(key))
+        if (seen < cutoff || !RuleBackup::isValidRuleKey(key))
             return;
         const auto earlier = record.constFind(key);
         const Date before = earlier != record.cend() ? earlier->lastSeen.value_or(distantPast)

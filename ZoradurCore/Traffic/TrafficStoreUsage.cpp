@@ -174,7 +174,8 @@ void TrafficStore::flushPending(Date date)
         rewrite = std::abs(date.secondsSince(m_usageRewritten)) >= rewriteInterval
                 || usageTailRows() >= tailRowLimit;
     }
-    if (rewrite) {
+    // While the stored history cannot be read, rows only go to the tail.
+    if (rewrite && !m_unreadableFiles.contains(usageFile)) {
         writeUsage();
         m_usageRewritten = date;
         m_usageTailRows = 0;
@@ -241,6 +242,9 @@ int TrafficStore::usageTailRows()
 
 void TrafficStore::writeUsage()
 {
+    // Rewriting would replace the history that could not be read, and drop the tail.
+    if (m_unreadableFiles.contains(usageFile))
+        return;
     QPointer<TrafficStore> self(this);
     m_deps.writeQueue.async([self, rows = allowanceUsage(), directory = m_directory] {
         const QDir folder(directory);
@@ -270,10 +274,13 @@ void TrafficStore::appendUsageRow(const UsageEntry &row)
 QList<UsageEntry> TrafficStore::readUsageTail(const QString &directory)
 {
     const FileRead read = LocalFiles::read(QDir(directory).filePath(tailFile));
+    return read.ok() ? parseUsageTail(read.bytes) : QList<UsageEntry>{};
+}
+
+QList<UsageEntry> TrafficStore::parseUsageTail(const QByteArray &bytes)
+{
     QList<UsageEntry> rows;
-    if (!read.ok())
-        return rows;
-    for (const QByteArray &line : read.bytes.split('\n')) {
+    for (const QByteArray &line : bytes.split('\n')) {
         if (line.isEmpty())
             continue;
         // A line cut short by a crash, or of another format, is skipped.
@@ -285,10 +292,15 @@ QList<UsageEntry> TrafficStore::readUsageTail(const QString &directory)
 }
 
 QList<UsageEntry> TrafficStore::loadUsage(const QString &directory, bool includeAllowanceOnly,
-                                          bool moveAside)
+                                          bool moveAside, bool *failed)
 {
     Loaded<QList<UsageEntry>> stored
             = StoredJSON::load<QList<UsageEntry>>(QDir(directory).filePath(usageFile), moveAside);
+    const FileRead tail = LocalFiles::read(QDir(directory).filePath(tailFile));
+    if (failed) {
+        *failed = stored.kind == Loaded<QList<UsageEntry>>::Kind::failed
+                || tail.status == FileRead::Status::failed;
+    }
     QList<UsageEntry> rows = std::move(stored.value).value_or(QList<UsageEntry>{});
     std::optional<Date> last;
     for (const UsageEntry &row : std::as_const(rows)) {
@@ -297,7 +309,7 @@ QList<UsageEntry> TrafficStore::loadUsage(const QString &directory, bool include
     }
     // Tail rows at or before the newest stored row were written whole before the tail could
     // be removed.
-    for (UsageEntry &row : readUsageTail(directory)) {
+    for (UsageEntry &row : tail.ok() ? parseUsageTail(tail.bytes) : QList<UsageEntry>{}) {
         if (!last || *last < row.date)
             rows.append(std::move(row));
     }

@@ -6,7 +6,10 @@ namespace zoradur::test {
 
 std::optional<ProcessRecord> FakeProcessTable::record(qint32 pid) const
 {
-    recordRequests.append(pid);
+    {
+        const std::lock_guard guard(m_requestsLock);
+        recordRequests.append(pid);
+    }
     if (pid <= 0)
         return std::nullopt;
     if (const auto found = records.constFind(pid); found != records.cend())
@@ -16,7 +19,10 @@ std::optional<ProcessRecord> FakeProcessTable::record(qint32 pid) const
 
 std::optional<QString> FakeProcessTable::executablePath(qint32 pid) const
 {
-    pathRequests.append(pid);
+    {
+        const std::lock_guard guard(m_requestsLock);
+        pathRequests.append(pid);
+    }
     if (const auto found = paths.constFind(pid); found != paths.cend())
         return *found;
     return std::nullopt;
@@ -24,7 +30,10 @@ std::optional<QString> FakeProcessTable::executablePath(qint32 pid) const
 
 std::optional<QStringList> FakeProcessTable::arguments(qint32 pid) const
 {
-    argumentRequests.append(pid);
+    {
+        const std::lock_guard guard(m_requestsLock);
+        argumentRequests.append(pid);
+    }
     if (const auto found = argumentLists.constFind(pid); found != argumentLists.cend())
         return *found;
     return std::nullopt;

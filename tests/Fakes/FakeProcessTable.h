@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 
+#include <mutex>
+
 namespace zoradur::test {
 
 // A process table of the listed processes; records the pids it was asked about.
@@ -29,6 +31,11 @@ public:
     mutable QList<qint32> recordRequests;
     mutable QList<qint32> pathRequests;
     mutable QList<qint32> argumentRequests;
+
+private:
+    // The table is read from many threads at once, as the filter's flow paths read it; the
+    // records of the requests are the fake's only writes while it is read.
+    mutable std::mutex m_requestsLock;
 };
 
 } // namespace zoradur::test

@@ -174,15 +174,15 @@ TEST_F(RuleHitStoreTest, FailedSaveStaysDueForTheNextTick)
 
 TEST(RuleHitStore, KeysOfListedRules)
 {
-    using namespace ListedRuleOrigin;
+    using O = ListedRule::Origin;
     const QUuid id(u"6f1c2a3b-0d4e-4f50-8a6b-7c8d9e0f1a2b"_s);
-    EXPECT_EQ(RuleHitStore::key(App{u"Work"_s, u"com.example.mail"_s}),
+    EXPECT_EQ(RuleHitStore::key({O::App{u"Work"_s, u"com.example.mail"_s}}),
               u"app:Work|com.example.mail"_s);
-    EXPECT_EQ(RuleHitStore::key(TimedApp{u"Work|com.example.mail"_s}),
+    EXPECT_EQ(RuleHitStore::key({O::TimedApp{u"Work|com.example.mail"_s}}),
               u"timed:Work|com.example.mail"_s);
-    EXPECT_EQ(RuleHitStore::key(Destination{id}),
+    EXPECT_EQ(RuleHitStore::key({O::Destination{id}}),
               u"destination:6F1C2A3B-0D4E-4F50-8A6B-7C8D9E0F1A2B"_s);
-    EXPECT_EQ(RuleHitStore::key(BlockedHost{u"ads.example"_s}), u"blocked:ads.example"_s);
-    EXPECT_EQ(RuleHitStore::key(Exception{u"mail"_s, u"example.com"_s}), std::nullopt);
-    EXPECT_EQ(RuleHitStore::key(AllowedSite{u"example.com"_s}), std::nullopt);
+    EXPECT_EQ(RuleHitStore::key({O::BlockedHost{u"ads.example"_s}}), u"blocked:ads.example"_s);
+    EXPECT_EQ(RuleHitStore::key({O::Exception{u"mail"_s, u"example.com"_s}}), std::nullopt);
+    EXPECT_EQ(RuleHitStore::key({O::AllowedSite{u"example.com"_s}}), std::nullopt);
 }

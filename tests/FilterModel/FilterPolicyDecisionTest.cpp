@@ -12,26 +12,6 @@
 using namespace zoradur;
 using namespace Qt::Literals::StringLiterals;
 
-namespace zoradur {
-
-void PrintTo(const FilterReason &reason, std::ostream *out)
-{
-    *out << reason.rule().toStdString() << " (" << reason.summary().toStdString() << ')';
-}
-
-void PrintTo(const FilterPolicy::Decision &decision, std::ostream *out)
-{
-    *out << name(decision.verdict).toStdString() << ' ';
-    PrintTo(decision.reason, out);
-}
-
-void PrintTo(const DecisionTrace::Match &match, std::ostream *out)
-{
-    PrintTo(FilterPolicy::Decision{match.verdict, match.reason}, out);
-}
-
-} // namespace zoradur
-
 namespace {
 
 using Reason = FilterReason;
@@ -215,6 +195,16 @@ const std::function<void(FilterPolicy &)> ladderRungs[] = {
     },
 };
 
+// The matches as a person reads them, for failure messages.
+std::string describe(const QList<Match> &matches)
+{
+    std::string text;
+    for (const Match &match : matches)
+        text += name(match.verdict).toStdString() + ": " + match.reason.summary().toStdString()
+            + "\n";
+    return text;
+}
+
 // Decides and traces the flow and checks that both agree.
 Decision judge(const FilterPolicy &policy, const FilterFlow &flow, Inputs &inputs,
                DecisionTrace *traced = nullptr)
@@ -242,7 +232,7 @@ TEST(FilterPolicyDecision, WalksItsStepsInOrder)
         const Decision decision = judge(policy, f, inputs, &trace);
         // The first step that holds decides; a trace records it and every later one.
         EXPECT_EQ(decision, Decision(all.at(rung).verdict, all.at(rung).reason));
-        EXPECT_EQ(trace.matches, all.mid(rung));
+        EXPECT_EQ(trace.matches, all.mid(rung)) << describe(trace.matches);
         EXPECT_EQ(trace.decided, 0);
         // Only the threat check asks for the agent, and only on a match.
         EXPECT_LE(inputs.agentCalls, 2);
@@ -338,7 +328,7 @@ TEST(FilterPolicyDecision, OrganisationBlocksAndTheFilterOffEndAtOnce)
         Inputs inputs;
         DecisionTrace trace;
         EXPECT_EQ(judge(row.policy, f, inputs, &trace), Decision(row.only.verdict, row.only.reason));
-        EXPECT_EQ(trace.matches, QList<Match>{row.only});
+        EXPECT_EQ(trace.matches, QList<Match>{row.only}) << describe(trace.matches);
         EXPECT_EQ(inputs.agentCalls + inputs.appleSignedCalls + inputs.teamCalls, 0);
     }
 }
@@ -419,7 +409,7 @@ TEST(FilterPolicyDecision, KillSwitchExemptionsAndPauses)
         inputs.tunnelUp = row.tunnelUp;
         DecisionTrace trace;
         judge(row.policy, row.flow, inputs, &trace);
-        EXPECT_EQ(trace.matches, row.trace);
+        EXPECT_EQ(trace.matches, row.trace) << describe(trace.matches);
         // The considered exemption or pause never decides.
         EXPECT_TRUE(trace.decision().reason.decides());
     }
@@ -497,7 +487,7 @@ TEST(FilterPolicyDecision, ProtectionStepsAndTheirExceptions)
         inputs.agent = row.agent;
         DecisionTrace trace;
         judge(row.policy, row.flow, inputs, &trace);
-        EXPECT_EQ(trace.matches, row.trace);
+        EXPECT_EQ(trace.matches, row.trace) << describe(trace.matches);
         EXPECT_EQ(trace.decision(), row.trace.at(row.trace.at(0).reason.decides() ? 0 : 1));
     }
 
@@ -546,7 +536,7 @@ TEST(FilterPolicyDecision, DestinationRulesMeetInTheirListOrder)
         Inputs inputs;
         DecisionTrace trace;
         judge(row.policy, row.flow, inputs, &trace);
-        EXPECT_EQ(trace.matches, row.trace);
+        EXPECT_EQ(trace.matches, row.trace) << describe(trace.matches);
         EXPECT_EQ(trace.decided, 0);
     }
 }
@@ -615,7 +605,7 @@ TEST(FilterPolicyDecision, AppRulesTemporaryRulesAndRestrictionsPickTheirKey)
         Inputs inputs;
         DecisionTrace trace;
         judge(row.policy, row.flow, inputs, &trace);
-        EXPECT_EQ(trace.matches, row.trace);
+        EXPECT_EQ(trace.matches, row.trace) << describe(trace.matches);
     }
 }
 

@@ -131,12 +131,15 @@ TEST(HostName, NormalizesNamesAndAddressesToOneForm)
     }
 }
 
-TEST(HostName, ReturnsACanonicalNameWithoutCopyingIt)
+TEST(HostName, ReturnsACanonicalNameOrAddressWithoutCopyingIt)
 {
-    const QString host = QString::fromLatin1("cdn.static.example.com"); // owned characters
-    const std::optional<QString> normalized = HostName::normalize(host);
-    ASSERT_TRUE(normalized);
-    EXPECT_EQ(normalized->constData(), host.constData());
+    for (const char *text : {"cdn.static.example.com", "203.0.113.9", "2001:db8::1"}) {
+        SCOPED_TRACE(text);
+        const QString host = QString::fromLatin1(text); // owned characters
+        const std::optional<QString> normalized = HostName::normalize(host);
+        ASSERT_TRUE(normalized);
+        EXPECT_EQ(normalized->constData(), host.constData());
+    }
 }
 
 TEST(HostName, RecognizesAddressLiterals)

@@ -253,6 +253,43 @@ TEST(ProtectionIndex, MatchNamesEveryAskedListOnceInSlotOrder)
     EXPECT_EQ(index->count(), 3);
 }
 
+TEST(ProtectionIndex, FindsEveryListedTextAndNothingElse)
+{
+    QStringList names;
+    for (int i = 0; i < 20'000; ++i)
+        names.append(u"host%1.example%2.org"_s.arg(i).arg(i % 13));
+    const auto index = indexOf({{slot(0, C::threat), names.mid(0, 10'000)},
+                                {slot(1, C::tracker), names.mid(5'000, 10'000)}});
+    ASSERT_TRUE(index);
+    int threats = 0;
+    int trackers = 0;
+    int missed = 0;
+    for (const QString &name : names) {
+        const auto found = index->match(name, std::nullopt, {C::threat, C::tracker});
+        if (!found) {
+            ++missed;
+            continue;
+        }
+        threats += found->categories().contains(C::threat);
+        trackers += found->categories().contains(C::tracker);
+    }
+    EXPECT_EQ(threats, 10'000);
+    EXPECT_EQ(trackers, 10'000);
+    EXPECT_EQ(missed, 5'000);
+}
+
+TEST(ProtectionIndex, AnswersOverAnUnsortedEntryTable)
+{
+    // A damaged table answers wrongly at worst, never past its end.
+    const QByteArray meta = R"({"built":0,"slots":[{"category":"threat","entries":3,"id":"t",)"
+                            R"("name":"T","slot":0}]})"_ba;
+    const auto index = ProtectionIndex::fromData(
+        image(meta, {~0ULL, ProtectionIndex::entryHash(u"a.example"), 0, ~0ULL, 0, 5}));
+    ASSERT_TRUE(index);
+    for (const QString &host : {u"a.example"_s, u"b.example"_s, u"c.d.example"_s})
+        (void)index->match(host, u"1.2.3.4"_s, {C::threat});
+}
+
 TEST(ProtectionIndex, IgnoresEntriesOfListsItDoesNotKnow)
 {
     const QByteArray meta = R"({"built":0,"slots":[]})"_ba;

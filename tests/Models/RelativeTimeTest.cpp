@@ -20,11 +20,16 @@ TEST(RelativeTime, NamesTheLargestWholeUnit)
         double offset;
         const char *text;
     } cases[]{
-        {0, "now"},           {-0.5, "now"},
-        {-1, "1 second ago"}, {-59, "59 seconds ago"},
-        {-3'600, "1 hour ago"}, {-86'400, "yesterday"},
-        {-2 * 86'400, "2 days ago"}, {-8 * 86'400, "last week"},
-        {-400 * 86'400, "last year"}, {7'200, "in 2 hours"},
+        {0, "now"},
+        {-0.5, "now"},
+        {-1, "1 second ago"},
+        {-59, "59 seconds ago"},
+        {-3'600, "1 hour ago"},
+        {-86'400, "yesterday"},
+        {-2 * 86'400, "2 days ago"},
+        {-8 * 86'400, "last week"},
+        {-400 * 86'400, "last year"},
+        {7'200, "in 2 hours"},
         {86'400, "tomorrow"},
     };
     for (const auto &c : cases) {

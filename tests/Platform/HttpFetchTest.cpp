@@ -64,8 +64,9 @@ TEST(NetworkHttpFetch, SendsTheHeadersAndReturnsAnyHttpAnswer)
         SCOPED_TRACE(status);
         LoopbackServer server([status](const QByteArray &) -> QByteArray {
             const QByteArray body = status == 304 ? QByteArray() : "a.example\n";
-            return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nETag: \"v2\"\r\nContent-Length: "
-                + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            return "HTTP/1.1 " + QByteArray::number(status)
+                + " X\r\nETag: \"v2\"\r\nContent-Length: " + QByteArray::number(body.size())
+                + "\r\nConnection: close\r\n\r\n" + body;
         });
         NetworkHttpFetch fetch;
         const auto answer = fetch.get(requestTo(server.url()));
@@ -84,8 +85,7 @@ TEST(NetworkHttpFetch, StopsReadingPastTheCap)
     for (const bool announced : {true, false}) {
         SCOPED_TRACE(announced);
         LoopbackServer server([&](const QByteArray &) -> QByteArray {
-            return "HTTP/1.1 200 OK\r\n"
-                + (announced ? "Content-Length: 5000\r\n" : QByteArray())
+            return "HTTP/1.1 200 OK\r\n" + (announced ? "Content-Length: 5000\r\n" : QByteArray())
                 + "Connection: close\r\n\r\n" + big;
         });
         NetworkHttpFetch fetch;

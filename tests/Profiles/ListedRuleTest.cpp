@@ -37,12 +37,9 @@ TEST(ListedRules, TemporaryKeysSplitAtTheFirstBar)
 {
     SavedPreferences preferences;
     preferences.temporaryRules = QMap<QString, TemporaryRule>{
-            {u"Work|com.a"_s, temporary(10, 42)},
-            {u"Work|"_s, temporary(10)},
-            {u"nobar"_s, temporary(10)},
-            {u"Work|a|b"_s, temporary(20)},
-            {u"|Travel|com.b"_s, temporary(30)},
-            {u"Work|ended"_s, temporary(0)},
+        {u"Work|com.a"_s, temporary(10, 42)}, {u"Work|"_s, temporary(10)},
+        {u"nobar"_s, temporary(10)},          {u"Work|a|b"_s, temporary(20)},
+        {u"|Travel|com.b"_s, temporary(30)},  {u"Work|ended"_s, temporary(0)},
     };
     const QList<ListedRule> listed = preferences.listedRules(now);
     ASSERT_EQ(listed.size(), 3);
@@ -61,32 +58,34 @@ TEST(ListedRules, TimedEntriesComeFirstByExpiryThenEachTableInOrder)
     SavedPreferences preferences;
     preferences.rules.insert(u"Work"_s, {{u"b.app"_s, true}, {u"Z.app"_s, false}});
     preferences.rules.insert(u"Travel"_s, {{u"a.app"_s, true}});
-    const ConnectionRule first = ConnectionRule::make(u"com.a"_s, u"a.com"_s, {}, u"any"_s, true,
-                                                      u"Work"_s, {}, {}, {});
-    const ConnectionRule second = ConnectionRule::make(u"com.a"_s, u"b.com"_s, u"443"_s,
-                                                       u"incoming"_s, false, u"Work"_s, {}, u"tcp"_s, true);
+    const ConnectionRule first =
+        ConnectionRule::make(u"com.a"_s, u"a.com"_s, {}, u"any"_s, true, u"Work"_s, {}, {}, {});
+    const ConnectionRule second = ConnectionRule::make(
+        u"com.a"_s, u"b.com"_s, u"443"_s, u"incoming"_s, false, u"Work"_s, {}, u"tcp"_s, true);
     const ConnectionRule soon = ConnectionRule::make(u"com.a"_s, u"c.com"_s, {}, u"any"_s, true,
                                                      u"Work"_s, now.addingSeconds(5), {}, {});
     preferences.connectionRules = QList<ConnectionRule>{first, second, soon};
     preferences.temporaryRules = QMap<QString, TemporaryRule>{{u"Work|com.t"_s, temporary(60)}};
     preferences.blockedHosts = QList<QString>{u"x.com"_s};
     preferences.allowedSites = QList<QString>{u"x.com"_s};
-    preferences.domainExceptions = QMap<QString, QList<QString>>{{u"com.e"_s, {u"z.com"_s, u"y.com"_s}}};
+    preferences.domainExceptions =
+        QMap<QString, QList<QString>>{{u"com.e"_s, {u"z.com"_s, u"y.com"_s}}};
 
     const QList<ListedRule> listed = preferences.listedRules(now);
-    EXPECT_EQ(originsOf(listed), (QList<Origin>{
-                                         {Origin::Destination{soon.id}},
-                                         {Origin::TimedApp{u"Work|com.t"_s}},
-                                         {Origin::App{u"Travel"_s, u"a.app"_s}},
-                                         {Origin::App{u"Work"_s, u"Z.app"_s}},
-                                         {Origin::App{u"Work"_s, u"b.app"_s}},
-                                         {Origin::Destination{second.id}},
-                                         {Origin::Destination{first.id}},
-                                         {Origin::BlockedHost{u"x.com"_s}},
-                                         {Origin::Exception{u"com.e"_s, u"y.com"_s}},
-                                         {Origin::Exception{u"com.e"_s, u"z.com"_s}},
-                                         {Origin::AllowedSite{u"x.com"_s}},
-                                 }));
+    EXPECT_EQ(originsOf(listed),
+              (QList<Origin>{
+                  {Origin::Destination{soon.id}},
+                  {Origin::TimedApp{u"Work|com.t"_s}},
+                  {Origin::App{u"Travel"_s, u"a.app"_s}},
+                  {Origin::App{u"Work"_s, u"Z.app"_s}},
+                  {Origin::App{u"Work"_s, u"b.app"_s}},
+                  {Origin::Destination{second.id}},
+                  {Origin::Destination{first.id}},
+                  {Origin::BlockedHost{u"x.com"_s}},
+                  {Origin::Exception{u"com.e"_s, u"y.com"_s}},
+                  {Origin::Exception{u"com.e"_s, u"z.com"_s}},
+                  {Origin::AllowedSite{u"x.com"_s}},
+              }));
     const ListedRule &withPort = listed[5];
     EXPECT_EQ(withPort.port, u"443"_s);
     EXPECT_EQ(withPort.direction, u"incoming"_s);

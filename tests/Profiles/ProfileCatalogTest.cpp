@@ -1,5 +1,5 @@
-#include "Profiles/NetworkProfile.h"
 #include "Profiles/ProfileCatalog.h"
+#include "Profiles/NetworkProfile.h"
 
 #include "Models/SavedPreferences.h"
 #include "Support/QtPrinters.h"
@@ -71,7 +71,7 @@ TEST_F(ProfileCatalogTest, ABuiltInDefinitionRenamesButNeverAddsAnEntry)
 TEST_F(ProfileCatalogTest, AnEmptyNameFallsBackToTheBuiltInTitleOrTheId)
 {
     ProfileCatalog::registerDefinitions(
-            QList<ProfileDefinition>{{u"Travel"_s, u""_s, {}}, {officeID, u""_s, {}}});
+        QList<ProfileDefinition>{{u"Travel"_s, u""_s, {}}, {officeID, u""_s, {}}});
     EXPECT_EQ(NetworkProfile::essentials.title(), u"Essentials"_s);
     EXPECT_EQ(NetworkProfile{officeID}.title(), officeID);
 }
@@ -123,5 +123,6 @@ TEST(NetworkProfileTexts, BuiltInTableAndRules)
     EXPECT_FALSE(NetworkProfile::unrestricted.hasRules());
     EXPECT_TRUE(NetworkProfile{u"no such profile"_s}.hasRules());
     EXPECT_EQ(NetworkProfile::nameKey(u" My \t Office\n"_s), u"my-office"_s);
+    EXPECT_EQ(NetworkProfile::nameKey(u"Home\u00A0Office"_s), u"home-office"_s);
     EXPECT_EQ(ProfileSymbols::all().size(), 14);
 }

@@ -78,8 +78,8 @@ TEST(ProfileEditing, NamesAreCheckedByKeyAgainstReservedWordsAndTitles)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name.toStdString());
-        const Result<QString> result = ProfileEditing::validatedName(row.name, row.named,
-                                                                     definitions);
+        const Result<QString> result =
+            ProfileEditing::validatedName(row.name, row.named, definitions);
         EXPECT_EQ(result.ok() ? *result : result.message(), row.expected);
     }
 }
@@ -90,17 +90,19 @@ TEST(ProfileEditing, CreateAsACopyTakesOptionsRulesAndPermanentDestinationRules)
     preferences.setNewAppMode(u"Work"_s, NewAppPolicy::Mode::ask);
     preferences.rules.insert(u"Work"_s, {{u"com.apple.mail"_s, false}});
     const ConnectionRule permanent = ConnectionRule::make(
-            u"com.example"_s, u"Example.com"_s, u"443"_s, u"any"_s, true, u"Work"_s, {}, {}, {});
+        u"com.example"_s, u"Example.com"_s, u"443"_s, u"any"_s, true, u"Work"_s, {}, {}, {});
     ConnectionRule timed = permanent;
     timed.id = QUuid::createUuid();
     timed.expires = Date::fromSecondsSince1970(2'000'000'000);
     preferences.connectionRules = QList<ConnectionRule>{permanent, timed};
     preferences.temporaryRules = QMap<QString, TemporaryRule>{
-            {u"Work|com.apple.mail"_s, TemporaryRule{true, Date{}, {}, {}}}};
+        {u"Work|com.apple.mail"_s, TemporaryRule{true, Date{}, {}, {}}}};
 
     SavedPreferences fromWork = preferences;
-    ASSERT_TRUE(ProfileEditing::create(fromWork, u"Copy"_s, {}, NetworkProfile::work, u"C-1"_s).ok());
-    EXPECT_EQ(fromWork.profileOptions->value(u"C-1"_s), preferences.profileOptions->value(u"Work"_s));
+    ASSERT_TRUE(
+        ProfileEditing::create(fromWork, u"Copy"_s, {}, NetworkProfile::work, u"C-1"_s).ok());
+    EXPECT_EQ(fromWork.profileOptions->value(u"C-1"_s),
+              preferences.profileOptions->value(u"Work"_s));
     EXPECT_EQ(fromWork.rules.value(u"C-1"_s), preferences.rules.value(u"Work"_s));
     ASSERT_EQ(fromWork.connectionRules->size(), 3);
     const ConnectionRule copy = fromWork.connectionRules->last();
@@ -110,9 +112,9 @@ TEST(ProfileEditing, CreateAsACopyTakesOptionsRulesAndPermanentDestinationRules)
     EXPECT_EQ(fromWork.temporaryRules->size(), 1);
 
     SavedPreferences fromUnrestricted = preferences;
-    ASSERT_TRUE(ProfileEditing::create(fromUnrestricted, u"Copy"_s, {}, NetworkProfile::unrestricted,
-                                       u"C-1"_s)
-                        .ok());
+    ASSERT_TRUE(ProfileEditing::create(fromUnrestricted, u"Copy"_s, {},
+                                       NetworkProfile::unrestricted, u"C-1"_s)
+                    .ok());
     EXPECT_FALSE(fromUnrestricted.rules.contains(u"C-1"_s));
     EXPECT_EQ(fromUnrestricted.connectionRules->size(), 2);
 }
@@ -123,10 +125,12 @@ TEST(ProfileEditing, UpdateDropsABuiltInsDefinitionBackAtItsDefaults)
     ASSERT_TRUE(ProfileEditing::update(preferences, u"Work"_s, u"Office"_s, u"flame"_s).ok());
     EXPECT_EQ(preferences.profileDefinitions,
               (QList<ProfileDefinition>{{u"Work"_s, u"Office"_s, u"flame"_s}}));
-    ASSERT_TRUE(ProfileEditing::update(preferences, u"Work"_s, u"Work"_s, u"laptopcomputer"_s).ok());
+    ASSERT_TRUE(
+        ProfileEditing::update(preferences, u"Work"_s, u"Work"_s, u"laptopcomputer"_s).ok());
     EXPECT_FALSE(preferences.profileDefinitions);
 
-    preferences.profileDefinitions = QList<ProfileDefinition>{{u"Custom-1"_s, u"Home"_s, u"moon"_s}};
+    preferences.profileDefinitions =
+        QList<ProfileDefinition>{{u"Custom-1"_s, u"Home"_s, u"moon"_s}};
     ASSERT_TRUE(ProfileEditing::update(preferences, u"Custom-1"_s, u"home"_s, u"bogus"_s).ok());
     EXPECT_EQ(preferences.profileDefinitions,
               (QList<ProfileDefinition>{{u"Custom-1"_s, u"home"_s, {}}}));
@@ -146,12 +150,12 @@ TEST(ProfileEditing, RemoveTakesEverythingOfTheProfile)
     preferences.setNewAppMode(id, NewAppPolicy::Mode::ask);
     preferences.setNewAppMode(u"Work"_s, NewAppPolicy::Mode::ask);
     preferences.connectionRules = QList<ConnectionRule>{
-            ConnectionRule::make(u"com.a"_s, u"a.com"_s, {}, u"any"_s, true, id, {}, {}, {})};
-    preferences.temporaryRules = QMap<QString, TemporaryRule>{
-            {id + u"|com.a"_s, TemporaryRule{}}, {id + u"X|com.a"_s, TemporaryRule{}}};
+        ConnectionRule::make(u"com.a"_s, u"a.com"_s, {}, u"any"_s, true, id, {}, {}, {})};
+    preferences.temporaryRules = QMap<QString, TemporaryRule>{{id + u"|com.a"_s, TemporaryRule{}},
+                                                              {id + u"X|com.a"_s, TemporaryRule{}}};
     preferences.networkProfiles = QMap<QString, QString>{{u"net"_s, id}, {u"other"_s, u"Work"_s}};
-    preferences.profileSchedules = QList<ProfileSchedule>{
-            {QUuid::createUuid(), id, ProfileSchedule::everyDay, 0, 60, true}};
+    preferences.profileSchedules =
+        QList<ProfileSchedule>{{QUuid::createUuid(), id, ProfileSchedule::everyDay, 0, 60, true}};
     preferences.profileScheduleState = ProfileScheduleState{QUuid::createUuid(), id};
 
     ASSERT_TRUE(ProfileEditing::remove(preferences, id).ok());

@@ -76,7 +76,8 @@ TEST(ProfileOptionsChanges, ClearingTheLastOptionDropsEntryAndMap)
     EXPECT_FALSE(preferences.profileOptions);
 
     preferences.setNewAppMode(work, Mode::block);
-    EXPECT_EQ(preferences.profileOptions->value(work), (ProfileOptions{Mode::block, {}, {}, {}, {}}));
+    EXPECT_EQ(preferences.profileOptions->value(work),
+              (ProfileOptions{Mode::block, {}, {}, {}, {}}));
 
     preferences = SavedPreferences{};
     preferences.setGoal(work, u"Only work"_s);
@@ -95,8 +96,8 @@ TEST(ProfileOptionsChanges, GoalIsTrimmedCutAndClearedWhenBlank)
     // One user-perceived character made of two code points counts once.
     preferences.setGoal(work, QString(999, u'a') + u"e\u0301x"_s);
     EXPECT_EQ(preferences.goal(work), QString(999, u'a') + u"e\u0301"_s);
-    for (const std::optional<QString> &blank : {std::optional<QString>(u" \n\t"_s),
-                                                std::optional<QString>()}) {
+    for (const std::optional<QString> &blank :
+         {std::optional<QString>(u" \n\t"_s), std::optional<QString>()}) {
         preferences.setGoal(work, blank);
         EXPECT_FALSE(preferences.goal(work));
         EXPECT_FALSE(preferences.profileOptions);

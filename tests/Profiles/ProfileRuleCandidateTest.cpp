@@ -31,14 +31,18 @@ QStringList idsOf(const QList<Candidate> &candidates)
 
 TEST(ProfileRuleCandidate, CatalogueListsAgentsThenServiceHosts)
 {
-    const QList<Candidate> catalogue = Candidate::catalogue(
-            {{u"claude"_s, u"Claude Code"_s, false}},
-            {{u"Mail"_s, {u"Mail.example"_s}}, {u"Other Mail"_s, {u"mail.example"_s}}, {u"None"_s, {}}});
+    const QList<Candidate> catalogue =
+        Candidate::catalogue({{u"claude"_s, u"Claude Code"_s, false}},
+                             {{u"Mail"_s, {u"Mail.example"_s}},
+                              {u"Other Mail"_s, {u"mail.example"_s}},
+                              {u"None"_s, {}}});
     ASSERT_EQ(catalogue.size(), 3);
-    EXPECT_EQ(catalogue[0], (Candidate{u"agent:claude"_s, u"Claude Code"_s,
-                                       u"Command-line tool and its helpers"_s, std::nullopt}));
-    EXPECT_EQ(catalogue[1], (Candidate{u"domain:mail.example"_s, u"Mail · Mail.example"_s,
-                                       u"Website and subdomains"_s, std::nullopt}));
+    EXPECT_EQ(catalogue[0],
+              (Candidate{u"agent:claude"_s, u"Claude Code"_s,
+                         u"Command-line tool and its helpers"_s, std::nullopt}));
+    EXPECT_EQ(catalogue[1],
+              (Candidate{u"domain:mail.example"_s, u"Mail · Mail.example"_s,
+                         u"Website and subdomains"_s, std::nullopt}));
 
     const QList<Candidate> merged = Candidate::merged({}, SavedPreferences{}, catalogue, {});
     EXPECT_EQ(idsOf(merged), (QStringList{u"agent:claude"_s, u"domain:mail.example"_s}));
@@ -48,28 +52,31 @@ TEST(ProfileRuleCandidate, CatalogueListsAgentsThenServiceHosts)
 TEST(ProfileRuleCandidate, MergeKeepsOneCandidatePerId)
 {
     const Candidate seenOwner{u"owner:com.example.app"_s, u"example"_s, u"seen"_s, today};
-    const Candidate seenProcess{u"process:tool"_s, u"tool"_s, u"seen"_s, today.addingSeconds(-86400)};
+    const Candidate seenProcess{u"process:tool"_s, u"tool"_s, u"seen"_s,
+                                today.addingSeconds(-86400)};
     SavedPreferences preferences;
-    preferences.rules.insert(u"Work"_s, {{u"process:daemon"_s, true},
-                                         {u"com.plain.key"_s, false},
-                                         {u"domain:mail.example"_s, true},
-                                         {u"process:tool"_s, true}});
+    preferences.rules.insert(u"Work"_s,
+                             {{u"process:daemon"_s, true},
+                              {u"com.plain.key"_s, false},
+                              {u"domain:mail.example"_s, true},
+                              {u"process:tool"_s, true}});
     const QList<Candidate> catalogue{
-            {u"domain:mail.example"_s, u"Mail · mail.example"_s, u"Website and subdomains"_s, {}}};
+        {u"domain:mail.example"_s, u"Mail · mail.example"_s, u"Website and subdomains"_s, {}}};
     const QList<Candidate> installed{
-            {u"owner:com.example.app"_s, u"Example (system)"_s, u"App and its helpers"_s, {}},
-            {u"owner:com.example.app"_s, u"Example"_s, u"App and its helpers"_s, {}}};
+        {u"owner:com.example.app"_s, u"Example (system)"_s, u"App and its helpers"_s, {}},
+        {u"owner:com.example.app"_s, u"Example"_s, u"App and its helpers"_s, {}}};
 
-    const QList<Candidate> merged = Candidate::merged(
-            {{seenOwner.id, seenOwner}, {seenProcess.id, seenProcess}}, preferences, catalogue,
-            installed);
-    EXPECT_EQ(merged, (QList<Candidate>{
-                              {u"owner:com.example.app"_s, u"Example"_s, u"App and its helpers"_s, today},
-                              seenProcess,
-                              {u"com.plain.key"_s, u"com.plain.key"_s, u"Saved rule"_s, {}},
-                              {u"process:daemon"_s, u"daemon"_s, u"Saved rule"_s, {}},
-                              catalogue[0],
-                      }));
+    const QList<Candidate> merged =
+        Candidate::merged({{seenOwner.id, seenOwner}, {seenProcess.id, seenProcess}}, preferences,
+                          catalogue, installed);
+    EXPECT_EQ(merged,
+              (QList<Candidate>{
+                  {u"owner:com.example.app"_s, u"Example"_s, u"App and its helpers"_s, today},
+                  seenProcess,
+                  {u"com.plain.key"_s, u"com.plain.key"_s, u"Saved rule"_s, {}},
+                  {u"process:daemon"_s, u"daemon"_s, u"Saved rule"_s, {}},
+                  catalogue[0],
+              }));
 }
 
 TEST(ProfileRuleCandidate, OrderComparesNamesByNumberWhenSeenAlike)
@@ -97,8 +104,9 @@ TEST(ProfileRuleCandidate, InstalledAppsAreBundlesDirectlyInTheFolders)
     AppDisplayNames displayNames(names);
 
     const QList<Candidate> apps = Candidate::installedApps(
-            {folder.path(), root.filePath(u"missing"_s)}, bundles, displayNames);
-    EXPECT_EQ(apps, (QList<Candidate>{{u"owner:com.example.Mail.app"_s, u"Mail"_s,
-                                       u"App and its helpers"_s, std::nullopt}}));
+        {folder.path(), root.filePath(u"missing"_s)}, bundles, displayNames);
+    EXPECT_EQ(apps,
+              (QList<Candidate>{{u"owner:com.example.Mail.app"_s, u"Mail"_s,
+                                 u"App and its helpers"_s, std::nullopt}}));
     EXPECT_EQ(Candidate::applicationFolders(u"/home/me"_s).last(), u"/home/me/Applications"_s);
 }

@@ -99,7 +99,8 @@ TEST(ProfileSchedule, CrossesMidnightWhenItEndsBeforeItStarts)
 
 namespace {
 
-const Calendar berlin(QTimeZone("Europe/Berlin"), 1, QLocale(QLocale::English, QLocale::UnitedStates));
+const Calendar berlin(QTimeZone("Europe/Berlin"), 1,
+                      QLocale(QLocale::English, QLocale::UnitedStates));
 
 // Wall time in Berlin. 6 March 2026 is a Friday; the clocks jump from 02:00 to 03:00 on
 // 29 March 2026.

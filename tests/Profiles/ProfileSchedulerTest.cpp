@@ -52,7 +52,8 @@ TEST_F(ProfileSchedulerTest, OverlappingSchedulesHandOverAndRestoreTheFirstProfi
     EXPECT_EQ(runAt(monday(9)), u"Work"_s);
     EXPECT_EQ(preferences.profileScheduleState, (ProfileScheduleState{work.id, u"Unrestricted"_s}));
     EXPECT_EQ(runAt(monday(12)), u"Travel"_s);
-    EXPECT_EQ(preferences.profileScheduleState, (ProfileScheduleState{lunch.id, u"Unrestricted"_s}));
+    EXPECT_EQ(preferences.profileScheduleState,
+              (ProfileScheduleState{lunch.id, u"Unrestricted"_s}));
     EXPECT_EQ(runAt(monday(13)), u"Work"_s);
     EXPECT_EQ(runAt(monday(18)), u"Unrestricted"_s);
     EXPECT_TRUE(changed);
@@ -62,8 +63,8 @@ TEST_F(ProfileSchedulerTest, OverlappingSchedulesHandOverAndRestoreTheFirstProfi
 TEST_F(ProfileSchedulerTest, AProfileChosenByHandStaysAndIsNotRestored)
 {
     preferences.profile = NetworkProfile::unrestricted;
-    preferences.profileSchedules = QList<ProfileSchedule>{
-            schedule(u"Work"_s, ProfileSchedule::weekdays, 540, 1080)};
+    preferences.profileSchedules =
+        QList<ProfileSchedule>{schedule(u"Work"_s, ProfileSchedule::weekdays, 540, 1080)};
     runAt(monday(9));
     preferences.profile = NetworkProfile::essentials;
     EXPECT_EQ(runAt(monday(10)), u"Travel"_s);
@@ -87,8 +88,8 @@ TEST_F(ProfileSchedulerTest, EqualStartsPickTheEarlierScheduleAndSameProfileStil
 TEST_F(ProfileSchedulerTest, AFocusFilterDefersTheSwitch)
 {
     preferences.profile = NetworkProfile::unrestricted;
-    preferences.profileSchedules = QList<ProfileSchedule>{
-            schedule(u"Work"_s, ProfileSchedule::weekdays, 540, 1080)};
+    preferences.profileSchedules =
+        QList<ProfileSchedule>{schedule(u"Work"_s, ProfileSchedule::weekdays, 540, 1080)};
     EXPECT_EQ(runAt(monday(9), true), u"Unrestricted"_s);
     EXPECT_FALSE(changed);
     EXPECT_EQ(runAt(monday(9, 10)), u"Work"_s);
@@ -98,8 +99,8 @@ TEST_F(ProfileSchedulerTest, AnAutomaticSwitchKeepsTheActiveProfile)
 {
     preferences.profile = NetworkProfile::essentials;
     preferences.autoProfileFrom = u"Unrestricted"_s;
-    preferences.profileSchedules = QList<ProfileSchedule>{
-            schedule(u"Work"_s, ProfileSchedule::weekdays, 540, 1080)};
+    preferences.profileSchedules =
+        QList<ProfileSchedule>{schedule(u"Work"_s, ProfileSchedule::weekdays, 540, 1080)};
     EXPECT_EQ(runAt(monday(9)), u"Travel"_s);
     EXPECT_EQ(preferences.autoProfileFrom, u"Work"_s);
     runAt(monday(18));
@@ -150,6 +151,6 @@ TEST(ProfileSchedulerNextChange, FindsTheNextDifferentScheduleStrictlyLater)
 
     ProfileSchedule off = morning;
     off.enabled = false;
-    EXPECT_FALSE(ProfileScheduler::nextChange({off, schedule(u"Work"_s, {}, 1, 2)}, monday(8),
-                                              berlin));
+    EXPECT_FALSE(
+        ProfileScheduler::nextChange({off, schedule(u"Work"_s, {}, 1, 2)}, monday(8), berlin));
 }

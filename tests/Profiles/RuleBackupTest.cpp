@@ -5,6 +5,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ SavedPreferences richPreferences()
     preferences.fallbackProfile = u"Travel"_s;
     preferences.askDestinations = QList<QString>{u"com.b"_s, u"com.a"_s};
     preferences.profileDefinitions = QList<ProfileDefinition>{
-            {u"Custom-0FF1CE00"_s, u"Office"_s, u"building.2"_s}, {u"Work"_s, u"Job"_s, {}}};
+        {u"Custom-0FF1CE00"_s, u"Office"_s, u"building.2"_s}, {u"Work"_s, u"Job"_s, {}}};
     preferences.rules.insert(u"Work"_s, {{u"process:curl"_s, false}, {u"com.apple.mail"_s, true}});
     preferences.setNewAppMode(u"Custom-0FF1CE00"_s, NewAppPolicy::Mode::ask);
     ConnectionRule web = ConnectionRule::make(u"com.apple.mail"_s, u"example.com"_s, {}, u"any"_s,
@@ -34,18 +35,18 @@ SavedPreferences richPreferences()
                                                  u"outgoing"_s, false, u"Work"_s, {}, {}, {});
     ConnectionRule timed = ConnectionRule::make(u"com.a"_s, u"a.com"_s, {}, u"any"_s, true,
                                                 u"Work"_s, exportMoment, {}, {});
-    ConnectionRule badApp = ConnectionRule::make(u"nodot"_s, u"a.com"_s, {}, u"any"_s, true,
-                                                 u"Work"_s, {}, {}, {});
+    ConnectionRule badApp =
+        ConnectionRule::make(u"nodot"_s, u"a.com"_s, {}, u"any"_s, true, u"Work"_s, {}, {}, {});
     preferences.connectionRules = QList<ConnectionRule>{web, ranged, timed, badApp};
     preferences.blockedHosts = QList<QString>{u"z.com"_s, u"ads.example.com"_s};
     preferences.allowedSites = QList<QString>{u"good.example"_s};
-    preferences.domainExceptions = QMap<QString, QList<QString>>{
-            {u"com.b"_s, {u"y.com"_s, u"x.com"_s}}, {u"com.empty"_s, {}}};
+    preferences.domainExceptions =
+        QMap<QString, QList<QString>>{{u"com.b"_s, {u"y.com"_s, u"x.com"_s}}, {u"com.empty"_s, {}}};
     preferences.profileSchedules = QList<ProfileSchedule>{
-            {QUuid::createUuid(), u"Travel"_s, {6, 2}, 545, 1080, false},
-            {QUuid::createUuid(), u"Work"_s, {}, 540, 1080, true},
-            {QUuid::createUuid(), u"Work"_s, {0}, 540, 1080, true},
-            {QUuid::createUuid(), u"Work"_s, {2}, 540, 540, true},
+        {QUuid::createUuid(), u"Travel"_s, {6, 2}, 545, 1080, false},
+        {QUuid::createUuid(), u"Work"_s, {}, 540, 1080, true},
+        {QUuid::createUuid(), u"Work"_s, {0}, 540, 1080, true},
+        {QUuid::createUuid(), u"Work"_s, {2}, 540, 540, true},
     };
     return preferences;
 }
@@ -89,20 +90,21 @@ TEST(RuleBackupMake, WritesOnlyWhatAReaderWouldAccept)
     ASSERT_EQ(backup.profiles.size(), 4);
     const RuleBackup::Profile &work = backup.profiles[1];
     EXPECT_EQ(work.name, u"Job"_s);
-    EXPECT_EQ(work.apps, (QList<RuleBackup::AppRule>{{u"com.apple.mail"_s, true},
-                                                     {u"process:curl"_s, false}}));
+    EXPECT_EQ(
+        work.apps,
+        (QList<RuleBackup::AppRule>{{u"com.apple.mail"_s, true}, {u"process:curl"_s, false}}));
     EXPECT_EQ(work.destinations,
               (QList<RuleBackup::DestinationRule>{
-                      {u"com.apple.mail"_s, u"example.com"_s, {}, {}, true, u"tcp"_s, true},
-                      {u"process:curl"_s, u"10.0.0.0/8"_s, u"443"_s, u"outgoing"_s, false, {}, {}}}));
+                  {u"com.apple.mail"_s, u"example.com"_s, {}, {}, true, u"tcp"_s, true},
+                  {u"process:curl"_s, u"10.0.0.0/8"_s, u"443"_s, u"outgoing"_s, false, {}, {}}}));
     EXPECT_EQ(backup.profiles[3].id, u"Custom-0FF1CE00"_s);
     EXPECT_EQ(backup.profiles[3].options->mode, NewAppPolicy::Mode::ask);
     EXPECT_EQ(backup.everyApp->blocked, (QList<QString>{u"ads.example.com"_s, u"z.com"_s}));
     EXPECT_EQ(backup.everyApp->exceptions,
               (QList<RuleBackup::Exception>{{u"com.b"_s, {u"x.com"_s, u"y.com"_s}}}));
-    EXPECT_EQ(backup.schedules, (QList<RuleBackup::Schedule>{
-                                        {u"essentials"_s, {u"mon"_s, u"fri"_s}, u"09:05"_s,
-                                         u"18:00"_s, false}}));
+    EXPECT_EQ(backup.schedules,
+              (QList<RuleBackup::Schedule>{
+                  {u"essentials"_s, {u"mon"_s, u"fri"_s}, u"09:05"_s, u"18:00"_s, false}}));
 
     SavedPreferences asking = richPreferences();
     asking.askNewApps = true;
@@ -152,7 +154,8 @@ TEST(RuleBackupFile, RefusesWhatIsNotASoundRulesFile)
     QJsonObject withoutProfiles = object;
     withoutProfiles.remove(u"profiles"_s);
     QJsonArray badOptions = object.value(u"profiles").toArray();
-    badOptions[0] = QJsonObject{{u"id"_s, u"work"_s}, {u"options"_s, QJsonObject{{u"vpn"_s, u"always"_s}}}};
+    badOptions[0] =
+        QJsonObject{{u"id"_s, u"work"_s}, {u"options"_s, QJsonObject{{u"vpn"_s, u"always"_s}}}};
 
     struct Row
     {
@@ -162,8 +165,10 @@ TEST(RuleBackupFile, RefusesWhatIsNotASoundRulesFile)
     };
     const Row rows[] = {
         {"not JSON", "hello", u"This isn’t a Zoradur rules file."_s},
-        {"another format", with(u"format"_s, u"zoradur-profile"_s), u"This isn’t a Zoradur rules file."_s},
-        {"no profiles", QJsonDocument(withoutProfiles).toJson(), u"This rules file is damaged or incomplete."_s},
+        {"another format", with(u"format"_s, u"zoradur-profile"_s),
+         u"This isn’t a Zoradur rules file."_s},
+        {"no profiles", QJsonDocument(withoutProfiles).toJson(),
+         u"This rules file is damaged or incomplete."_s},
         {"options outside their values", with(u"profiles"_s, badOptions),
          u"This rules file is damaged or incomplete."_s},
         {"exported with a fraction", with(u"exported"_s, u"2026-03-01T00:00:00.5Z"_s),
@@ -183,6 +188,15 @@ TEST(RuleBackupFile, RefusesWhatIsNotASoundRulesFile)
     padded.append('}');
     EXPECT_EQ(decodeMessage(padded), u"decoded"_s);
     EXPECT_EQ(decodeMessage(padded + ' '), u"This file is too large to be a Zoradur rules file."_s);
+
+    test::TemporaryFolder folder;
+    folder.write(u"big.json"_s, padded + QByteArray(5'000'000, ' '));
+    EXPECT_EQ(RuleBackup::readFile(folder.file(u"big.json"_s)).message(),
+              u"This file is too large to be a Zoradur rules file."_s);
+    folder.write(u"rules.json"_s, valid);
+    EXPECT_TRUE(RuleBackup::readFile(folder.file(u"rules.json"_s)).ok());
+    EXPECT_EQ(RuleBackup::readFile(folder.path()).message(),
+              u"Couldn’t read “"_s + QFileInfo(folder.path()).fileName() + u"”."_s);
 }
 
 namespace {
@@ -208,8 +222,13 @@ RuleBackup::DestinationRule rule(QString host, std::optional<QString> port = {},
                                  std::optional<QString> direction = {},
                                  std::optional<QString> protocol = {})
 {
-    return {u"com.a"_s, std::move(host), std::move(port), std::move(direction), true,
-            std::move(protocol), {}};
+    return {u"com.a"_s,
+            std::move(host),
+            std::move(port),
+            std::move(direction),
+            true,
+            std::move(protocol),
+            {}};
 }
 
 RuleBackup withSchedule(RuleBackup::Schedule schedule)
@@ -231,7 +250,31 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
 
     QList<RuleBackup::DestinationRule> many(2500, rule(u"a.com"_s));
     const RuleBackup::Profile unrestrictedWithRule{
-            u"unrestricted"_s, {}, {}, QList<RuleBackup::AppRule>{{u"com.a"_s, true}}, {}, {}};
+        u"unrestricted"_s, {}, {}, QList<RuleBackup::AppRule>{{u"com.a"_s, true}}, {}, {}};
+
+    RuleBackup askingBadApp = withProfiles({});
+    askingBadApp.askDestinations = QList<QString>{u"no dot"_s};
+    RuleBackup badChoice = withProfiles({});
+    badChoice.newApps = u"Ask"_s;
+    RuleBackup::Profile manyApps{u"work"_s};
+    manyApps.apps = QList<RuleBackup::AppRule>{};
+    for (int i = 0; i <= 10'000; ++i)
+        manyApps.apps->append({u"com.app%1"_s.arg(i), true});
+    RuleBackup::Profile twice{u"work"_s};
+    twice.apps = QList<RuleBackup::AppRule>{{u"com.a"_s, true}, {u"com.a"_s, false}};
+    RuleBackup::Profile badKey{u"work"_s};
+    badKey.apps = QList<RuleBackup::AppRule>{{u"domain:Example.com"_s, true}};
+    const auto everyApp = [](RuleBackup::EveryApp sites) {
+        RuleBackup backup = withProfiles({});
+        backup.everyApp = std::move(sites);
+        return backup;
+    };
+    QList<QString> manySites;
+    for (int i = 0; i <= 20'000; ++i)
+        manySites.append(u"s%1.example"_s.arg(i));
+    RuleBackup manySchedules = withProfiles({});
+    manySchedules.schedules = QList<RuleBackup::Schedule>(
+        51, RuleBackup::Schedule{u"work"_s, {u"mon"_s}, u"9:00"_s, u"10:00"_s, {}});
 
     struct Row
     {
@@ -240,9 +283,28 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
         QString reason; // empty: passes
     };
     const Row rows[] = {
+        {"ask about an app without a dot", askingBadApp, u"“no dot” isn’t an app ID."_s},
+        {"new apps in capitals", badChoice, u"“Ask” isn’t a choice for new apps."_s},
+        {"10001 app rules", withProfiles({manyApps}), u"Profile “work” has too many app rules."_s},
+        {"two rules for one app", withProfiles({twice}),
+         u"Profile “work” has two rules for com.a."_s},
+        {"capitals in a domain key", withProfiles({badKey}),
+         u"“domain:Example.com” isn’t an app ID."_s},
+        {"20001 sites", everyApp({manySites, {}, {}}), u"The file has too many sites."_s},
+        {"blocked entry", everyApp({QList<QString>{u"not a host"_s}, {}, {}}),
+         u"“not a host” isn’t a domain, IP address or range."_s},
+        {"allowed site", everyApp({{}, QList<QString>{u"a b"_s}, {}}), u"“a b” isn’t a site."_s},
+        {"exception app", everyApp({{}, {}, QList<RuleBackup::Exception>{{u"nodot"_s, {}}}}),
+         u"“nodot” isn’t an app ID."_s},
+        {"exception domain",
+         everyApp({{}, {}, QList<RuleBackup::Exception>{{u"com.a"_s, {u"-x-"_s}}}}),
+         u"“-x-” isn’t a domain."_s},
+        {"51 schedules", manySchedules, u"The file has too many schedules."_s},
         {"eight own profiles pass", withProfiles(eight), {}},
-        {"nine own profiles", withProfiles(nine), u"The file has more than 8 profiles of your own."_s},
-        {"work and WORK", withProfiles({RuleBackup::Profile{u"Work"_s}, RuleBackup::Profile{u"work"_s}}),
+        {"nine own profiles", withProfiles(nine),
+         u"The file has more than 8 profiles of your own."_s},
+        {"work and WORK",
+         withProfiles({RuleBackup::Profile{u"Work"_s}, RuleBackup::Profile{u"work"_s}}),
          u"Profile “work” appears twice."_s},
         {"essentials and Travel",
          withProfiles({RuleBackup::Profile{u"essentials"_s}, RuleBackup::Profile{u"Travel"_s}}),
@@ -257,7 +319,8 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
          u"Two profiles are called “home    office”."_s},
         {"31-character name", withProfiles({own(u"C-1"_s, QString(31, u'n'))}),
          u"Profile name “nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn” is too long."_s},
-        {"unknown symbol", withProfiles({RuleBackup::Profile{u"work"_s, {}, u"rocket"_s, {}, {}, {}}}),
+        {"unknown symbol",
+         withProfiles({RuleBackup::Profile{u"work"_s, {}, u"rocket"_s, {}, {}, {}}}),
          u"Profile “work” has an icon Zoradur doesn’t know."_s},
         {"unrestricted with a rule", withProfiles({unrestrictedWithRule}),
          u"Unrestricted can’t have rules."_s},
@@ -267,27 +330,36 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
          u"“65536” isn’t a port from 1 to 65535."_s},
         {"port 80a", withProfiles({workWith({rule(u"a.com"_s, u"80a"_s)})}),
          u"“80a” isn’t a port from 1 to 65535."_s},
-        {"empty port and TCP", withProfiles({workWith({rule(u"a.com"_s, u""_s, {}, u"TCP"_s)})}), {}},
+        {"empty port and TCP",
+         withProfiles({workWith({rule(u"a.com"_s, u""_s, {}, u"TCP"_s)})}),
+         {}},
         {"direction Incoming", withProfiles({workWith({rule(u"a.com"_s, {}, u"Incoming"_s)})}),
          u"“Incoming” isn’t a direction."_s},
         {"protocol icmp", withProfiles({workWith({rule(u"a.com"_s, {}, {}, u"icmp"_s)})}),
          u"“icmp” isn’t a protocol; use tcp or udp."_s},
         {"bad host", withProfiles({workWith({rule(u"a b"_s)})}),
          u"“a b” isn’t a domain or IP address."_s},
-        {"5000 destination rules", withProfiles({workWith(many), RuleBackup::Profile{u"essentials"_s, {}, {}, {}, many, {}}}), {}},
+        {"5000 destination rules",
+         withProfiles({workWith(many), RuleBackup::Profile{u"essentials"_s, {}, {}, {}, many, {}}}),
+         {}},
         {"5001 destination rules",
-         withProfiles({workWith(many), RuleBackup::Profile{u"essentials"_s, {}, {}, {}, many + QList{rule(u"b.com"_s)}, {}}}),
+         withProfiles({workWith(many),
+                       RuleBackup::Profile{
+                           u"essentials"_s, {}, {}, {}, many + QList{rule(u"b.com"_s)}, {}}}),
          u"The file has too many destination rules."_s},
         {"monday", withSchedule({u"work"_s, {u"monday"_s}, u"9:00"_s, u"18:00"_s, {}}),
          u"A schedule has days Zoradur can’t read."_s},
         {"no days", withSchedule({u"work"_s, {}, u"9:00"_s, u"18:00"_s, {}}),
          u"A schedule has days Zoradur can’t read."_s},
-        {"MON 9:00 to 18:00", withSchedule({u"essentials"_s, {u"MON"_s}, u"9:00"_s, u"18:00"_s, {}}), {}},
+        {"MON 9:00 to 18:00",
+         withSchedule({u"essentials"_s, {u"MON"_s}, u"9:00"_s, u"18:00"_s, {}}),
+         {}},
         {"same start and end", withSchedule({u"work"_s, {u"mon"_s}, u"09:00"_s, u"09:00"_s, {}}),
          u"A schedule needs a start and an end time such as 09:00 and 18:00."_s},
         {"start 9:5", withSchedule({u"work"_s, {u"mon"_s}, u"9:5"_s, u"18:00"_s, {}}),
          u"A schedule needs a start and an end time such as 09:00 and 18:00."_s},
-        {"unknown own profile", withSchedule({u"Custom-9"_s, {u"mon"_s}, u"9:00"_s, u"18:00"_s, {}}),
+        {"unknown own profile",
+         withSchedule({u"Custom-9"_s, {u"mon"_s}, u"9:00"_s, u"18:00"_s, {}}),
          u"A schedule names “Custom-9”, which isn’t in the file."_s},
     };
     for (const Row &row : rows) {
@@ -296,6 +368,7 @@ TEST(RuleBackupValidate, ReportsTheFirstProblem)
         if (row.reason.isEmpty())
             EXPECT_TRUE(result.ok()) << result.message().toStdString();
         else
-            EXPECT_EQ(result.ok() ? QString() : result.message(), u"Nothing was imported. "_s + row.reason);
+            EXPECT_EQ(result.ok() ? QString() : result.message(),
+                      u"Nothing was imported. "_s + row.reason);
     }
 }

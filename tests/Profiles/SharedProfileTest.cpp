@@ -34,9 +34,9 @@ SharedProfile home()
     profile.vpn = ProfileVPNRequirement::required;
     profile.apps = {{u"process:curl"_s, false}, {u"com.example.app"_s, true}};
     profile.destinations = {
-            {u"com.example.app"_s, u" Example.COM."_s, {}, {}, true, u"TCP"_s, true},
-            {u"com.example.app"_s, u"10.1.2.3/8"_s, u"53"_s, u"outgoing"_s, false, u"any"_s, {}},
-            {u"com.example.app"_s, u"10.1.2.3/32"_s, {}, {}, false, {}, true},
+        {u"com.example.app"_s, u" Example.COM."_s, {}, {}, true, u"TCP"_s, true},
+        {u"com.example.app"_s, u"10.1.2.3/8"_s, u"53"_s, u"outgoing"_s, false, u"any"_s, {}},
+        {u"com.example.app"_s, u"10.1.2.3/32"_s, {}, {}, false, {}, true},
     };
     return profile;
 }
@@ -113,9 +113,12 @@ TEST(SharedProfile, RefusesBadFiles)
         {"null symbol", with(u"symbol"_s, QJsonValue::Null), u"ok"_s},
         {"unknown symbol", with(u"symbol"_s, u"rocket"_s),
          invalid(u"Profile “Custom-import” has an icon Zoradur doesn’t know."_s)},
-        {"bad port", with(u"destinations"_s, QJsonArray{QJsonObject{
-                             {u"app"_s, u"com.a"_s}, {u"host"_s, u"a.com"_s}, {u"port"_s, u"0"_s},
-                             {u"allow"_s, true}}}),
+        {"bad port",
+         with(u"destinations"_s,
+              QJsonArray{QJsonObject{{u"app"_s, u"com.a"_s},
+                                     {u"host"_s, u"a.com"_s},
+                                     {u"port"_s, u"0"_s},
+                                     {u"allow"_s, true}}}),
          invalid(u"“0” isn’t a port from 1 to 65535."_s)},
     };
     for (const Row &row : rows) {
@@ -132,7 +135,8 @@ TEST(SharedProfile, RefusesBadFiles)
     padded.append(QByteArray(SharedProfile::maxFileBytes - padded.size() - 1, ' '));
     padded.append('}');
     EXPECT_EQ(failure(SharedProfile::decode(padded)), u"ok"_s);
-    EXPECT_EQ(failure(SharedProfile::decode(padded + ' ')), invalid(u"This profile file is too large."_s));
+    EXPECT_EQ(failure(SharedProfile::decode(padded + ' ')),
+              invalid(u"This profile file is too large."_s));
 }
 
 TEST(SharedProfile, ReadsOnlyRegularFiles)
@@ -144,7 +148,8 @@ TEST(SharedProfile, ReadsOnlyRegularFiles)
     file.write(home().encoded());
     file.close();
     EXPECT_EQ(SharedProfile::read(path), home());
-    EXPECT_EQ(failure(SharedProfile::read(folder.path())), u"This rules file is damaged or incomplete."_s);
+    EXPECT_EQ(failure(SharedProfile::read(folder.path())),
+              u"This rules file is damaged or incomplete."_s);
     EXPECT_FALSE(SharedProfile::read(folder.file(u"missing"_s)).ok());
 }
 
@@ -202,7 +207,8 @@ TEST(SharedProfile, AddsANewUserProfileWithItsRules)
     ASSERT_TRUE(bare.add(u"Bare"_s, untouched).ok());
     EXPECT_FALSE(untouched.connectionRules);
 
-    SavedPreferences full = titled({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s});
+    SavedPreferences full =
+        titled({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s, u"g"_s, u"h"_s});
     const SavedPreferences before = full;
     EXPECT_EQ(failure(home().add(u"Home"_s, full)), u"You can add up to 8 profiles of your own."_s);
     EXPECT_EQ(full, before);

@@ -23,18 +23,30 @@ struct ParseCase
 TEST(BlocklistParser, ReadsEachLineKindAsTheListsWriteIt)
 {
     const QList<ParseCase> cases{
-        {"hosts line with mixed case and a comment", u"0.0.0.0  Ads.Example.COM\tTrack.example.net # x"_s,
-         {u"ads.example.com"_s, u"track.example.net"_s}, {}, 0},
+        {"hosts line with mixed case and a comment",
+         u"0.0.0.0  Ads.Example.COM\tTrack.example.net # x"_s,
+         {u"ads.example.com"_s, u"track.example.net"_s},
+         {},
+         0},
         {"loopback names are ignored silently",
-         u"127.0.0.1 localhost\n::1 ip6-localhost ip6-loopback"_s, {}, {}, 0},
+         u"127.0.0.1 localhost\n::1 ip6-localhost ip6-loopback"_s,
+         {},
+         {},
+         0},
         {"hosts name without a dot", u"0.0.0.0 intranet"_s, {}, {}, 1},
         {"two names without an address", u"ads.example.com track.example.com"_s, {}, {}, 1},
         {"domain rule with caret", u"||ads.example.com^"_s, {u"ads.example.com"_s}, {}, 0},
         {"domain rule without terminator", u"||ads.example.com"_s, {u"ads.example.com"_s}, {}, 0},
-        {"domain rule with caret and important", u"||ads.example.com^$important"_s,
-         {u"ads.example.com"_s}, {}, 0},
-        {"domain rule with important alone", u"||ads.example.com$important"_s,
-         {u"ads.example.com"_s}, {}, 0},
+        {"domain rule with caret and important",
+         u"||ads.example.com^$important"_s,
+         {u"ads.example.com"_s},
+         {},
+         0},
+        {"domain rule with important alone",
+         u"||ads.example.com$important"_s,
+         {u"ads.example.com"_s},
+         {},
+         0},
         {"domain rule with another option", u"||ads.example.com^$third-party"_s, {}, {}, 1},
         {"domain rule with a path", u"||ads.example.com/banner^"_s, {}, {}, 1},
         {"domain rule with a wildcard", u"||ads*.example.com^"_s, {}, {}, 1},
@@ -42,19 +54,34 @@ TEST(BlocklistParser, ReadsEachLineKindAsTheListsWriteIt)
         {"comments and headers", u"! title\n# comment\n[Adblock Plus]\n\n   \n# x"_s, {}, {}, 0},
         {"wildcard plain name", u"*.ads.example.com"_s, {u"ads.example.com"_s}, {}, 0},
         {"private address", u"10.0.0.1"_s, {}, {}, 1},
-        {"public addresses", u"203.0.113.9\n2001:db8::1\n::ffff:198.51.100.7"_s, {},
-         {u"198.51.100.7"_s, u"2001:db8::1"_s, u"203.0.113.9"_s}, 0},
+        {"public addresses",
+         u"203.0.113.9\n2001:db8::1\n::ffff:198.51.100.7"_s,
+         {},
+         {u"198.51.100.7"_s, u"2001:db8::1"_s, u"203.0.113.9"_s},
+         0},
         {"unspecified IPv6", u"::"_s, {}, {}, 1},
-        {"same host in a hosts line and a rule", u"0.0.0.0 ads.example.com\n||ADS.example.com^"_s,
-         {u"ads.example.com"_s}, {}, 0},
-        {"carriage-return line ends", u"a.example\rb.example\r\nc.example"_s,
-         {u"a.example"_s, u"b.example"_s, u"c.example"_s}, {}, 0},
-        {"unicode line separators", u"a.example\u2028b.example\u2029c.example"_s,
-         {u"a.example"_s, u"b.example"_s, u"c.example"_s}, {}, 0},
+        {"same host in a hosts line and a rule",
+         u"0.0.0.0 ads.example.com\n||ADS.example.com^"_s,
+         {u"ads.example.com"_s},
+         {},
+         0},
+        {"carriage-return line ends",
+         u"a.example\rb.example\r\nc.example"_s,
+         {u"a.example"_s, u"b.example"_s, u"c.example"_s},
+         {},
+         0},
+        {"unicode line separators",
+         u"a.example\u2028b.example\u2029c.example"_s,
+         {u"a.example"_s, u"b.example"_s, u"c.example"_s},
+         {},
+         0},
         {"international name", u"bücher.example"_s, {u"xn--bcher-kva.example"_s}, {}, 0},
         {"0.0.0.0 alone is refused", u"0.0.0.0"_s, {}, {}, 1},
-        {"name after a hash on the line is cut", u"ads.example.com#tail"_s, {u"ads.example.com"_s},
-         {}, 0},
+        {"name after a hash on the line is cut",
+         u"ads.example.com#tail"_s,
+         {u"ads.example.com"_s},
+         {},
+         0},
     };
     for (const ParseCase &row : cases) {
         SCOPED_TRACE(row.name);
@@ -80,8 +107,8 @@ TEST(BlocklistParser, ReadsBytesPieceByPieceAsTheWholeDecodedText)
     // without a line feed and separators that are more than one byte long.
     QByteArray bytes;
     for (int n = 0; bytes.size() < 3'000'000; ++n)
-        bytes += "0.0.0.0 h" + QByteArray::number(n) + ".example\xe2\x80\xa8p" + QByteArray::number(n)
-            + ".example\r\n";
+        bytes += "0.0.0.0 h" + QByteArray::number(n) + ".example\xe2\x80\xa8p"
+            + QByteArray::number(n) + ".example\r\n";
     bytes += QByteArray(1'200'000, 'x') + ".example\n";
     bytes += "bad\xff\xfe.example\nlast.example";
     const BlocklistParser::Parsed whole = BlocklistParser::parse(QString::fromUtf8(bytes));

@@ -55,9 +55,11 @@ TEST(BlocklistStatus, RowsFollowTheSubscriptionsAndTheirState)
 {
     SavedPreferences preferences;
     EXPECT_TRUE(BlocklistStatus(preferences, {}, std::nullopt).lists.isEmpty());
-    const QJsonObject empty = json::encode(BlocklistStatus(preferences, {}, std::nullopt))->toObject();
-    EXPECT_EQ(empty.keys(), (QStringList{u"lists"_s, u"maximumEntriesPerList"_s,
-                                         u"maximumLists"_s, u"maximumMegabytes"_s}));
+    const QJsonObject empty =
+        json::encode(BlocklistStatus(preferences, {}, std::nullopt))->toObject();
+    EXPECT_EQ(empty.keys(),
+              (QStringList{u"lists"_s, u"maximumEntriesPerList"_s, u"maximumLists"_s,
+                           u"maximumMegabytes"_s}));
     EXPECT_EQ(empty.value(u"maximumMegabytes").toInt(), 16);
 
     preferences.blocklistSubscriptions = QList<BlocklistSubscription>{

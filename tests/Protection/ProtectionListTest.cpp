@@ -39,9 +39,9 @@ TEST(ProtectionLists, CatalogueIsDownloadedOverHttpsOnly)
         EXPECT_EQ(list.homepage.scheme(), u"https"_s);
         EXPECT_GE(list.minimum, 1000);
     }
-    EXPECT_EQ(ids(ProtectionLists::threats()),
-              (QStringList{u"tamrel-tif-mini"_s, u"tamrel-tif-ips"_s, u"urlhaus"_s,
-                           u"tamrel-fake"_s}));
+    EXPECT_EQ(
+        ids(ProtectionLists::threats()),
+        (QStringList{u"tamrel-tif-mini"_s, u"tamrel-tif-ips"_s, u"urlhaus"_s, u"tamrel-fake"_s}));
     EXPECT_EQ(ProtectionLists::threats().at(2).category, ProtectionCategory::malware);
     EXPECT_EQ(ProtectionLists::threats().at(3).category, ProtectionCategory::scam);
 }
@@ -82,10 +82,12 @@ TEST(ProtectionLists, SubscribedCutsAtEightBeforeDroppingBrokenAddresses)
     for (int n = 1; n <= 10; ++n)
         stored.append(subscription(n));
     stored[3].url = u"http://lists.example/3.txt"_s;
+    stored[5].id = u"../../.config/x"_s; // a hand-edited id must never name a file
     preferences.blocklistSubscriptions = stored;
     const QStringList inForce = ids(ProtectionLists::subscribed(preferences));
-    EXPECT_EQ(inForce.size(), 7);
+    EXPECT_EQ(inForce.size(), 6);
     EXPECT_FALSE(inForce.contains(u"sub-00000003"_s));
+    EXPECT_FALSE(inForce.contains(u"../../.config/x"_s));
     EXPECT_FALSE(inForce.contains(u"sub-00000009"_s));
     EXPECT_EQ(inForce.last(), u"sub-00000008"_s);
 }
@@ -96,10 +98,9 @@ TEST(BlocklistSubscription, AddressCheckAcceptsOnlyPlainHttps)
         BlocklistSubscription::checkedURL(u"  HTTPS://Lists.Example/a.txt \n"_s);
     ASSERT_TRUE(accepted);
     EXPECT_EQ(accepted->host(), u"lists.example"_s);
-    for (const QString &refused :
-         {u"http://lists.example/a"_s, u"ftp://lists.example/a"_s, u"https:///a.txt"_s,
-          u"https://me@lists.example/a"_s, u"https://me:pw@lists.example/a"_s, u"lists"_s,
-          QString()}) {
+    for (const QString &refused : {u"http://lists.example/a"_s, u"ftp://lists.example/a"_s,
+                                   u"https:///a.txt"_s, u"https://me@lists.example/a"_s,
+                                   u"https://me:pw@lists.example/a"_s, u"lists"_s, QString()}) {
         SCOPED_TRACE(refused.toStdString());
         EXPECT_FALSE(BlocklistSubscription::checkedURL(refused));
     }
@@ -108,8 +109,8 @@ TEST(BlocklistSubscription, AddressCheckAcceptsOnlyPlainHttps)
 TEST(BlocklistSubscription, AddChecksAddressDuplicateAndLimitInOrder)
 {
     SavedPreferences preferences;
-    const Result<BlocklistSubscription> first = BlocklistSubscription::add(
-        u" https://lists.example/a.txt "_s, u"   "_s, preferences, now);
+    const Result<BlocklistSubscription> first =
+        BlocklistSubscription::add(u" https://lists.example/a.txt "_s, u"   "_s, preferences, now);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first->name, u"lists.example"_s);
     EXPECT_EQ(first->url, u"https://lists.example/a.txt"_s);
@@ -119,34 +120,34 @@ TEST(BlocklistSubscription, AddChecksAddressDuplicateAndLimitInOrder)
     EXPECT_EQ(first->added, now);
     EXPECT_FALSE(first->enabled);
 
-    EXPECT_EQ(BlocklistSubscription::add(u"https://lists.example/a.txt"_s, std::nullopt,
-                                         preferences, now)
-                  .message(),
-              u"You already subscribe to this list."_s);
-    EXPECT_EQ(BlocklistSubscription::add(u"http://lists.example/b.txt"_s, std::nullopt,
-                                         preferences, now)
-                  .message(),
-              u"Use the list’s https:// address."_s);
+    EXPECT_EQ(
+        BlocklistSubscription::add(u"https://lists.example/a.txt"_s, std::nullopt, preferences, now)
+            .message(),
+        u"You already subscribe to this list."_s);
+    EXPECT_EQ(
+        BlocklistSubscription::add(u"http://lists.example/b.txt"_s, std::nullopt, preferences, now)
+            .message(),
+        u"Use the list’s https:// address."_s);
 
     const QString longName(75, u'n');
-    const Result<BlocklistSubscription> named = BlocklistSubscription::add(
-        u"https://lists.example/b.txt"_s, longName, preferences, now);
+    const Result<BlocklistSubscription> named =
+        BlocklistSubscription::add(u"https://lists.example/b.txt"_s, longName, preferences, now);
     EXPECT_EQ(named->name, longName.left(60));
 
     for (int n = 0; n < 6; ++n)
-        ASSERT_TRUE(BlocklistSubscription::add(u"https://lists.example/%1"_s.arg(n),
-                                               std::nullopt, preferences, now)
+        ASSERT_TRUE(BlocklistSubscription::add(u"https://lists.example/%1"_s.arg(n), std::nullopt,
+                                               preferences, now)
                         .ok());
     ASSERT_TRUE(BlocklistSubscription::setEnabled(false, first->id, preferences));
     const SavedPreferences full = preferences;
-    EXPECT_EQ(BlocklistSubscription::add(u"https://lists.example/a.txt"_s, std::nullopt,
-                                         preferences, now)
-                  .message(),
-              u"You already subscribe to this list."_s);
-    EXPECT_EQ(BlocklistSubscription::add(u"https://lists.example/new"_s, std::nullopt,
-                                         preferences, now)
-                  .message(),
-              u"You can subscribe to at most 8 lists."_s);
+    EXPECT_EQ(
+        BlocklistSubscription::add(u"https://lists.example/a.txt"_s, std::nullopt, preferences, now)
+            .message(),
+        u"You already subscribe to this list."_s);
+    EXPECT_EQ(
+        BlocklistSubscription::add(u"https://lists.example/new"_s, std::nullopt, preferences, now)
+            .message(),
+        u"You can subscribe to at most 8 lists."_s);
     EXPECT_EQ(preferences, full);
 }
 

@@ -49,10 +49,13 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
         ProtectionDetail detail;
         QString title;
     } cases[]{
-        {"malware", detail(Kind::malware), u"Blocked: Safari tried to reach a known malware host"_s},
-        {"phishing", detail(Kind::phishing), u"Blocked: Safari tried to reach a known phishing site"_s},
+        {"malware", detail(Kind::malware),
+         u"Blocked: Safari tried to reach a known malware host"_s},
+        {"phishing", detail(Kind::phishing),
+         u"Blocked: Safari tried to reach a known phishing site"_s},
         {"scam", detail(Kind::scam), u"Blocked: Safari tried to reach a known scam site"_s},
-        {"threat", detail(Kind::threat), u"Blocked: Safari tried to reach a known malicious host"_s},
+        {"threat", detail(Kind::threat),
+         u"Blocked: Safari tried to reach a known malicious host"_s},
         {"tracker", detail(Kind::tracker), u"Blocked a tracker in Safari"_s},
         {"agent, same process in other case", agentDetail(u"Claude"_s, std::nullopt),
          u"Blocked: claude tried to reach a paste site"_s},
@@ -60,7 +63,8 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
          u"Blocked: curl (started by claude) tried to reach a paste site"_s},
         {"agent in a host app", agentDetail(std::nullopt, u"Cursor"_s),
          u"Blocked: Claude Code in Cursor tried to reach a paste site"_s},
-        {"unknown rule id", [] {
+        {"unknown rule id",
+         [] {
              ProtectionDetail d = agentDetail(std::nullopt, std::nullopt);
              d.list = u"odd rule"_s;
              return d;
@@ -83,8 +87,13 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
               u"Zoradur’s agent guard blocks agents from reaching bad.example (paste site). "
               "Allow the site in Settings › Protection if you meant it."_s);
 
-    const ProtectionNotice notice = ProtectionNotice::make(detail(Kind::scam), u"Mail"_s);
-    EXPECT_EQ(notice.identifier, u"protection-bad.example"_s);
+    ProtectionDetail scam = detail(Kind::scam);
+    scam.host = u"Bad.Example"_s;
+    const NotificationRequest notice = ProtectionNotice::request(scam, u"Mail"_s);
+    EXPECT_EQ(notice.identifier, u"protection-Bad.Example"_s);
+    EXPECT_EQ(notice.title, u"Blocked: Mail tried to reach a known scam site"_s);
+    EXPECT_EQ(notice.categoryIdentifier, u"protection"_s);
+    EXPECT_EQ(notice.userInfo, (QVariantMap{{u"open"_s, u"Connections"_s}, {u"blocked"_s, true}}));
     EXPECT_FALSE(ProtectionNotice::isWorthNotifying(Kind::tracker, 0));
     EXPECT_TRUE(ProtectionNotice::isWorthNotifying(Kind::scam, 3'599));
     EXPECT_FALSE(ProtectionNotice::isWorthNotifying(Kind::scam, 3'600));

@@ -47,8 +47,8 @@ TEST(ProtectionPreferences, SettingsForTheFilterTakeTheDefaultsOfAbsentSwitches)
 
     preferences.protectThreats = true;
     preferences.protectTrackers = true;
-    preferences.allowedSites = QStringList{u"B.example"_s, u"bad host"_s, u"a.example"_s,
-                                           u"b.example"_s};
+    preferences.allowedSites =
+        QStringList{u"B.example"_s, u"bad host"_s, u"a.example"_s, u"b.example"_s};
     preferences.blocklistSubscriptions = QList<BlocklistSubscription>{
         {u"sub-00000001"_s, u"One"_s, u"https://a.example/1"_s, std::nullopt, std::nullopt}};
     settings = ProtectionPreferences::settings(preferences, u"abc"_s);

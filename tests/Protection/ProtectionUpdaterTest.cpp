@@ -21,15 +21,26 @@ const QString subscriptionURL = u"https://lists.example/mine.txt"_s;
 
 ProtectionList threatList(qint64 minimum = 2)
 {
-    return {u"threat"_s,  u"Threat"_s, QUrl(threatURL), QUrl(threatURL), u"MIT"_s,
-            ProtectionCategory::threat, ProtectionList::Group::threats, minimum};
+    return {u"threat"_s,
+            u"Threat"_s,
+            QUrl(threatURL),
+            QUrl(threatURL),
+            u"MIT"_s,
+            ProtectionCategory::threat,
+            ProtectionList::Group::threats,
+            minimum};
 }
 
 ProtectionList subscribedList()
 {
-    return {u"sub-00000001"_s,          u"Mine"_s, QUrl(subscriptionURL), QUrl(subscriptionURL),
-            QString(),                  ProtectionCategory::blocklist,
-            ProtectionList::Group::subscriptions, 1};
+    return {u"sub-00000001"_s,
+            u"Mine"_s,
+            QUrl(subscriptionURL),
+            QUrl(subscriptionURL),
+            QString(),
+            ProtectionCategory::blocklist,
+            ProtectionList::Group::subscriptions,
+            1};
 }
 
 // A list of n distinct names and the given number of unreadable lines.
@@ -62,8 +73,8 @@ protected:
 TEST_F(ProtectionUpdaterRun, StoresAnAcceptedDownloadWithItsValidators)
 {
     HttpResponse response = FakeHttpFetch::ok("a.example\nb.example\nbad line here\n", "\"v1\"");
-    response.headers.append(std::pair<QByteArray, QByteArray>(
-        "Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"));
+    response.headers.append(
+        std::pair<QByteArray, QByteArray>("Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"));
     fetch->answers[threatURL] = response;
 
     const ProtectionState state = run({threatList()}, false, start);
@@ -153,7 +164,8 @@ TEST_F(ProtectionUpdaterRun, RecordsFailuresAndKeepsTheLastGoodCopy)
             (void)local.update({subscribedList()}, false, start);
         }
         scripted->answers[subscriptionURL] = row.answer;
-        const ProtectionState state = local.update({subscribedList()}, true, start.addingSeconds(10));
+        const ProtectionState state =
+            local.update({subscribedList()}, true, start.addingSeconds(10));
         const ProtectionListState &list = state.lists.value(u"sub-00000001"_s);
         EXPECT_EQ(list.error, row.error);
         EXPECT_EQ(list.retrySoon.value_or(false), row.retrySoon);
@@ -217,6 +229,23 @@ TEST_F(ProtectionUpdaterRun, StateFileKeepsOtherListsAndForgetRemovesOne)
     EXPECT_FALSE(updater.loadState().lists.contains(u"sub-00000001"_s));
 }
 
+TEST_F(ProtectionUpdaterRun, ListIDsThatAreNoPlainFileNameNeverReachAPath)
+{
+    folder.write(u"victim.txt"_s, "keep");
+    ProtectionList hostile = subscribedList();
+    hostile.id = u"x/../victim"_s;
+    fetch->answers[subscriptionURL] = FakeHttpFetch::ok("a.example\n");
+    const ProtectionState state = run({hostile}, true, start);
+    EXPECT_TRUE(fetch->requests.isEmpty());
+    EXPECT_TRUE(state.lists.isEmpty());
+    updater.forget(u"x/../victim"_s);
+    EXPECT_EQ(folder.read(u"victim.txt"_s), "keep");
+    for (const char *id : {"", "-x", "A", "a/b", "a.b", "tamrel-tif-mini", "sub-0a1b2c3d"})
+        EXPECT_EQ(ProtectionUpdater::isSafeListID(QString::fromUtf8(id)),
+                  QByteArray(id).startsWith("tamrel") || QByteArray(id).startsWith("sub"))
+            << id;
+}
+
 TEST(ProtectionUpdater, ValidationRefusesWhatCannotBeAList)
 {
     struct Case
@@ -228,7 +257,8 @@ TEST(ProtectionUpdater, ValidationRefusesWhatCannotBeAList)
         QString refusal; // empty: accepted
     };
     const QList<Case> cases{
-        {"built-in halved", listOf(29'999), threatList(), 60'000, u"29999 entries, down from 60000"_s},
+        {"built-in halved", listOf(29'999), threatList(), 60'000,
+         u"29999 entries, down from 60000"_s},
         {"built-in exactly half", listOf(30'000), threatList(), 60'000, {}},
         {"built-in under minimum", listOf(3), threatList(5), 0,
          u"only 3 entries, expected at least 5"_s},
@@ -238,19 +268,21 @@ TEST(ProtectionUpdater, ValidationRefusesWhatCannotBeAList)
         {"large list at a tenth skipped", listOf(20'000, 2'000), threatList(), 0, {}},
         {"large list past a tenth skipped", listOf(20'000, 2'001), threatList(), 0,
          u"2001 lines that aren't domains"_s},
-        {"built-in html is judged by its minimum", "<html>\na.example\nb.example", threatList(),
-         0, {}},
+        {"built-in html is judged by its minimum",
+         "<html>\na.example\nb.example",
+         threatList(),
+         0,
+         {}},
         {"subscription under the shrink floor", "a.example", subscribedList(), 99, {}},
-        {"subscription halved", listOf(49), subscribedList(), 100,
-         u"49 entries, down from 100"_s},
+        {"subscription halved", listOf(49), subscribedList(), 100, u"49 entries, down from 100"_s},
         {"subscription of comments", "# nothing\n", subscribedList(), 0,
          u"no domains or addresses in it"_s},
         {"subscription over the entry cap", listOf(500'001), subscribedList(), 0,
          u"500001 entries, more than 500000"_s},
         {"subscription at the byte cap", QByteArray(BlocklistSubscription::maximumBytes, 'a'),
          subscribedList(), 0, u"no domains or addresses in it"_s},
-        {"built-in at the byte cap", QByteArray(ProtectionUpdater::maximumBytes, 'a'),
-         threatList(), 0, u"only 0 entries, expected at least 2"_s},
+        {"built-in at the byte cap", QByteArray(ProtectionUpdater::maximumBytes, 'a'), threatList(),
+         0, u"only 0 entries, expected at least 2"_s},
         {"built-in past the byte cap", QByteArray(ProtectionUpdater::maximumBytes + 1, 'a'),
          threatList(), 0, u"larger than 64 MB"_s},
     };

@@ -4,6 +4,7 @@
 #include "FakeWiFiClient.h"
 #include "Models/JsonCoding.h"
 #include "Support/QtPrinters.h"
+#include "Traffic/NettopMonitor.h"
 #include "Traffic/StoredSleep.h"
 
 #include <QCoreApplication>
@@ -783,6 +784,130 @@ TEST_F(TrafficStoreNetworks, OnlyTheThreeScopesAreAccepted)
     EXPECT_FALSE(store->preferences().trafficScope);
     store->setTrafficScope(u"wifi"_s);
     EXPECT_EQ(store->preferences().trafficScope, u"wifi"_s);
+}
+
+} // namespace
+
+namespace {
+
+class TrafficStoreViews : public TrafficStoreSampling
+{
+};
+
+TEST_F(TrafficStoreViews, HiddenViewsHearNothingUntilTheyShowAgain)
+{
+    const auto store = makeStore();
+    bool hidden = true;
+    store->setViewsAreHidden([&hidden] { return hidden; });
+    int apps = 0;
+    int rates = 0;
+    QObject::connect(store.get(), &TrafficStore::appsChanged, [&] { ++apps; });
+    QObject::connect(store.get(), &TrafficStore::ratesChanged, [&] { ++rates; });
+    store->applySample(sample({row(10, u"curl"_s, 0, 0)}));
+    clock.advance(1);
+    store->applySample(sample({row(10, u"curl"_s, 50, 0)}));
+    EXPECT_EQ(apps, 0);
+    EXPECT_EQ(store->received(), 50u); // written all the same
+    hidden = false;
+    clock.advance(1);
+    store->applySample(sample({row(10, u"curl"_s, 50, 0)}));
+    EXPECT_EQ(apps, 1);
+    EXPECT_GE(rates, 1);
+}
+
+TEST_F(TrafficStoreViews, LegacyHotspotNamesBecomeMeteredNetworks)
+{
+    QMap<QString, NetworkSession> sessions{{u"k1"_s, NetworkSession(u"Phone"_s, 0, 0)},
+                                           {u"k2"_s, NetworkSession(u"Phone"_s, 0, 0, false)},
+                                           {u"k3"_s, NetworkSession(u"Tablet"_s, 0, 0)}};
+    folder.write(u"network-sessions.json"_s, *json::encodeBytes(sessions));
+    SavedPreferences preferences;
+    preferences.setCost(NetworkCost::unmetered, u"k3"_s);
+    folder.write(u"preferences.json"_s, *preferences.fileData());
+    const auto store = makeStore();
+    EXPECT_EQ(store->migrateHotspotNames({u"Phone"_s, u"Tablet"_s, u"Watch"_s}),
+              QStringList{u"Watch"_s});
+    EXPECT_EQ(store->preferences().cost(u"k1"_s), NetworkCost::metered);
+    EXPECT_EQ(store->preferences().cost(u"k2"_s), NetworkCost::automatic);
+    EXPECT_EQ(store->preferences().cost(u"k3"_s), NetworkCost::unmetered);
+}
+
+} // namespace
+
+namespace {
+
+class TrafficStoreUnreadableFiles : public TrafficStoreFlushing
+{
+};
+
+TEST_F(TrafficStoreUnreadableFiles, AreNeverWrittenOver)
+{
+    // Paths that open but cannot be read, even by root.
+    QDir(folder.path()).mkdir(u"usage.json"_s);
+    QDir(folder.path()).mkdir(u"network-sessions.json"_s);
+    const auto store = makeStore();
+    store->applySample(sample({row(10, u"curl"_s, 0, 0)}));
+    step(*store, 30, 10);
+    step(*store, 3600, 10); // an hour on: a rewrite would be due
+    writeQueue.drain();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo(folder.file(u"usage.json"_s)).isDir());
+    EXPECT_FALSE(folder.exists(u"usage.json.corrupt"_s));
+    EXPECT_EQ(tailLines().size(), 2);
+    EXPECT_TRUE(QFileInfo(folder.file(u"network-sessions.json"_s)).isDir());
+    ASSERT_TRUE(store->actionError());
+    EXPECT_TRUE(store->actionError()->contains(u"network-sessions.json"_s));
+}
+
+} // namespace
+
+namespace {
+
+// The store over the real sampler machinery, with a script standing in for the table.
+class TrafficStoreMonitoring : public TrafficStoreFixture
+{
+protected:
+    std::unique_ptr<NettopMonitor> sampler;
+    QString launches() const { return QString::fromUtf8(folder.read(u"launches"_s)); }
+
+    std::unique_ptr<TrafficStore> monitoringStore()
+    {
+        const QString tool = folder.file(u"tool"_s);
+        folder.write(u"tool"_s, "#!/bin/sh\necho \"$@\" >> '" + folder.file(u"launches"_s).toUtf8()
+                                        + "'\ncat '" ZORADUR_TRAFFIC_FIXTURES
+                                          "/logging-samples.csv'\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        sampler = std::make_unique<NettopMonitor>(NettopCommand(ToolPlatform::linuxOS, tool),
+                                                  proxies, kinds, clock);
+        TrafficStore::Dependencies deps = dependencies();
+        deps.sampler = sampler.get();
+        return std::make_unique<TrafficStore>(std::move(deps),
+                                              TrafficStore::Options{folder.path(), true});
+    }
+};
+
+TEST_F(TrafficStoreMonitoring, SamplesReachTheStoreOfTheCurrentGenerationOnly)
+{
+    folder.write(u"preferences.json"_s, R"({"rules":{},"limitGB":5,"profile":"Work",)"
+                                        R"("autoHotspot":true,"defaultAllow":false,)"
+                                        R"("trafficScope":"wifi"})");
+    const auto store = monitoringStore();
+    sampler->drainQueue();
+    QCoreApplication::processEvents();
+    // Three samples came while the main thread was busy: only the newest was applied.
+    EXPECT_EQ(store->lastSample(), clock.now());
+    EXPECT_EQ(store->previous().size(), 0);
+    EXPECT_TRUE(launches().contains(u"--traffic wifi"_s));
+
+    const QUuid before = store->sampleGeneration();
+    store->setTrafficScope(u"external"_s);
+    EXPECT_NE(store->sampleGeneration(), before);
+    store->reportMonitoringError(u"old"_s, before);
+    EXPECT_TRUE(store->errorText().isEmpty());
+    store->reportMonitoringError(u"now"_s, store->sampleGeneration());
+    EXPECT_EQ(store->errorText(), u"now"_s);
+    store->stop();
+    EXPECT_FALSE(sampler->isRunning());
 }
 
 } // namespace

@@ -4,10 +4,16 @@
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/AppUpdates.h"
+#include "Shell/MenuBarStatus.h"
+#include "Shell/PaletteWindowGuard.h"
+#include "Shell/WindowChrome.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 
+#include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +116,93 @@ TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
     EXPECT_EQ(harness.services().navigation().selection(), u"Tools"_s);
     EXPECT_TRUE(harness.services().isConfigured());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(MenuBarStatus, TheTrayIconRendersWithTheChosenReadings)
+{
+    ViewHarness harness;
+    UserDefaults &defaults = harness.services().userDefaults();
+    MenuBarStatus status(harness.services().trafficStore(), defaults, harness.clock());
+    int changes = 0;
+    QObject::connect(&status, &MenuBarStatus::changed, [&changes] { ++changes; });
+
+    // Without a connection the mascot is offline and the rates have nothing to show.
+    EXPECT_EQ(status.state(), NetworkPlibState::offline);
+    EXPECT_EQ(status.toolTip(), u"Offline"_s);
+    const QIcon plain = status.icon(2, Qt::white);
+    EXPECT_EQ(plain.availableSizes().value(0), QSize(48, 44));
+
+    defaults.setValue(u"menu.upload"_s, true);
+    defaults.setValue(u"menu.download"_s, true);
+    defaults.setValue(u"menu.order"_s, u"upload"_s);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(status.toolTip(), u"Offline\nUP —\nDOWN —"_s);
+
+    const QImage image = status.picture(2, Qt::black).image;
+    EXPECT_GT(image.width(), 48) << "the readings widen the icon";
+    EXPECT_EQ(image.height(), 44);
+    const QPixmap icon = status.icon(2, Qt::black).pixmap(image.size());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"menu-bar-status.png"_s);
+    ASSERT_TRUE(icon.save(path));
+    EXPECT_EQ(QImage(path).size(), image.size());
+    if (const QString review = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR"); !review.isEmpty()) {
+        QDir().mkpath(review);
+        icon.save(QDir(review).filePath(u"shell-menu-bar-status.png"_s));
+    }
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(WindowChrome, SetsTheWindowsBackgroundOnlyWhenItDiffers)
+{
+    QQuickWindow window;
+    WindowChrome chrome;
+    const QColor ink(16, 18, 29);
+    chrome.setBackgroundColor(ink);
+    EXPECT_FALSE(chrome.movesWindow()) << "not in a window yet";
+
+    QSignalSpy colours(&window, &QQuickWindow::colorChanged);
+    chrome.setParentItem(window.contentItem());
+    EXPECT_EQ(window.color(), ink);
+    EXPECT_EQ(colours.count(), 1);
+    chrome.apply();
+    chrome.apply();
+    EXPECT_EQ(colours.count(), 1) << "a window that already has the look is left alone";
+
+    chrome.setClear(true);
+    EXPECT_EQ(window.color().alpha(), 0);
+    chrome.setClear(false);
+    EXPECT_EQ(window.color(), ink);
+    EXPECT_EQ(colours.count(), 3);
+}
+
+TEST(WindowChrome, TheWindowStaysPutWhileTheCommandPaletteHoldsIt)
+{
+    QQuickWindow window;
+    WindowChrome chrome;
+    chrome.setParentItem(window.contentItem());
+    EXPECT_TRUE(chrome.movesWindow());
+    PaletteWindowGuard::hold(window);
+    EXPECT_TRUE(PaletteWindowGuard::isHeld(window));
+    EXPECT_FALSE(chrome.movesWindow());
+    PaletteWindowGuard::release(window);
+    EXPECT_TRUE(chrome.movesWindow());
+}
+
+TEST(ApprovalGlass, IsADarkBackdropEdgeToEdge)
+{
+    ViewHarness harness;
+    QQuickItem *glass =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/ApprovalGlass.qml"_s), QSize(420, 300));
+    ASSERT_NE(glass, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    const QImage image = harness.grab();
+    for (const QPoint point : {QPoint(2, 2), QPoint(210, 150), QPoint(417, 297)}) {
+        const QColor colour = image.pixelColor(point);
+        EXPECT_EQ(colour.alpha(), 255);
+        EXPECT_LT(colour.lightness(), 100) << "dark at " << point.x() << "," << point.y();
+    }
+    harness.savePng(u"shell-approval-glass"_s);
 }
 
 TEST(AppScenes, ThePanelFitsTheScreen)
