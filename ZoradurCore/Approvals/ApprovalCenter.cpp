@@ -1,6 +1,7 @@
 #include "ApprovalCenter.h"
 
 #include "Ipc/FilterServiceClient.h"
+#include "NewAppReview.h"
 #include "Models/JsonCoding.h"
 #include "Platform/Clock.h"
 
@@ -25,11 +26,18 @@ void finish(const F &done, Args &&...args)
 } // namespace
 
 ApprovalCenter::ApprovalCenter(const FilterServiceClient &client, const Clock &clock,
-                               QObject *parent)
+                               NewAppReview *review, QObject *parent)
     : QObject(parent)
     , m_client(client)
     , m_clock(clock)
+    , m_review(review)
 {
+}
+
+void ApprovalCenter::reviewSightings(const QList<NewAppSighting> &sightings, Date now)
+{
+    if (m_review)
+        m_review->merge(sightings, now);
 }
 
 void ApprovalCenter::setPending(QList<PendingApproval> pending)

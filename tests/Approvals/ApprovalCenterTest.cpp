@@ -10,6 +10,11 @@
 #include "Traffic/TrafficStoreFixture.h"
 #include "ZoradurFilter/SocketFlow.h"
 
+#include "FakeBootSession.h"
+#include "FakeFilterPreferences.h"
+#include "FakeSystemExtensions.h"
+#include "FilterControl/FilterController.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -64,6 +69,26 @@ protected:
     // A client whose filter is not there: every call fails at once.
     FilterServiceClient deadClient{names, folder.file(u"nowhere"_s),
                                    test::FilterTestHost::clientRequirement(), std::nullopt};
+
+    // The controller that answers each member and writes its rule.
+    std::unique_ptr<FilterController> controllerOver(ApprovalCenter &center)
+    {
+        return std::make_unique<FilterController>(FilterController::Dependencies{
+                .clock = clock,
+                .preferences = filterPreferences,
+                .extensions = extensions,
+                .approvals = center,
+                .service = names,
+                .boot = boot,
+                .processes = processes,
+                .client = nullptr,
+                .folder = folder.path(),
+        });
+    }
+
+    FakeFilterPreferences filterPreferences;
+    FakeSystemExtensions extensions;
+    FakeBootSession boot;
 
 private:
     int m_flows = 0;
@@ -180,13 +205,14 @@ TEST_F(ApprovalCenterTest, AnsweringAGroupWritesRulesForEachDuration)
 
         // The filter is unreachable: members' rules are still written.
         ApprovalCenter center(deadClient, clock);
+        const auto controller = controllerOver(center);
         FakeAppBundles none;
         const QList<ApprovalGroup> groups = ApprovalGroup::make(
                 {appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s)}, explainer, none,
                 [](const QString &path) { return path; });
         ASSERT_EQ(groups.size(), 1);
-        const QStringList keys = center.answerGroup(groups.first(), false, duration, *store,
-                                                    explainer, {});
+        const QStringList keys = ApprovalCenter::answerGroup(
+                *controller, groups.first(), false, duration, *store, explainer, {}, clock.now());
         const SavedPreferences after = store->preferences();
         const QMap<QString, bool> table = after.rules.value(work);
         const auto temporary = after.temporaryRules.value_or(QMap<QString, TemporaryRule>{});
@@ -234,19 +260,21 @@ TEST_F(ApprovalCenterTest, AnAllowSkipsExtraKeysTheOrganisationBlocks)
 {
     auto store = makeStore();
     ApprovalCenter center(deadClient, clock);
+    const auto controller = controllerOver(center);
     ApprovalGroup group;
     group.id = u"owner:com.example.app"_s;
     group.ownerBundleID = u"com.example.app"_s;
     group.members = {teamApproval(u"com.example.app.helper"_s, u"helper"_s, u"/x"_s)};
     const Explainer explainer = fixtureExplainer();
     const SavedPreferences before = store->preferences();
-    const QStringList keys = center.answerGroup(group, true, ApprovalDuration::forever, *store,
-                                                explainer, {u"owner:com.example.app"_s});
+    const QStringList keys =
+            ApprovalCenter::answerGroup(*controller, group, true, ApprovalDuration::forever, *store,
+                                        explainer, {u"owner:com.example.app"_s}, clock.now());
     EXPECT_EQ(keys, (QStringList{u"com.example.app.helper"_s, u"owner:com.example.app"_s}));
     EXPECT_EQ(store->preferences(), before);
     // A bundle identifier never matches its owner key.
-    center.answerGroup(group, true, ApprovalDuration::forever, *store, explainer,
-                       {u"com.example.app"_s});
+    ApprovalCenter::answerGroup(*controller, group, true, ApprovalDuration::forever, *store,
+                                explainer, {u"com.example.app"_s}, clock.now());
     EXPECT_EQ(store->preferences().rules.value(store->preferences().profile.rawValue)
                       .value(u"owner:com.example.app"_s),
               true);
