@@ -14,13 +14,13 @@
 
 namespace zoradur {
 
-FilterServices::FilterServices(const QString &directory, const Clock &clock)
+FilterServices::FilterServices(const QString &directory, const Clock &clock, bool movesFiles)
     : m_names(std::make_unique<FilterService>())
     , m_client(std::make_unique<FilterServiceClient>(*m_names))
     , m_preferences(std::make_unique<LinuxFilterPreferences>(*m_client))
     , m_extensions(std::make_unique<UnavailableSystemExtensions>())
     , m_newApps(std::make_unique<NewAppReview>(
-              QDir(directory).filePath(QString::fromLatin1(NewAppReview::fileName)), true))
+              QDir(directory).filePath(QString::fromLatin1(NewAppReview::fileName)), movesFiles))
     , m_approvals(std::make_unique<ApprovalCenter>(*m_client, clock, m_newApps.get()))
     , m_boot(std::make_unique<LinuxBootSession>())
     , m_processes(std::make_unique<LinuxProcessTable>())

@@ -24,7 +24,8 @@ class SystemExtensions;
 class FilterServices
 {
 public:
-    FilterServices(const QString &directory, const Clock &clock);
+    // `movesFiles`: this process may move a damaged store file aside (LocalFiles::moves()).
+    FilterServices(const QString &directory, const Clock &clock, bool movesFiles = true);
     ~FilterServices();
 
     FilterController &controller() { return *m_controller; }
