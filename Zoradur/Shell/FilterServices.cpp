@@ -20,7 +20,7 @@ FilterServices::FilterServices(const QString &directory, const Clock &clock, boo
     , m_preferences(std::make_unique<LinuxFilterPreferences>(*m_client))
     , m_extensions(std::make_unique<UnavailableSystemExtensions>())
     , m_newApps(std::make_unique<NewAppReview>(
-              QDir(directory).filePath(QString::fromLatin1(NewAppReview::fileName)), movesFiles))
+          QDir(directory).filePath(QString::fromLatin1(NewAppReview::fileName)), movesFiles))
     , m_approvals(std::make_unique<ApprovalCenter>(*m_client, clock, m_newApps.get()))
     , m_boot(std::make_unique<LinuxBootSession>())
     , m_processes(std::make_unique<LinuxProcessTable>())

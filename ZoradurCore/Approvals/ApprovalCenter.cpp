@@ -1,8 +1,8 @@
 #include "ApprovalCenter.h"
 
 #include "Ipc/FilterServiceClient.h"
-#include "NewAppReview.h"
 #include "Models/JsonCoding.h"
+#include "NewAppReview.h"
 #include "Platform/Clock.h"
 
 #include <QJsonDocument>
@@ -31,8 +31,7 @@ ApprovalCenter::ApprovalCenter(const FilterServiceClient &client, const Clock &c
     , m_client(client)
     , m_clock(clock)
     , m_review(review)
-{
-}
+{ }
 
 void ApprovalCenter::reviewSightings(const QList<NewAppSighting> &sightings, Date now)
 {
@@ -87,7 +86,8 @@ void ApprovalCenter::recordFailure(const QString &description)
         Q_EMIT failingSinceChanged();
     }
     // Only a failure marks the link unreachable; there is no timer.
-    if (!m_unreachable && now.secondsSince1970() - m_failingSince->secondsSince1970() > unreachableAfter) {
+    if (!m_unreachable
+        && now.secondsSince1970() - m_failingSince->secondsSince1970() > unreachableAfter) {
         m_unreachable = true;
         Q_EMIT unreachableChanged();
     }
@@ -116,7 +116,7 @@ void ApprovalCenter::fetchPending(std::function<void()> done)
             // A reply that does not decode empties the list: the filter holds nothing the app
             // can show.
             setPending(json::decodeBytes<QList<PendingApproval>>(*bytes).toOptional().value_or(
-                    QList<PendingApproval>{}));
+                QList<PendingApproval>{}));
         }
         finish(done);
     });
@@ -150,27 +150,26 @@ void ApprovalCenter::fetchDelegations(std::function<void()> done)
     });
 }
 
-void ApprovalCenter::fetchSightings(
-        std::function<void(std::optional<QList<NewAppSighting>>)> done)
+void ApprovalCenter::fetchSightings(std::function<void(std::optional<QList<NewAppSighting>>)> done)
 {
     m_client.newApps(this, [this, done = std::move(done)](Result<QByteArray> reply) {
         const std::optional<QByteArray> bytes = received(std::move(reply));
-        finish(done, bytes ? json::decodeBytes<QList<NewAppSighting>>(*bytes, isoDates).toOptional()
-                           : std::nullopt);
+        finish(done,
+               bytes ? json::decodeBytes<QList<NewAppSighting>>(*bytes, isoDates).toOptional()
+                     : std::nullopt);
     });
 }
 
 void ApprovalCenter::fetchConnectionLog(
-        bool record, bool browsers, std::function<void(std::optional<ConnectionLogSnapshot>)> done)
+    bool record, bool browsers, std::function<void(std::optional<ConnectionLogSnapshot>)> done)
 {
-    m_client.connectionLog(record, browsers, this,
-                           [this, done = std::move(done)](Result<QByteArray> reply) {
-                               const std::optional<QByteArray> bytes = received(std::move(reply));
-                               finish(done, bytes ? json::decodeBytes<ConnectionLogSnapshot>(
-                                                            *bytes, isoDates)
-                                                            .toOptional()
-                                                  : std::nullopt);
-                           });
+    m_client.connectionLog(
+        record, browsers, this, [this, done = std::move(done)](Result<QByteArray> reply) {
+            const std::optional<QByteArray> bytes = received(std::move(reply));
+            finish(done,
+                   bytes ? json::decodeBytes<ConnectionLogSnapshot>(*bytes, isoDates).toOptional()
+                         : std::nullopt);
+        });
 }
 
 void ApprovalCenter::protectionDigest(std::function<void(std::optional<QString>)> done)
@@ -196,7 +195,8 @@ void ApprovalCenter::answer(const PendingApproval &asked, bool allowed,
     const QString id = approval.id();
     if (m_requested && (*m_requested == approval.app || *m_requested == id))
         setRequested(std::nullopt);
-    const Result<QByteArray> encoded = json::encodeBytes(ApprovalAnswer::to(approval, allowed, scope));
+    const Result<QByteArray> encoded =
+        json::encodeBytes(ApprovalAnswer::to(approval, allowed, scope));
     if (!encoded) {
         finish(done, Outcome::unreachable);
         return;

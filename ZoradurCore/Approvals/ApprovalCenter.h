@@ -71,8 +71,9 @@ public:
     void fetchHostnames(std::function<void()> done = {});
     void fetchDelegations(std::function<void()> done = {});
     void fetchSightings(std::function<void(std::optional<QList<NewAppSighting>>)> done) override;
-    void fetchConnectionLog(bool record, bool browsers,
-                            std::function<void(std::optional<ConnectionLogSnapshot>)> done) override;
+    void
+    fetchConnectionLog(bool record, bool browsers,
+                       std::function<void(std::optional<ConnectionLogSnapshot>)> done) override;
     // Hands fetched sightings to the review list of new apps.
     void reviewSightings(const QList<NewAppSighting> &sightings, Date now) override;
     void protectionDigest(std::function<void(std::optional<QString>)> done);

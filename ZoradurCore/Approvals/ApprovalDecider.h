@@ -79,8 +79,8 @@ namespace ApprovalDecider {
 inline constexpr double threshold = 0.85;
 
 // The rules' answer, or none; `agentRequest` is the approval id an agent asked to allow.
-[[nodiscard]] std::optional<DeciderVerdict>
-ruleVerdict(const ApprovalGroup &group, const std::optional<QString> &agentRequest);
+[[nodiscard]] std::optional<DeciderVerdict> ruleVerdict(const ApprovalGroup &group,
+                                                        const std::optional<QString> &agentRequest);
 [[nodiscard]] QString describe(const ApprovalGroup &group);
 [[nodiscard]] QJsonObject requestBody(const QList<ApprovalGroup> &groups, const QString &goal,
                                       const QString &model);

@@ -31,26 +31,25 @@ DecisionService::DecisionService(QNetworkAccessManager &network, const Keychain 
     , m_network(network)
     , m_keychain(keychain)
     , m_settings(std::move(settings))
-{
-}
+{ }
 
 void DecisionService::decide(const QList<ApprovalGroup> &groups, const QString &goal,
                              DeciderProvider provider, Done done)
 {
-    const QByteArray body = QJsonDocument(ApprovalDecider::requestBody(
-                                                  groups, goal, DeciderProviders::model(provider)))
-                                    .toJson(QJsonDocument::Compact);
+    const QByteArray body =
+        QJsonDocument(ApprovalDecider::requestBody(groups, goal, DeciderProviders::model(provider)))
+            .toJson(QJsonDocument::Compact);
     const int count = int(groups.size());
     m_keychain.readPassword(
-            QString::fromLatin1(DeciderProviders::keychainService),
-            QString::fromLatin1(DeciderProviders::keychainAccount), this,
-            [this, body, count, done = std::move(done)](Result<std::optional<QString>> key) {
-                if (!key)
-                    return finish(done, key.error());
-                if (!*key || (*key)->isEmpty())
-                    return done(Verdicts{});
-                send(body, count, **key, done);
-            });
+        QString::fromLatin1(DeciderProviders::keychainService),
+        QString::fromLatin1(DeciderProviders::keychainAccount), this,
+        [this, body, count, done = std::move(done)](Result<std::optional<QString>> key) {
+            if (!key)
+                return finish(done, key.error());
+            if (!*key || (*key)->isEmpty())
+                return done(Verdicts{});
+            send(body, count, **key, done);
+        });
 }
 
 void DecisionService::send(const QByteArray &body, int count, const QString &key, Done done)
@@ -82,11 +81,13 @@ void DecisionService::send(const QByteArray &body, int count, const QString &key
         const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
         if (status.toInt() != 200) {
             const QJsonValue message = object.value(u"error"_s).toObject().value(u"message"_s);
-            return finish(done, Error{message.isString() && !message.toString().isEmpty()
-                                              ? message.toString()
-                                              : translated("The model didn’t answer.")});
+            return finish(done,
+                          Error{message.isString() && !message.toString().isEmpty()
+                                    ? message.toString()
+                                    : translated("The model didn’t answer.")});
         }
-        finish(done, Verdicts(ApprovalDecider::verdicts(object, count, ApprovalDecider::threshold)));
+        finish(done,
+               Verdicts(ApprovalDecider::verdicts(object, count, ApprovalDecider::threshold)));
     });
 }
 

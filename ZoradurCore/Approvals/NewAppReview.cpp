@@ -38,8 +38,8 @@ NewAppReview::NewAppReview(QString file, bool moveAside, QObject *parent)
     }
     // A file that exists but could not be read (or decoded and stayed in place) is kept.
     m_mayWrite = loaded.kind == Loaded<Saved>::Kind::value
-            || loaded.kind == Loaded<Saved>::Kind::missing
-            || (loaded.kind == Loaded<Saved>::Kind::unreadable && moveAside);
+        || loaded.kind == Loaded<Saved>::Kind::missing
+        || (loaded.kind == Loaded<Saved>::Kind::unreadable && moveAside);
 }
 
 QString NewAppReview::defaultFile(const Paths &paths)
@@ -81,8 +81,9 @@ void NewAppReview::merge(const QList<NewAppSighting> &sightings, Date now)
     }
     const Date oldest = now.addingSeconds(-keptSeconds);
     merged.removeIf([oldest](const NewAppSighting &item) { return item.last < oldest; });
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const NewAppSighting &a, const NewAppSighting &b) { return a.first > b.first; });
+    std::stable_sort(
+        merged.begin(), merged.end(),
+        [](const NewAppSighting &a, const NewAppSighting &b) { return a.first > b.first; });
     if (merged.size() > maximumItems)
         merged.resize(maximumItems);
     if (merged == m_items)

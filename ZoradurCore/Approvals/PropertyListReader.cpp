@@ -110,8 +110,7 @@ class BinaryReader
 public:
     explicit BinaryReader(const QByteArray &bytes)
         : m_bytes(bytes)
-    {
-    }
+    { }
 
     std::optional<QVariant> read()
     {
@@ -125,10 +124,9 @@ public:
         const std::optional<quint64> count = unsignedAt(trailer + 8, 8);
         const std::optional<quint64> top = unsignedAt(trailer + 16, 8);
         const std::optional<quint64> table = unsignedAt(trailer + 24, 8);
-        if (!count || !top || !table || m_offsetSize < 1 || m_offsetSize > 8
-            || m_referenceSize < 1 || m_referenceSize > 8 || *top >= *count
-            || *table < quint64(headerSize) || *table >= quint64(trailer)
-            || *count > quint64(trailer - *table) / m_offsetSize)
+        if (!count || !top || !table || m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1
+            || m_referenceSize > 8 || *top >= *count || *table < quint64(headerSize)
+            || *table >= quint64(trailer) || *count > quint64(trailer - *table) / m_offsetSize)
             return std::nullopt;
         m_objectCount = *count;
         m_tableStart = qsizetype(*table);
@@ -152,7 +150,7 @@ private:
         if (reference >= m_objectCount)
             return std::nullopt;
         const std::optional<quint64> offset =
-                unsignedAt(m_tableStart + qsizetype(reference) * m_offsetSize, m_offsetSize);
+            unsignedAt(m_tableStart + qsizetype(reference) * m_offsetSize, m_offsetSize);
         if (!offset || *offset < 8 || *offset >= quint64(m_objectsEnd))
             return std::nullopt;
         return qsizetype(*offset);

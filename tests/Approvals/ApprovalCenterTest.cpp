@@ -74,15 +74,15 @@ protected:
     std::unique_ptr<FilterController> controllerOver(ApprovalCenter &center)
     {
         return std::make_unique<FilterController>(FilterController::Dependencies{
-                .clock = clock,
-                .preferences = filterPreferences,
-                .extensions = extensions,
-                .approvals = center,
-                .service = names,
-                .boot = boot,
-                .processes = processes,
-                .client = nullptr,
-                .folder = folder.path(),
+            .clock = clock,
+            .preferences = filterPreferences,
+            .extensions = extensions,
+            .approvals = center,
+            .service = names,
+            .boot = boot,
+            .processes = processes,
+            .client = nullptr,
+            .folder = folder.path(),
         });
     }
 
@@ -207,12 +207,12 @@ TEST_F(ApprovalCenterTest, AnsweringAGroupWritesRulesForEachDuration)
         ApprovalCenter center(deadClient, clock);
         const auto controller = controllerOver(center);
         FakeAppBundles none;
-        const QList<ApprovalGroup> groups = ApprovalGroup::make(
-                {appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s)}, explainer, none,
-                [](const QString &path) { return path; });
+        const QList<ApprovalGroup> groups =
+            ApprovalGroup::make({appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s)},
+                                explainer, none, [](const QString &path) { return path; });
         ASSERT_EQ(groups.size(), 1);
         const QStringList keys = ApprovalCenter::answerGroup(
-                *controller, groups.first(), false, duration, *store, explainer, {}, clock.now());
+            *controller, groups.first(), false, duration, *store, explainer, {}, clock.now());
         const SavedPreferences after = store->preferences();
         const QMap<QString, bool> table = after.rules.value(work);
         const auto temporary = after.temporaryRules.value_or(QMap<QString, TemporaryRule>{});
@@ -222,8 +222,9 @@ TEST_F(ApprovalCenterTest, AnsweringAGroupWritesRulesForEachDuration)
             EXPECT_TRUE(table.isEmpty());
             continue;
         }
-        EXPECT_EQ(keys, (QStringList{u"com.apple.cloudphotod"_s, u"com.apple.mstreamd"_s,
-                                     u"com.apple.mediaanalysisd"_s, u"com.apple.photoanalysisd"_s}));
+        EXPECT_EQ(keys,
+                  (QStringList{u"com.apple.cloudphotod"_s, u"com.apple.mstreamd"_s,
+                               u"com.apple.mediaanalysisd"_s, u"com.apple.photoanalysisd"_s}));
         // Extra keys are stored before any member's answer has returned.
         if (duration == D::hour) {
             const TemporaryRule extra = temporary.value(work + u"|com.apple.photoanalysisd"_s);
@@ -240,11 +241,13 @@ TEST_F(ApprovalCenterTest, AnsweringAGroupWritesRulesForEachDuration)
         EXPECT_FALSE(table.contains(u"com.apple.cloudphotod"_s));
 
         const QString member = work + u"|com.apple.cloudphotod"_s;
-        ASSERT_TRUE(spinUntil([&] {
-            const SavedPreferences &now = store->preferences();
-            return now.rules.value(work).contains(u"com.apple.cloudphotod"_s)
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                const SavedPreferences &now = store->preferences();
+                return now.rules.value(work).contains(u"com.apple.cloudphotod"_s)
                     || (now.temporaryRules && now.temporaryRules->contains(member));
-        }, 10s));
+            },
+            10s));
         const SavedPreferences done = store->preferences();
         if (duration == D::forever) {
             EXPECT_EQ(done.rules.value(work).value(u"com.apple.cloudphotod"_s, true), false);
@@ -268,14 +271,15 @@ TEST_F(ApprovalCenterTest, AnAllowSkipsExtraKeysTheOrganisationBlocks)
     const Explainer explainer = fixtureExplainer();
     const SavedPreferences before = store->preferences();
     const QStringList keys =
-            ApprovalCenter::answerGroup(*controller, group, true, ApprovalDuration::forever, *store,
-                                        explainer, {u"owner:com.example.app"_s}, clock.now());
+        ApprovalCenter::answerGroup(*controller, group, true, ApprovalDuration::forever, *store,
+                                    explainer, {u"owner:com.example.app"_s}, clock.now());
     EXPECT_EQ(keys, (QStringList{u"com.example.app.helper"_s, u"owner:com.example.app"_s}));
     EXPECT_EQ(store->preferences(), before);
     // A bundle identifier never matches its owner key.
     ApprovalCenter::answerGroup(*controller, group, true, ApprovalDuration::forever, *store,
                                 explainer, {u"com.example.app"_s}, clock.now());
-    EXPECT_EQ(store->preferences().rules.value(store->preferences().profile.rawValue)
-                      .value(u"owner:com.example.app"_s),
+    EXPECT_EQ(store->preferences()
+                  .rules.value(store->preferences().profile.rawValue)
+                  .value(u"owner:com.example.app"_s),
               true);
 }

@@ -1,5 +1,5 @@
-#include "Approvals/ApprovalGroup.h"
 #include "Approvals/DecisionService.h"
+#include "Approvals/ApprovalGroup.h"
 
 #include "ApprovalFixtures.h"
 #include "FakeKeychain.h"
@@ -49,7 +49,10 @@ public:
         return QSslCertificate(fixture(u"approvals/decision-service.crt"_s));
     }
 
-    QUrl base() const { return QUrl(u"https://localhost:"_s + QString::number(m_server.serverPort())); }
+    QUrl base() const
+    {
+        return QUrl(u"https://localhost:"_s + QString::number(m_server.serverPort()));
+    }
 
     int status = 200;
     QByteArray answer;
@@ -76,8 +79,8 @@ private:
                 requests.append({head, buffer->mid(end + 4, length)});
                 socket->write("HTTP/1.1 " + QByteArray::number(status)
                               + " Status\r\nContent-Type: application/json\r\nContent-Length: "
-                              + QByteArray::number(answer.size())
-                              + "\r\nConnection: close\r\n\r\n" + answer);
+                              + QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n"
+                              + answer);
                 socket->disconnectFromHost();
             });
         }

@@ -38,12 +38,12 @@ std::optional<QString> slugOf(const std::optional<ExplainerProcess> &found)
 TEST(Explainer, LooksUpProcessesByIdentifierThenName)
 {
     const Explainer explainer(
-            database({entry(u"slack"_s, u"Slack"_s, {u"com.tinyspeck.slackmacgap"_s}),
-                      entry(u"electron-helpers"_s, u"Electron helper"_s, {}),
-                      entry(u"photos"_s, u"photoanalysisd-helper"_s, {}, {u"pa*"_s}),
-                      entry(u"first"_s, u"shared"_s, {u"com.example.shared"_s}),
-                      entry(u"second"_s, u"shared"_s, {u"com.example.shared"_s})}),
-            {});
+        database({entry(u"slack"_s, u"Slack"_s, {u"com.tinyspeck.slackmacgap"_s}),
+                  entry(u"electron-helpers"_s, u"Electron helper"_s, {}),
+                  entry(u"photos"_s, u"photoanalysisd-helper"_s, {}, {u"pa*"_s}),
+                  entry(u"first"_s, u"shared"_s, {u"com.example.shared"_s}),
+                  entry(u"second"_s, u"shared"_s, {u"com.example.shared"_s})}),
+        {});
     struct Row
     {
         const char *name;
@@ -51,16 +51,18 @@ TEST(Explainer, LooksUpProcessesByIdentifierThenName)
         std::optional<QString> expected;
     };
     const Row rows[] = {
-            {"identifier in any case", {}, {}, u"COM.tinyspeck.SlackMacGap"_s, u"slack"_s},
-            {"process key by name", {}, {}, u"process:Slack"_s, u"slack"_s},
-            {"helper identifiers fall back", {}, {}, u"com.example.app.helper"_s,
-             u"electron-helpers"_s},
-            {"chrome's helpers do not", u"nothing"_s, {}, u"com.google.Chrome.helper"_s, {}},
-            {"name cut to 15 characters", u"photoanalysisd-"_s, {}, {}, u"photos"_s},
-            {"path's last component", {}, u"/usr/libexec/photoanalysisd-helper/"_s, {},
-             u"photos"_s},
-            {"the first entry keeps a shared key", {}, {}, u"com.example.shared"_s, u"first"_s},
-            {"blank arguments count as none", u"  "_s, u""_s, u" "_s, {}},
+        {"identifier in any case", {}, {}, u"COM.tinyspeck.SlackMacGap"_s, u"slack"_s},
+        {"process key by name", {}, {}, u"process:Slack"_s, u"slack"_s},
+        {"helper identifiers fall back",
+         {},
+         {},
+         u"com.example.app.helper"_s,
+         u"electron-helpers"_s},
+        {"chrome's helpers do not", u"nothing"_s, {}, u"com.google.Chrome.helper"_s, {}},
+        {"name cut to 15 characters", u"photoanalysisd-"_s, {}, {}, u"photos"_s},
+        {"path's last component", {}, u"/usr/libexec/photoanalysisd-helper/"_s, {}, u"photos"_s},
+        {"the first entry keeps a shared key", {}, {}, u"com.example.shared"_s, u"first"_s},
+        {"blank arguments count as none", u"  "_s, u""_s, u" "_s, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

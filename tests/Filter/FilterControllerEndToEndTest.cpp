@@ -1,7 +1,7 @@
 #include "FilterTestHost.h"
 
-#include "FilterControl/FilterController.h"
 #include "Approvals/ApprovalCenter.h"
+#include "FilterControl/FilterController.h"
 #include "FilterModel/AuditToken.h"
 #include "Ipc/FilterServiceClient.h"
 #include "Platform/Linux/LinuxFilterPreferences.h"

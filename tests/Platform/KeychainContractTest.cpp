@@ -24,7 +24,7 @@ bool secretServiceRuns()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface()
-            && bus.interface()->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
+        && bus.interface()->isServiceRegistered(u"org.freedesktop.secrets"_s).value();
 }
 
 using Maker = std::function<std::unique_ptr<Keychain>()>;
@@ -60,27 +60,34 @@ TEST_P(KeychainContract, StoresReadsAndRemovesAPassword)
     ASSERT_TRUE(wait<Done>([&](auto done) {
         keychain->writePassword(service, account, u"s3cret"_s, &context, done);
     }));
-    EXPECT_EQ(*wait<Read>([&](auto done) { keychain->readPassword(service, account, &context, done); }),
-              u"s3cret"_s);
-    ASSERT_TRUE(wait<Done>([&](auto done) { keychain->deletePassword(service, account, &context, done); }));
-    const Read gone = wait<Read>([&](auto done) { keychain->readPassword(service, account, &context, done); });
+    EXPECT_EQ(
+        *wait<Read>([&](auto done) { keychain->readPassword(service, account, &context, done); }),
+        u"s3cret"_s);
+    ASSERT_TRUE(
+        wait<Done>([&](auto done) { keychain->deletePassword(service, account, &context, done); }));
+    const Read gone =
+        wait<Read>([&](auto done) { keychain->readPassword(service, account, &context, done); });
     ASSERT_TRUE(gone);
     EXPECT_FALSE(gone->has_value());
-    EXPECT_TRUE(wait<Done>([&](auto done) { keychain->deletePassword(service, account, &context, done); }));
+    EXPECT_TRUE(
+        wait<Done>([&](auto done) { keychain->deletePassword(service, account, &context, done); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Keychains, KeychainContract,
-        ::testing::Values(std::pair<const char *, Maker>{"fake", [] {
-                              return std::make_unique<test::FakeKeychain>();
-                          }},
-                          std::pair<const char *, Maker>{"secret-service", [] {
-                              return std::make_unique<SecretServiceKeychain>();
-                          }}),
-        [](const auto &info) {
-            return std::string(info.param.first) == "fake" ? std::string("Fake")
-                                                           : std::string("SecretService");
-        });
+    Keychains, KeychainContract,
+    ::testing::Values(
+        std::pair<const char *, Maker>{"fake",
+                                       [] {
+                                           return std::make_unique<test::FakeKeychain>();
+                                       }},
+        std::pair<const char *, Maker>{"secret-service",
+                                       [] {
+                                           return std::make_unique<SecretServiceKeychain>();
+                                       }}),
+    [](const auto &info) {
+        return std::string(info.param.first) == "fake" ? std::string("Fake")
+                                                       : std::string("SecretService");
+    });
 
 TEST(SecretServiceKeychain, WithoutASecretStoreFailsAndWritesNoFile)
 {
