@@ -121,6 +121,16 @@ FilterController *AppServices::filterController()
     return m_filter ? &m_filter->controller() : nullptr;
 }
 
+ApprovalCenter *AppServices::approvalCenter()
+{
+    return m_filter ? &m_filter->approvals() : nullptr;
+}
+
+NewAppReview *AppServices::newAppReview()
+{
+    return m_filter ? &m_filter->newApps() : nullptr;
+}
+
 bool AppServices::isFilterActive() const
 {
     return m_filter && m_filter->controller().isActive();
