@@ -24,8 +24,10 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class ApprovalCenter;
 class FilterController;
 class FilterServices;
+class NewAppReview;
 class TrafficServices;
 class TrafficStore;
 class AppIconController;
@@ -95,6 +97,8 @@ public:
     // Present once started.
     TrafficStore *trafficStore();
     FilterController *filterController();
+    ApprovalCenter *approvalCenter();
+    NewAppReview *newAppReview();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
