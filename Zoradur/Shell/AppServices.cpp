@@ -103,7 +103,7 @@ Result<void> AppServices::start()
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
-    m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock);
+    m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
@@ -121,6 +121,16 @@ TrafficStore *AppServices::trafficStore()
 FilterController *AppServices::filterController()
 {
     return m_filter ? &m_filter->controller() : nullptr;
+}
+
+ApprovalCenter *AppServices::approvalCenter()
+{
+    return m_filter ? &m_filter->approvals() : nullptr;
+}
+
+NewAppReview *AppServices::newAppReview()
+{
+    return m_filter ? &m_filter->newApps() : nullptr;
 }
 
 bool AppServices::isFilterActive() const

@@ -24,8 +24,10 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class ApprovalCenter;
 class FilterController;
 class FilterServices;
+class NewAppReview;
 class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
@@ -98,6 +100,8 @@ public:
     // Present once started.
     TrafficStore *trafficStore();
     FilterController *filterController();
+    ApprovalCenter *approvalCenter();
+    NewAppReview *newAppReview();
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();

@@ -1,7 +1,8 @@
 #include "FilterServices.h"
 
+#include "Approvals/ApprovalCenter.h"
+#include "Approvals/NewAppReview.h"
 #include "FilterControl/FilterController.h"
-#include "FilterControl/FilterServiceApprovals.h"
 #include "Ipc/FilterService.h"
 #include "Ipc/FilterServiceClient.h"
 #include "Platform/Linux/LinuxBootSession.h"
@@ -9,14 +10,18 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/UnavailableSystemExtensions.h"
 
+#include <QDir>
+
 namespace zoradur {
 
-FilterServices::FilterServices(const QString &directory, const Clock &clock)
+FilterServices::FilterServices(const QString &directory, const Clock &clock, bool movesFiles)
     : m_names(std::make_unique<FilterService>())
     , m_client(std::make_unique<FilterServiceClient>(*m_names))
     , m_preferences(std::make_unique<LinuxFilterPreferences>(*m_client))
     , m_extensions(std::make_unique<UnavailableSystemExtensions>())
-    , m_approvals(std::make_unique<FilterServiceApprovals>(*m_client))
+    , m_newApps(std::make_unique<NewAppReview>(
+          QDir(directory).filePath(QString::fromLatin1(NewAppReview::fileName)), movesFiles))
+    , m_approvals(std::make_unique<ApprovalCenter>(*m_client, clock, m_newApps.get()))
     , m_boot(std::make_unique<LinuxBootSession>())
     , m_processes(std::make_unique<LinuxProcessTable>())
 {

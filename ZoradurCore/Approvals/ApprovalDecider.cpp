@@ -48,6 +48,15 @@ bool needsKey(DeciderProvider provider)
     return provider != DeciderProvider::apple;
 }
 
+QString unavailableReason(DeciderProvider provider)
+{
+    if (provider != DeciderProvider::apple)
+        return {};
+    return QCoreApplication::translate("DeciderProvider",
+                                       "On-device descriptions require macOS 26 and an app build "
+                                       "with Apple Intelligence support.");
+}
+
 DeciderProvider fromStored(const QString &stored)
 {
     return fromRawValue<DeciderProvider>(stored).value_or(DeciderProvider::jev);
@@ -86,9 +95,11 @@ std::optional<DeciderVerdict> ruleVerdict(const ApprovalGroup &group,
         return DeciderVerdict{Decision::ask,
                               translated("Its signature isn’t valid, so you decide.")};
     if (agentRequest
-        && std::any_of(members.cbegin(), members.cend(),
-                       [&agentRequest](const PendingApproval &m) { return m.id() == *agentRequest; }))
-        return DeciderVerdict{Decision::ask, translated("An agent asked to allow it, so you confirm.")};
+        && std::any_of(members.cbegin(), members.cend(), [&agentRequest](const PendingApproval &m) {
+               return m.id() == *agentRequest;
+           }))
+        return DeciderVerdict{Decision::ask,
+                              translated("An agent asked to allow it, so you confirm.")};
     if (group.verdict == ExplainerVerdict::avoid && group.apple
         && everyMember(group, &ApprovalGrouping::isAppleProcess))
         return DeciderVerdict{Decision::allow, translated("macOS needs it to work.")};
@@ -125,9 +136,8 @@ QString describe(const ApprovalGroup &group)
         lines.append(u"Part of macOS, signed by Apple."_s);
     } else {
         const QString developer = group.members.isEmpty()
-                ? u"unknown"_s
-                : DeveloperName::displayName(group.members.first().signer,
-                                             group.members.first().team);
+            ? u"unknown"_s
+            : DeveloperName::displayName(group.members.first().signer, group.members.first().team);
         lines.append(u"Developer (from its signature): "_s + cut(cleaned(developer), 80));
     }
     if (!group.isAppleSoftware())
@@ -145,8 +155,7 @@ QString describe(const ApprovalGroup &group)
         processes.append(cut(cleaned(member.process), 48));
     lines.append(u"Process names reported by the app: "_s + processes.join(u", "_s));
     if (!group.members.isEmpty() && group.members.first().path)
-        lines.append(u"Path: "_s
-                     + cut(cleaned(shortenedPath(*group.members.first().path)), 160));
+        lines.append(u"Path: "_s + cut(cleaned(shortenedPath(*group.members.first().path)), 160));
     QSet<QString> unique;
     for (const PendingApproval &member : group.members) {
         for (const PendingApproval::Destination &destination : member.destinations) {
@@ -169,28 +178,27 @@ QJsonObject requestBody(const QList<ApprovalGroup> &groups, const QString &goal,
                         const QString &model)
 {
     const QJsonObject criteria{
-            {u"allow"_s,
-             u"It is something the goal needs, or macOS needs it to keep working."_s},
-            {u"block"_s, u"The goal says to avoid it, or nothing the person relies on needs it."_s},
+        {u"allow"_s, u"It is something the goal needs, or macOS needs it to keep working."_s},
+        {u"block"_s, u"The goal says to avoid it, or nothing the person relies on needs it."_s},
     };
     QJsonObject questions;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         questions.insert(u"q"_s + QString::number(i),
                          QJsonObject{
-                                 {u"type"_s, u"choice"_s},
-                                 {u"instructions"_s,
-                                  QString(u"Should this be allowed to use the network?\n"_s
-                                          + describe(groups.at(i)))},
-                                 {u"criteria"_s, criteria},
+                             {u"type"_s, u"choice"_s},
+                             {u"instructions"_s,
+                              QString(u"Should this be allowed to use the network?\n"_s
+                                      + describe(groups.at(i)))},
+                             {u"criteria"_s, criteria},
                          });
     }
     return QJsonObject{
-            {u"model"_s, model},
-            {u"state"_s,
-             QString(u"A firewall on someone's Mac asks whether apps may use the network. The person's "
-             "goal, in their words: \""_s
-                     + goal + u"\". A wrong block confuses people; a wrong allow costs data."_s)},
-            {u"questions"_s, questions},
+        {u"model"_s, model},
+        {u"state"_s,
+         QString(u"A firewall on someone's Mac asks whether apps may use the network. The person's "
+                 "goal, in their words: \""_s
+                 + goal + u"\". A wrong block confuses people; a wrong allow costs data."_s)},
+        {u"questions"_s, questions},
     };
 }
 
@@ -216,12 +224,17 @@ QMap<int, DeciderVerdict> verdicts(const QJsonObject &answer, int count, double 
         const qint64 percent = usable ? static_cast<qint64>(std::round(p * 100.0)) : 0;
         const QString chosen = choice.toString();
         if (usable && p >= threshold && (chosen == "allow"_L1 || chosen == "block"_L1)) {
-            result.insert(i, DeciderVerdict{chosen == "allow"_L1 ? Decision::allow : Decision::block,
-                                            translated("%1% sure from your goal.")
-                                                    .arg(QString::number(percent))});
+            result.insert(
+                i,
+                DeciderVerdict{
+                    chosen == "allow"_L1 ? Decision::allow : Decision::block,
+                    translated("%1% sure from your goal.").arg(QString::number(percent))});
         } else {
-            result.insert(i, DeciderVerdict{Decision::ask, translated("Only %1% sure, so you decide.")
-                                                                   .arg(QString::number(percent))});
+            result.insert(
+                i,
+                DeciderVerdict{
+                    Decision::ask,
+                    translated("Only %1% sure, so you decide.").arg(QString::number(percent))});
         }
     }
     return result;
@@ -230,20 +243,20 @@ QMap<int, DeciderVerdict> verdicts(const QJsonObject &answer, int count, double 
 QString instructions(const QString &goal)
 {
     return QStringList{
-            u"You decide whether apps on someone's Mac may use the network, for Zoradur, their "
-            "firewall. Their goal, in their words:"_s,
-            u"\""_s + goal + u"\""_s,
-            u"For the app or macOS feature described, answer with one JSON object and nothing "
-            "else:"_s,
-            u"{\"decision\": \"allow\" | \"block\" | \"ask\", \"reason\": \"<one short sentence in "
-            "plain words for the user>\"}"_s,
-            u"Allow what their goal needs or what macOS needs to keep working. Block what their "
-            "goal says to avoid, such as background sync, updates or telemetry when they want to "
-            "save data. Answer \"ask\" when you are not sure, when the app is unfamiliar, or when "
-            "blocking it could break something they rely on that the goal doesn't mention. A "
-            "wrong block confuses people; a wrong allow costs data. When in doubt, ask."_s,
+        u"You decide whether apps on someone's Mac may use the network, for Zoradur, their "
+        "firewall. Their goal, in their words:"_s,
+        u"\""_s + goal + u"\""_s,
+        u"For the app or macOS feature described, answer with one JSON object and nothing "
+        "else:"_s,
+        u"{\"decision\": \"allow\" | \"block\" | \"ask\", \"reason\": \"<one short sentence in "
+        "plain words for the user>\"}"_s,
+        u"Allow what their goal needs or what macOS needs to keep working. Block what their "
+        "goal says to avoid, such as background sync, updates or telemetry when they want to "
+        "save data. Answer \"ask\" when you are not sure, when the app is unfamiliar, or when "
+        "blocking it could break something they rely on that the goal doesn't mention. A "
+        "wrong block confuses people; a wrong allow costs data. When in doubt, ask."_s,
     }
-            .join(u'\n');
+        .join(u'\n');
 }
 
 std::optional<DeciderVerdict> parseVerdict(const QString &reply)

@@ -36,6 +36,9 @@ inline constexpr auto endpointPath = "/api/alpha/decisions";
 QString title(DeciderProvider provider); // translated
 QString model(DeciderProvider provider);
 bool needsKey(DeciderProvider provider);
+// Why the provider cannot answer here, or empty when it can. The on-device model does not
+// exist on this system, so that provider always says why.
+QString unavailableReason(DeciderProvider provider);
 // The stored choice: a missing or unknown value means jev.
 DeciderProvider fromStored(const QString &stored);
 
@@ -76,8 +79,8 @@ namespace ApprovalDecider {
 inline constexpr double threshold = 0.85;
 
 // The rules' answer, or none; `agentRequest` is the approval id an agent asked to allow.
-[[nodiscard]] std::optional<DeciderVerdict>
-ruleVerdict(const ApprovalGroup &group, const std::optional<QString> &agentRequest);
+[[nodiscard]] std::optional<DeciderVerdict> ruleVerdict(const ApprovalGroup &group,
+                                                        const std::optional<QString> &agentRequest);
 [[nodiscard]] QString describe(const ApprovalGroup &group);
 [[nodiscard]] QJsonObject requestBody(const QList<ApprovalGroup> &groups, const QString &goal,
                                       const QString &model);

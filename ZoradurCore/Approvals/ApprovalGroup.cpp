@@ -19,8 +19,8 @@ namespace {
 bool describesApple(const ExplainerProcess &entry)
 {
     return ApprovalFeatures::featureForMember(entry.slug).has_value() || entry.maker == "Apple"_L1
-            || std::any_of(entry.ids.cbegin(), entry.ids.cend(),
-                           [](const QString &id) { return id.startsWith("com.apple."_L1); });
+        || std::any_of(entry.ids.cbegin(), entry.ids.cend(),
+                       [](const QString &id) { return id.startsWith("com.apple."_L1); });
 }
 
 // A feature's verdict does not depend on which of its processes happen to wait: it is read
@@ -57,8 +57,7 @@ ApprovalGroup candidateFor(const PendingApproval &approval, const Explainer &exp
 {
     const bool apple = ApprovalGrouping::isAppleProcess(approval);
     const std::optional<ExplainerProcess> entry = ApprovalGrouping::trustedEntry(
-            explainer.lookUpProcess(approval.process, approval.path, approval.app), apple,
-            approval);
+        explainer.lookUpProcess(approval.process, approval.path, approval.app), apple, approval);
     std::optional<QString> bundle;
     if (approval.path)
         bundle = ProfileRuleIdentity::enclosingAppPath(*approval.path);
@@ -180,11 +179,12 @@ QList<ApprovalGroup> ApprovalGroup::make(const QList<PendingApproval> &pending,
         group.bundlePath.reset();
         group.ownerBundleID.reset();
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const ApprovalGroup &a, const ApprovalGroup &b) {
-        if (a.section() != b.section())
-            return a.section() < b.section();
-        return a.requests() > b.requests();
-    });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ApprovalGroup &a, const ApprovalGroup &b) {
+                         if (a.section() != b.section())
+                             return a.section() < b.section();
+                         return a.requests() > b.requests();
+                     });
     return groups;
 }
 
@@ -236,8 +236,8 @@ bool isAppleProcess(const PendingApproval &approval)
         return true;
     const QString path = approval.path.value_or(QString());
     return approval.app.startsWith("com.apple."_L1)
-            && (path.startsWith("/System/"_L1) || path.startsWith("/usr/"_L1)
-                || path.startsWith("/Library/Apple/"_L1));
+        && (path.startsWith("/System/"_L1) || path.startsWith("/usr/"_L1)
+            || path.startsWith("/Library/Apple/"_L1));
 }
 
 std::optional<ExplainerProcess> trustedEntry(const std::optional<ExplainerProcess> &entry,

@@ -20,15 +20,13 @@ QString logKey()
 DecisionLog::DecisionLog(UserDefaults &defaults)
     : m_defaults(defaults)
     , m_entries(decoded(defaults.value(logKey()).toByteArray()))
-{
-}
+{ }
 
 void DecisionLog::record(AutoDecision decision)
 {
     const QString identity = decision.identity();
-    m_entries.removeIf([&identity](const AutoDecision &entry) {
-        return entry.identity() == identity;
-    });
+    m_entries.removeIf(
+        [&identity](const AutoDecision &entry) { return entry.identity() == identity; });
     // The stored form has no fractions; keeping whole seconds here makes a reloaded log equal.
     decision.date = Date::fromSecondsSince1970(std::floor(decision.date.secondsSince1970()));
     m_entries.prepend(std::move(decision));
@@ -39,9 +37,8 @@ void DecisionLog::record(AutoDecision decision)
 
 void DecisionLog::remove(const QString &identity)
 {
-    const qsizetype removed = m_entries.removeIf([&identity](const AutoDecision &entry) {
-        return entry.identity() == identity;
-    });
+    const qsizetype removed = m_entries.removeIf(
+        [&identity](const AutoDecision &entry) { return entry.identity() == identity; });
     if (removed > 0)
         save();
 }
@@ -56,8 +53,9 @@ QList<AutoDecision> DecisionLog::decoded(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    return json::decodeBytes<QList<AutoDecision>>(bytes, isoDates).toOptional().value_or(
-            QList<AutoDecision>{});
+    return json::decodeBytes<QList<AutoDecision>>(bytes, isoDates)
+        .toOptional()
+        .value_or(QList<AutoDecision>{});
 }
 
 void DecisionLog::save()

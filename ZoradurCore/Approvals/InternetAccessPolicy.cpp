@@ -72,7 +72,8 @@ std::optional<InternetAccessPolicy::Connection> connectionFrom(const QVariantMap
         connection.incoming = incoming.toBool();
     connection.networkProtocol = text(map, u"NetworkProtocol"_s);
     connection.denyConsequences = text(map, u"DenyConsequences"_s);
-    connection.essential = text(map, u"Relevance"_s).value_or(QString()).toLower() == "essential"_L1;
+    connection.essential =
+        text(map, u"Relevance"_s).value_or(QString()).toLower() == "essential"_L1;
     return connection;
 }
 
@@ -84,7 +85,8 @@ std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 limit
     const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat status{};
+    struct stat status
+    { };
     std::optional<QByteArray> result;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size < limit) {
         QByteArray bytes;
@@ -92,8 +94,8 @@ std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 limit
         qsizetype filled = 0;
         bool failed = false;
         while (filled < bytes.size()) {
-            const ssize_t count = ::read(fd, bytes.data() + filled,
-                                         static_cast<size_t>(bytes.size() - filled));
+            const ssize_t count =
+                ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
@@ -171,11 +173,11 @@ std::optional<InternetAccessPolicy> InternetAccessPolicy::load(const QString &bu
 {
     if (bundlePath.isEmpty())
         return std::nullopt;
-    const QString resources = bundlePath + (bundlePath.endsWith(u'/') ? u""_s : u"/"_s)
-            + u"Contents/Resources/"_s;
+    const QString resources =
+        bundlePath + (bundlePath.endsWith(u'/') ? u""_s : u"/"_s) + u"Contents/Resources/"_s;
     for (const QString &name : {u"InternetAccessPolicy.plist"_s, u"InternetAccessPolicy.json"_s}) {
-        const std::optional<QByteArray> bytes = readSmallRegularFile(resources + name,
-                                                                     maximumFileBytes);
+        const std::optional<QByteArray> bytes =
+            readSmallRegularFile(resources + name, maximumFileBytes);
         if (!bytes)
             continue;
         if (auto policy = fromBytes(*bytes, name.endsWith(".json"_L1)))
@@ -191,8 +193,8 @@ InternetAccessPolicy::connection(const QString &host) const
     for (const Connection &candidate : connections) {
         for (const QString &declared : candidate.hosts) {
             const QString pattern = declared.toLower();
-            const bool matches = pattern.startsWith("*."_L1) ? wanted.endsWith(pattern.mid(1))
-                                                              : wanted == pattern;
+            const bool matches =
+                pattern.startsWith("*."_L1) ? wanted.endsWith(pattern.mid(1)) : wanted == pattern;
             if (matches)
                 return candidate;
         }

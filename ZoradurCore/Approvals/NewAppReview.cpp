@@ -3,6 +3,7 @@
 #include "FilterModel/BrowserApps.h"
 #include "FilterModel/ProcessRuleKey.h"
 #include "Models/LocalFiles.h"
+#include "Models/Paths.h"
 #include "Models/SavedPreferences.h"
 #include "Models/StoredJSON.h"
 
@@ -37,8 +38,13 @@ NewAppReview::NewAppReview(QString file, bool moveAside, QObject *parent)
     }
     // A file that exists but could not be read (or decoded and stayed in place) is kept.
     m_mayWrite = loaded.kind == Loaded<Saved>::Kind::value
-            || loaded.kind == Loaded<Saved>::Kind::missing
-            || (loaded.kind == Loaded<Saved>::Kind::unreadable && moveAside);
+        || loaded.kind == Loaded<Saved>::Kind::missing
+        || (loaded.kind == Loaded<Saved>::Kind::unreadable && moveAside);
+}
+
+QString NewAppReview::defaultFile(const Paths &paths)
+{
+    return paths.file(QString::fromLatin1(fileName));
 }
 
 void NewAppReview::merge(const QList<NewAppSighting> &sightings, Date now)
@@ -75,8 +81,9 @@ void NewAppReview::merge(const QList<NewAppSighting> &sightings, Date now)
     }
     const Date oldest = now.addingSeconds(-keptSeconds);
     merged.removeIf([oldest](const NewAppSighting &item) { return item.last < oldest; });
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const NewAppSighting &a, const NewAppSighting &b) { return a.first > b.first; });
+    std::stable_sort(
+        merged.begin(), merged.end(),
+        [](const NewAppSighting &a, const NewAppSighting &b) { return a.first > b.first; });
     if (merged.size() > maximumItems)
         merged.resize(maximumItems);
     if (merged == m_items)

@@ -11,6 +11,7 @@
 
 namespace zoradur {
 
+class Paths;
 struct SavedPreferences;
 
 // The app's own list of apps that connected without a rule while new apps are allowed and
@@ -47,6 +48,9 @@ public:
     // its name) when `moveAside` is set, so the next save does not overwrite what the person
     // had; one that cannot be read is never overwritten.
     NewAppReview(QString file, bool moveAside, QObject *parent = nullptr);
+
+    // "new-apps.json" in the application's folder.
+    [[nodiscard]] static QString defaultFile(const Paths &paths);
 
     const QList<NewAppSighting> &items() const { return m_items; }
     const QMap<QString, Date> &dismissed() const { return m_dismissed; }

@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -58,8 +58,7 @@ Explainer::Index Explainer::Index::build(const ExplainerDatabase &database)
 Explainer::Explainer(std::optional<QByteArray> preset, QStringList resourceFolders)
     : m_preset(std::move(preset))
     , m_resourceFolders(std::move(resourceFolders))
-{
-}
+{ }
 
 const Explainer::Index *Explainer::loadDatabase() const
 {
@@ -88,8 +87,7 @@ const Explainer::Index *Explainer::loadDatabase() const
     return m_index.get();
 }
 
-std::optional<ExplainerProcess> Explainer::lookUpName(const Index &index,
-                                                      const QString &name) const
+std::optional<ExplainerProcess> Explainer::lookUpName(const Index &index, const QString &name) const
 {
     const QString trimmed = name.trimmed();
     const QString key = trimmed.toLower();
@@ -100,9 +98,9 @@ std::optional<ExplainerProcess> Explainer::lookUpName(const Index &index,
         const ExplainerProcess *only = nullptr;
         int marked = 0;
         for (const auto &[names, entry] : index.processLowerNames) {
-            const bool matches = std::any_of(names.cbegin(), names.cend(), [&key](const QString &n) {
-                return n.startsWith(key);
-            });
+            const bool matches =
+                std::any_of(names.cbegin(), names.cend(),
+                            [&key](const QString &n) { return n.startsWith(key); });
             if (matches) {
                 ++marked;
                 only = &entry;
@@ -114,9 +112,9 @@ std::optional<ExplainerProcess> Explainer::lookUpName(const Index &index,
     return std::nullopt;
 }
 
-std::optional<ExplainerProcess> Explainer::lookUpProcess(const std::optional<QString> &name,
-                                                         const std::optional<QString> &path,
-                                                         const std::optional<QString> &identifier) const
+std::optional<ExplainerProcess>
+Explainer::lookUpProcess(const std::optional<QString> &name, const std::optional<QString> &path,
+                         const std::optional<QString> &identifier) const
 {
     const Index *index = loadDatabase();
     if (!index)
@@ -131,7 +129,8 @@ std::optional<ExplainerProcess> Explainer::lookUpProcess(const std::optional<QSt
             *id = rest;
         }
         const QString lower = id->toLower();
-        if (const auto found = index->processByID.constFind(lower); found != index->processByID.cend())
+        if (const auto found = index->processByID.constFind(lower);
+            found != index->processByID.cend())
             return *found;
         if (lower.endsWith(".helper"_L1) && !lower.startsWith("com.google.chrome"_L1))
             return lookUpProcessBySlug(u"electron-helpers"_s);

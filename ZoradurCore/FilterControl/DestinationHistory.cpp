@@ -1,11 +1,11 @@
 #include "DestinationHistory.h"
 
 #include "FilterControl/DayKey.h"
+#include "FilterControl/HostHistoryFiles.h"
 #include "Models/Calendar.h"
 #include "Models/LocalFiles.h"
 #include "Models/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -119,8 +119,8 @@ bool prune(QList<DestinationRecord> &records, Date now, const Calendar &calendar
         return false;
     const QString cutoff = dayKey(*first, calendar);
     return records.removeIf([&cutoff](const DestinationRecord &record) {
-               return record.day < cutoff;
-           }) > 0;
+        return record.day < cutoff;
+    }) > 0;
 }
 
 QList<DestinationTotal> totals(const QList<DestinationRecord> &records, const QString &app,
@@ -150,19 +150,18 @@ QList<DestinationTotal> totals(const QList<DestinationRecord> &records, const QS
         total.days = daysByHost.value(total.host).size();
         result.append(total);
     }
-    std::sort(result.begin(), result.end(), [](const DestinationTotal &a, const DestinationTotal &b) {
-        if (a.total() != b.total())
-            return a.total() > b.total();
-        return a.host < b.host;
-    });
+    std::sort(result.begin(), result.end(),
+              [](const DestinationTotal &a, const DestinationTotal &b) {
+                  if (a.total() != b.total())
+                      return a.total() > b.total();
+                  return a.host < b.host;
+              });
     return result;
 }
 
 qsizetype forget(const QString &app, QList<DestinationRecord> &records)
 {
-    return records.removeIf([&app](const DestinationRecord &record) {
-        return record.app == app;
-    });
+    return records.removeIf([&app](const DestinationRecord &record) { return record.app == app; });
 }
 
 qsizetype apply(const HistoryAction &action, QList<DestinationRecord> &records, Date now,
@@ -176,19 +175,14 @@ qsizetype apply(const HistoryAction &action, QList<DestinationRecord> &records, 
     }
     const std::optional<Date> start =
         historyRangeStart(std::get<HistoryRange>(action), now, calendar);
-    return records.removeIf([&start](const DestinationRecord &record) {
-        return !start || record.last >= *start;
-    });
+    return records.removeIf(
+        [&start](const DestinationRecord &record) { return !start || record.last >= *start; });
 }
 
 Result<void> write(const QList<DestinationRecord> &records, qint64 version, const QString &path)
 {
-    if (records.isEmpty()) {
-        QFile file(path);
-        if (!file.exists() || file.remove())
-            return {};
-        return Result<void>::failure(file.errorString());
-    }
+    if (records.isEmpty())
+        return HostHistoryFiles::removeIfPresent(path);
     if (const Result<void> folder = Paths::ensureFolder(QFileInfo(path).absolutePath()); !folder)
         return folder;
     const Result<QByteArray> bytes =

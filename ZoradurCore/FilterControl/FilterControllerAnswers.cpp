@@ -3,6 +3,7 @@
 
 #include "FilterController.h"
 
+#include "Approvals/NewAppPolicy.h"
 #include "FilterControl/DeveloperName.h"
 #include "FilterModel/AddressRange.h"
 #include "FilterModel/HostName.h"
@@ -163,10 +164,7 @@ void FilterController::applyDestinationAnswer(const PendingApproval &approval, b
     if (!allowed)
         return store.setRule(approval.app, false);
     store.modifyPreferences([&approval](SavedPreferences &preferences) {
-        QStringList ask = preferences.askDestinations.value_or(QStringList());
-        ask.removeAll(approval.app);
-        ask.sort();
-        preferences.askDestinations = ask.isEmpty() ? std::nullopt : std::optional(ask);
+        AskDestinations::set(approval.app, false, preferences);
     });
 }
 

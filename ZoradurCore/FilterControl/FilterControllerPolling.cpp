@@ -28,15 +28,6 @@ PolicySyncSchedule::Inputs syncInputs(const TrafficStore &store)
             store.confirmedRouteRevision()};
 }
 
-bool needsApprovals(const SavedPreferences &preferences)
-{
-    const QString profile = preferences.profile.rawValue;
-    if (profile == NetworkProfile::unrestricted.rawValue)
-        return false;
-    return preferences.newAppMode(profile) == NewAppPolicy::Mode::ask
-        || !preferences.askDestinations.value_or(QStringList()).isEmpty();
-}
-
 } // namespace
 
 void FilterController::startPolling(TrafficStore &store)
@@ -112,7 +103,7 @@ void FilterController::passApprovals(quint64 pass, qint64 m)
     TrafficStore *store = m_store;
     if (!store)
         return endPass(pass);
-    if (isActive() && needsApprovals(store->preferences())) {
+    if (isActive() && store->preferences().holdsForApproval()) {
         if (m % 2 == 0) {
             QPointer<FilterController> self(this);
             return m_approvals.fetchPending([self, pass, m] {

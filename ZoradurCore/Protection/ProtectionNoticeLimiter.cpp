@@ -1,16 +1,11 @@
 #include "ProtectionNoticeLimiter.h"
 
+#include "FilterControl/HistoryEraser.h"
 #include "Models/Calendar.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
-
-namespace {
-
-constexpr double hourSeconds = 3'600;
-
-} // namespace
 
 QString ProtectionNoticeLimiter::key(const QString &app, const QString &host)
 {
@@ -30,24 +25,10 @@ bool ProtectionNoticeLimiter::consult(const QString &app, const QString &host, D
     return true;
 }
 
-qsizetype ProtectionNoticeLimiter::forget(const HistoryEraseScope &scope, Date now,
+qsizetype ProtectionNoticeLimiter::forget(const HistoryAction &action, Date now,
                                           const Calendar &calendar)
 {
-    using Kind = HistoryEraseScope::Kind;
-    const Date startOfDay = calendar.startOfDay(now);
-    return sent.removeIf([&](const auto &entry) {
-        switch (scope.kind) {
-        case Kind::lastHour:
-            return entry.value() >= now.addingSeconds(-hourSeconds);
-        case Kind::today:
-            return entry.value() >= startOfDay;
-        case Kind::everything:
-            return true;
-        case Kind::host:
-            return scope.matchesHost(entry.key().section(u'|', -1));
-        }
-        return false;
-    });
+    return HistoryEraser::eraseNotices(action, sent, now, calendar);
 }
 
 Result<std::optional<ProtectionNoticeLimiter>>
@@ -78,7 +59,7 @@ Result<void> ProtectionNoticeLimiter::save(UserDefaults &defaults) const
     return {};
 }
 
-Result<qsizetype> ProtectionNoticeLimiter::forget(const HistoryEraseScope &scope,
+Result<qsizetype> ProtectionNoticeLimiter::forget(const HistoryAction &action,
                                                   UserDefaults &defaults, Date now,
                                                   const Calendar &calendar)
 {
@@ -88,7 +69,7 @@ Result<qsizetype> ProtectionNoticeLimiter::forget(const HistoryEraseScope &scope
     if (!found->has_value())
         return qsizetype(0);
     ProtectionNoticeLimiter limiter = **found;
-    const qsizetype removed = limiter.forget(scope, now, calendar);
+    const qsizetype removed = limiter.forget(action, now, calendar);
     if (removed > 0) {
         if (const Result<void> saved = limiter.save(defaults); !saved)
             return Result<qsizetype>::failure(saved.message());

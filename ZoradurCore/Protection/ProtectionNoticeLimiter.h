@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterControl/HistoryEraseScope.h"
+#include "FilterControl/HistoryAction.h"
 #include "Models/Date.h"
 #include "Models/JsonCoding.h"
 #include "Models/Result.h"
@@ -29,8 +29,8 @@ struct ProtectionNoticeLimiter
     // go out now; a yes records it. The caller stores the limiter after a yes.
     [[nodiscard]] bool consult(const QString &app, const QString &host, Date now,
                                const Calendar &calendar);
-    // Removes the entries the scope covers; answers how many.
-    qsizetype forget(const HistoryEraseScope &scope, Date now, const Calendar &calendar);
+    // Removes the entries the action names; answers how many.
+    qsizetype forget(const HistoryAction &action, Date now, const Calendar &calendar);
 
     // The stored limiter: none when nothing is stored, a failure when it does not decode.
     [[nodiscard]] static Result<std::optional<ProtectionNoticeLimiter>>
@@ -40,9 +40,8 @@ struct ProtectionNoticeLimiter
     [[nodiscard]] Result<void> save(UserDefaults &defaults) const;
     // Forgets on the stored limiter directly, for history erasing without a store at hand. A
     // stored value that does not decode is left alone and reported.
-    [[nodiscard]] static Result<qsizetype> forget(const HistoryEraseScope &scope,
-                                                  UserDefaults &defaults, Date now,
-                                                  const Calendar &calendar);
+    [[nodiscard]] static Result<qsizetype>
+    forget(const HistoryAction &action, UserDefaults &defaults, Date now, const Calendar &calendar);
 
     bool operator==(const ProtectionNoticeLimiter &) const = default;
 

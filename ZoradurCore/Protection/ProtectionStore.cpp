@@ -192,12 +192,12 @@ bool ProtectionStore::shouldNotify(const QString &app, const QString &host, Date
     return notify;
 }
 
-Result<qsizetype> ProtectionStore::forgetNotices(const HistoryEraseScope &scope, Date now)
+Result<qsizetype> ProtectionStore::forgetNotices(const HistoryAction &action, Date now)
 {
     // Records that do not decode are evidence to keep, not to overwrite.
     if (const auto stored = ProtectionNoticeLimiter::stored(m_defaults); !stored)
         return Result<qsizetype>::failure(stored.message());
-    const qsizetype removed = m_limiter.forget(scope, now, m_calendar);
+    const qsizetype removed = m_limiter.forget(action, now, m_calendar);
     if (removed > 0) {
         Q_EMIT limiterChanged();
         if (const Result<void> saved = m_limiter.save(m_defaults); !saved)

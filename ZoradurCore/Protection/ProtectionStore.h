@@ -60,9 +60,9 @@ public:
 
     // Whether a notice about this app and host may go out now; a yes is recorded and kept.
     [[nodiscard]] bool shouldNotify(const QString &app, const QString &host, Date now);
-    // Removes notice records under the scope; fails, changing nothing, when the stored records
+    // Removes the notice records the action names; fails, changing nothing, when the stored records
     // do not decode.
-    [[nodiscard]] Result<qsizetype> forgetNotices(const HistoryEraseScope &scope, Date now);
+    [[nodiscard]] Result<qsizetype> forgetNotices(const HistoryAction &action, Date now);
 
 Q_SIGNALS:
     void stateChanged();

@@ -5,6 +5,7 @@
 #include "Budgets/DataPack.h"
 #include "Budgets/DataPackStatus.h"
 #include "Budgets/NetworkBudgetMode.h"
+#include "Budgets/UploadAnomaly.h"
 #include "FilterModel/ProfileNetworkPath.h"
 #include "InterfaceCounterCheck.h"
 #include "Models/AppTraffic.h"
@@ -365,6 +366,8 @@ public:
     std::optional<WidgetBudget> widgetBudget() const;
     std::optional<Date> countingSince() const;
     std::optional<quint64> sentSoFar(qint32 pid) const;
+    // The apps that sent far more in the last hour before the date than they usually do.
+    QList<UploadAnomaly> unusualUploads(Date at) const;
     void setCurrentBudgetMode(NetworkBudgetMode mode);
 
     // --- Data packs ---

@@ -59,14 +59,16 @@ TEST(ApprovalDecider, RulesAnswerInOrderOfPrecedence)
         std::optional<Decision> expected;
     };
     const Row rows[] = {
-            {"invalid signature first, even when an agent asked",
-             group({invalid}, true, ExplainerVerdict::avoid), u"com.apple.apsd"_s, Decision::ask},
-            {"agent request", group({apple}, true, ExplainerVerdict::avoid), u"com.apple.apsd"_s,
-             Decision::ask},
-            {"Apple and needed", group({apple}, true, ExplainerVerdict::avoid), {}, Decision::allow},
-            {"a team id disqualifies", group({apple, appleWithTeam}, true, ExplainerVerdict::avoid),
-             {}, std::nullopt},
-            {"not needed", group({apple}, true, ExplainerVerdict::caution), {}, std::nullopt},
+        {"invalid signature first, even when an agent asked",
+         group({invalid}, true, ExplainerVerdict::avoid), u"com.apple.apsd"_s, Decision::ask},
+        {"agent request", group({apple}, true, ExplainerVerdict::avoid), u"com.apple.apsd"_s,
+         Decision::ask},
+        {"Apple and needed", group({apple}, true, ExplainerVerdict::avoid), {}, Decision::allow},
+        {"a team id disqualifies",
+         group({apple, appleWithTeam}, true, ExplainerVerdict::avoid),
+         {},
+         std::nullopt},
+        {"not needed", group({apple}, true, ExplainerVerdict::caution), {}, std::nullopt},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -80,8 +82,8 @@ TEST(ApprovalDecider, RulesAnswerInOrderOfPrecedence)
 TEST(ApprovalDecider, ModelVerdictsUseTheThresholdOnTheUnroundedProbability)
 {
     const auto result = ApprovalDecider::verdicts(
-            answer({{u"block"_s, 0.849}, {u"allow"_s, 0.85}, {u"ask"_s, 0.99}}), 3,
-            ApprovalDecider::threshold);
+        answer({{u"block"_s, 0.849}, {u"allow"_s, 0.85}, {u"ask"_s, 0.99}}), 3,
+        ApprovalDecider::threshold);
     ASSERT_EQ(result.size(), 3);
     EXPECT_EQ(result[0], (DeciderVerdict{Decision::ask, u"Only 85% sure, so you decide."_s}));
     EXPECT_EQ(result[1], (DeciderVerdict{Decision::allow, u"85% sure from your goal."_s}));
@@ -92,12 +94,12 @@ TEST(ApprovalDecider, UnusableAnswersLeaveGroupsWithTheUserOrAsk)
 {
     EXPECT_TRUE(ApprovalDecider::verdicts(QJsonObject{}, 2, 0.85).isEmpty());
     // Fewer answers than questions: the missing position has no verdict; extras are ignored.
-    const auto partial = ApprovalDecider::verdicts(answer({{u"allow"_s, 0.9}, {u"allow"_s, 0.9}}),
-                                                   1, 0.85);
+    const auto partial =
+        ApprovalDecider::verdicts(answer({{u"allow"_s, 0.9}, {u"allow"_s, 0.9}}), 1, 0.85);
     EXPECT_EQ(partial.keys(), QList<int>{0});
     // A probability out of range counts as "ask", never as an allow.
-    const auto outOfRange = ApprovalDecider::verdicts(answer({{u"allow"_s, 7.0}, {u"block"_s, -1.0}}),
-                                                      2, 0.85);
+    const auto outOfRange =
+        ApprovalDecider::verdicts(answer({{u"allow"_s, 7.0}, {u"block"_s, -1.0}}), 2, 0.85);
     EXPECT_EQ(outOfRange[0].decision, Decision::ask);
     EXPECT_EQ(outOfRange[1].decision, Decision::ask);
     // A probability stored as text is no probability.
@@ -153,19 +155,19 @@ TEST(ApprovalDecider, RequestBodyNumbersQuestionsByPosition)
     const QJsonObject q1 = body[u"questions"_s][u"q1"_s].toObject();
     EXPECT_EQ(q1[u"type"_s].toString(), u"choice"_s);
     EXPECT_TRUE(q1[u"instructions"_s].toString().startsWith(
-            u"Should this be allowed to use the network?\nName: T\n"_s));
+        u"Should this be allowed to use the network?\nName: T\n"_s));
     EXPECT_EQ(body[u"questions"_s].toObject().size(), 2);
 }
 
 TEST(ApprovalDecider, ParsesTheOnDeviceReply)
 {
     EXPECT_EQ(ApprovalDecider::parseVerdict(
-                      u"Sure! {\"decision\": \"block\", \"reason\": \"  Telemetry.  \"} Done."_s),
+                  u"Sure! {\"decision\": \"block\", \"reason\": \"  Telemetry.  \"} Done."_s),
               (DeciderVerdict{Decision::block, u"Telemetry."_s}));
     EXPECT_FALSE(ApprovalDecider::parseVerdict(u"{\"decision\": \"maybe\", \"reason\": \"x\"}"_s));
     EXPECT_FALSE(ApprovalDecider::parseVerdict(u"} {"_s));
-    const auto cut = ApprovalDecider::parseVerdict(
-            u"{\"decision\":\"ask\",\"reason\":\""_s + QString(300, u'a') + u"\"}"_s);
+    const auto cut = ApprovalDecider::parseVerdict(u"{\"decision\":\"ask\",\"reason\":\""_s
+                                                   + QString(300, u'a') + u"\"}"_s);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->reason.size(), 200);
 }
@@ -175,5 +177,7 @@ TEST(DeciderProviders, StoredChoiceDefaultsToJev)
     EXPECT_EQ(DeciderProviders::fromStored(u"luna"_s), DeciderProvider::luna);
     EXPECT_EQ(DeciderProviders::fromStored(u"Luna"_s), DeciderProvider::jev);
     EXPECT_FALSE(DeciderProviders::needsKey(DeciderProvider::apple));
+    EXPECT_FALSE(DeciderProviders::unavailableReason(DeciderProvider::apple).isEmpty());
+    EXPECT_TRUE(DeciderProviders::unavailableReason(DeciderProvider::jev).isEmpty());
     EXPECT_EQ(DeciderProviders::model(DeciderProvider::jev), u"~typesafe/jev-latest"_s);
 }

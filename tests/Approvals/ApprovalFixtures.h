@@ -28,15 +28,16 @@ inline PendingApproval approval(const QString &app, const QString &process, qint
 inline PendingApproval appleApproval(const QString &app, const QString &process,
                                      qint64 requests = 1)
 {
-    PendingApproval pending = approval(app, process, requests, QStringLiteral("/usr/libexec/") + process);
+    PendingApproval pending =
+        approval(app, process, requests, QStringLiteral("/usr/libexec/") + process);
     pending.signer = QStringLiteral("Software Signing");
     pending.signatureValid = true;
     return pending;
 }
 
 // Signed by another maker's team.
-inline PendingApproval teamApproval(const QString &app, const QString &process,
-                                    const QString &path, qint64 requests = 1)
+inline PendingApproval teamApproval(const QString &app, const QString &process, const QString &path,
+                                    qint64 requests = 1)
 {
     PendingApproval pending = approval(app, process, requests, path);
     pending.signer = QStringLiteral("Developer ID Application: Example Ltd (ABCDE12345)");

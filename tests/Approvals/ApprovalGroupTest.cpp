@@ -65,29 +65,29 @@ TEST(ApprovalGroup, GroupsAndOrdersFixtureApprovals)
     perSite.site = u"example.com"_s;
     const QString slackApp = u"/Applications/Slack.app"_s;
     const Row rows[] = {
-            {"empty", {}, {}},
-            {"per-destination questions are never grouped", {perSite}, {}},
-            {"same app key without a bundle forms one group",
-             {approval(u"process:tool"_s, u"tool"_s), approval(u"process:tool"_s, u"tool"_s)},
-             {u"process:tool/2"_s}},
-            {"feature processes fold into the feature",
-             {appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s),
-              appleApproval(u"com.apple.mstreamd"_s, u"mstreamd"_s)},
-             {u"feature:icloud-photos/2"_s}},
-            {"helpers share their application's owner group",
-             {teamApproval(u"com.tinyspeck.slackmacgap"_s, u"Slack"_s,
-                           slackApp + u"/Contents/MacOS/Slack"_s),
-              teamApproval(u"com.tinyspeck.slackmacgap.helper"_s, u"Slack Helper"_s,
-                           slackApp + u"/Contents/Frameworks/Slack Helper.app/Contents/MacOS/x"_s)},
-             {u"owner:com.tinyspeck.slackmacgap/2"_s}},
-            {"sections first, then more requests, then first seen",
-             {approval(u"process:a"_s, u"a"_s, 9),
-              appleApproval(u"com.apple.analyticsd"_s, u"analyticsd"_s, 1),
-              appleApproval(u"com.apple.trustd"_s, u"trustd"_s, 1),
-              appleApproval(u"com.apple.apsd"_s, u"apsd"_s, 1),
-              approval(u"process:b"_s, u"b"_s, 9), approval(u"process:c"_s, u"c"_s, 10)},
-             {u"feature:macos-core/1"_s, u"feature:push/1"_s, u"feature:diagnostics/1"_s,
-              u"process:c/1"_s, u"process:a/1"_s, u"process:b/1"_s}},
+        {"empty", {}, {}},
+        {"per-destination questions are never grouped", {perSite}, {}},
+        {"same app key without a bundle forms one group",
+         {approval(u"process:tool"_s, u"tool"_s), approval(u"process:tool"_s, u"tool"_s)},
+         {u"process:tool/2"_s}},
+        {"feature processes fold into the feature",
+         {appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s),
+          appleApproval(u"com.apple.mstreamd"_s, u"mstreamd"_s)},
+         {u"feature:icloud-photos/2"_s}},
+        {"helpers share their application's owner group",
+         {teamApproval(u"com.tinyspeck.slackmacgap"_s, u"Slack"_s,
+                       slackApp + u"/Contents/MacOS/Slack"_s),
+          teamApproval(u"com.tinyspeck.slackmacgap.helper"_s, u"Slack Helper"_s,
+                       slackApp + u"/Contents/Frameworks/Slack Helper.app/Contents/MacOS/x"_s)},
+         {u"owner:com.tinyspeck.slackmacgap/2"_s}},
+        {"sections first, then more requests, then first seen",
+         {approval(u"process:a"_s, u"a"_s, 9),
+          appleApproval(u"com.apple.analyticsd"_s, u"analyticsd"_s, 1),
+          appleApproval(u"com.apple.trustd"_s, u"trustd"_s, 1),
+          appleApproval(u"com.apple.apsd"_s, u"apsd"_s, 1), approval(u"process:b"_s, u"b"_s, 9),
+          approval(u"process:c"_s, u"c"_s, 10)},
+         {u"feature:macos-core/1"_s, u"feature:push/1"_s, u"feature:diagnostics/1"_s,
+          u"process:c/1"_s, u"process:a/1"_s, u"process:b/1"_s}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,9 +100,11 @@ TEST(ApprovalGroup, GroupsAndOrdersFixtureApprovals)
 TEST(ApprovalGroup, OwnerGroupTakesTitleFromTheNamingFunctionAndTheEntry)
 {
     Grouping grouping;
-    grouping.bundles.identifiers.insert(u"/Applications/Slack.app"_s, u"com.tinyspeck.slackmacgap"_s);
-    const auto groups = grouping.make({teamApproval(
-            u"com.tinyspeck.slackmacgap"_s, u"Slack"_s, u"/Applications/Slack.app/Contents/MacOS/Slack"_s)});
+    grouping.bundles.identifiers.insert(u"/Applications/Slack.app"_s,
+                                        u"com.tinyspeck.slackmacgap"_s);
+    const auto groups =
+        grouping.make({teamApproval(u"com.tinyspeck.slackmacgap"_s, u"Slack"_s,
+                                    u"/Applications/Slack.app/Contents/MacOS/Slack"_s)});
     ASSERT_EQ(groups.size(), 1);
     const ApprovalGroup &group = groups.first();
     EXPECT_EQ(group.title, u"named Slack.app"_s);
@@ -149,8 +151,9 @@ TEST(ApprovalGroup, FeatureVerdictComesFromEveryMemberInTheDatabase)
     Grouping grouping;
     // cloudphotod and mstreamd are caution, mediaanalysisd is safe: mixed gives caution,
     // whichever of them waits.
-    for (const auto &[app, process] : {std::pair{u"com.apple.mediaanalysisd"_s, u"mediaanalysisd"_s},
-                                       std::pair{u"com.apple.cloudphotod"_s, u"cloudphotod"_s}}) {
+    for (const auto &[app, process] :
+         {std::pair{u"com.apple.mediaanalysisd"_s, u"mediaanalysisd"_s},
+          std::pair{u"com.apple.cloudphotod"_s, u"cloudphotod"_s}}) {
         const auto groups = grouping.make({appleApproval(app, process)});
         ASSERT_EQ(groups.size(), 1);
         EXPECT_EQ(groups.first().verdict, ExplainerVerdict::caution);
@@ -174,7 +177,8 @@ TEST(ApprovalGroup, WithoutADatabaseNoFeatureGroupForms)
 TEST(ApprovalGroup, FeatureRuleKeysCoverEveryListedIdentifierOnce)
 {
     Grouping grouping;
-    const auto groups = grouping.make({appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s)});
+    const auto groups =
+        grouping.make({appleApproval(u"com.apple.cloudphotod"_s, u"cloudphotod"_s)});
     EXPECT_EQ(groups.first().ruleKeys(grouping.explainer),
               (QStringList{u"com.apple.cloudphotod"_s, u"com.apple.mstreamd"_s,
                            u"com.apple.mediaanalysisd"_s, u"com.apple.photoanalysisd"_s}));

@@ -20,8 +20,8 @@ TEST(AgentPrompt, InsertsCountAndTitleAsWritten)
               "me before you allow or block anything."_s);
     // A title that looks like a placeholder is not substituted again.
     EXPECT_TRUE(AgentPrompt::troubleshooting(u"%1 Home"_s)
-                        .startsWith(u"Something on my Mac isn't working, and Zoradur, my Mac's "
-                                    "firewall, may be blocking it. My profile is %1 Home. Use"_s));
+                    .startsWith(u"Something on my Mac isn't working, and Zoradur, my Mac's "
+                                "firewall, may be blocking it. My profile is %1 Home. Use"_s));
 }
 
 TEST(ApprovalGuide, IsTenLinesOf1726Characters)

@@ -33,7 +33,7 @@ void put(const QString &bundle, const QString &name, const QByteArray &bytes)
 TEST(InternetAccessPolicy, ReadsAPropertyListDeclaration)
 {
     const auto policy = InternetAccessPolicy::fromBytes(
-            test::fixture(u"approvals/InternetAccessPolicy.plist"_s), false);
+        test::fixture(u"approvals/InternetAccessPolicy.plist"_s), false);
     ASSERT_TRUE(policy);
     EXPECT_EQ(policy->description, u"Keeps notes in sync."_s);
     EXPECT_EQ(policy->developer, u"Example Ltd"_s);
@@ -53,7 +53,7 @@ TEST(InternetAccessPolicy, ReadsAPropertyListDeclaration)
 TEST(InternetAccessPolicy, MatchesHostsInFileOrderAndWildcardsBelowTheDomainOnly)
 {
     const auto policy = InternetAccessPolicy::fromBytes(
-            test::fixture(u"approvals/InternetAccessPolicy.plist"_s), false);
+        test::fixture(u"approvals/InternetAccessPolicy.plist"_s), false);
     ASSERT_TRUE(policy);
     EXPECT_EQ(policy->connection(u"SYNC.Example.com"_s)->purpose, u"Syncs notes."_s);
     EXPECT_EQ(policy->connection(u"a.b.cdn.example.com"_s)->purpose, u"Syncs notes."_s);
@@ -70,13 +70,13 @@ TEST(InternetAccessPolicy, NeedsADescriptionOrAConnection)
         bool hasPolicy;
     };
     const Row rows[] = {
-            {"developer and website only",
-             R"({"DeveloperName":"X","Website":"https://x.example"})", false},
-            {"description only", R"({"ApplicationDescription":"Notes"})", true},
-            {"blank description", R"({"ApplicationDescription":"  \n"})", false},
-            {"connections not all dictionaries",
-             R"({"Connections":[{"Host":"a.example","Purpose":"p"}, 3]})", false},
-            {"not an object", R"(["a"])", false},
+        {"developer and website only", R"({"DeveloperName":"X","Website":"https://x.example"})",
+         false},
+        {"description only", R"({"ApplicationDescription":"Notes"})", true},
+        {"blank description", R"({"ApplicationDescription":"  \n"})", false},
+        {"connections not all dictionaries",
+         R"({"Connections":[{"Host":"a.example","Purpose":"p"}, 3]})", false},
+        {"not an object", R"(["a"])", false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,9 +86,9 @@ TEST(InternetAccessPolicy, NeedsADescriptionOrAConnection)
 
 TEST(InternetAccessPolicy, KeepsOnlyHttpAndHttpsWebsites)
 {
-    for (const auto &[site, kept] : {std::pair{u"ftp://x.example"_s, false},
-                                     std::pair{u"HTTP://x.example"_s, true},
-                                     std::pair{u"not a url ::"_s, false}}) {
+    for (const auto &[site, kept] :
+         {std::pair{u"ftp://x.example"_s, false}, std::pair{u"HTTP://x.example"_s, true},
+          std::pair{u"not a url ::"_s, false}}) {
         SCOPED_TRACE(site.toStdString());
         QVariantMap map{{u"ApplicationDescription"_s, u"d"_s}, {u"Website"_s, site}};
         EXPECT_EQ(InternetAccessPolicy::fromDictionary(map)->website.has_value(), kept);
@@ -114,12 +114,12 @@ TEST(InternetAccessPolicy, RefusesLinksSpecialFilesAndLargeFiles)
     const QString bundle = makeBundle(folder);
     const QString resources = bundle + u"/Contents/Resources/"_s;
     // A FIFO would block a plain read forever.
-    ASSERT_EQ(::mkfifo(QFile::encodeName(resources + u"InternetAccessPolicy.plist"_s).constData(),
-                       0600),
-              0);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(resources + u"InternetAccessPolicy.plist"_s).constData(), 0600),
+        0);
     folder.write(u"elsewhere.json"_s, R"({"ApplicationDescription":"linked"})");
-    ASSERT_TRUE(QFile::link(folder.file(u"elsewhere.json"_s),
-                            resources + u"InternetAccessPolicy.json"_s));
+    ASSERT_TRUE(
+        QFile::link(folder.file(u"elsewhere.json"_s), resources + u"InternetAccessPolicy.json"_s));
     EXPECT_FALSE(InternetAccessPolicy::load(bundle));
 
     QFile::remove(resources + u"InternetAccessPolicy.json"_s);
@@ -138,13 +138,51 @@ TEST(PropertyListReader, RefusesMalformedDocuments)
          {QByteArray("<plist><dict><key>a</key></dict></plist>"),
           QByteArray("<plist><dict><string>a</string></dict></plist>"),
           QByteArray("<plist><integer>x</integer></plist>"),
-          QByteArray("<plist><string>a</string><string>b</string></plist>"),
-          QByteArray("<dict/>"), QByteArray("<plist><array><unknown/></array></plist>")}) {
+          QByteArray("<plist><string>a</string><string>b</string></plist>"), QByteArray("<dict/>"),
+          QByteArray("<plist><array><unknown/></array></plist>")}) {
         SCOPED_TRACE(bytes.toStdString());
         EXPECT_FALSE(PropertyListReader::read(bytes));
     }
     const auto value = PropertyListReader::read(
-            "<plist><array><true/><integer>-3</integer><real>1.5</real></array></plist>");
+        "<plist><array><true/><integer>-3</integer><real>1.5</real></array></plist>");
     ASSERT_TRUE(value);
     EXPECT_EQ(value->toList(), (QVariantList{true, qint64(-3), 1.5}));
+}
+
+TEST(PropertyListReader, ReadsTheBinaryEncodingLikeTheXmlOne)
+{
+    const auto xml = InternetAccessPolicy::fromBytes(
+        test::fixture(u"approvals/InternetAccessPolicy.plist"_s), false);
+    auto binary = InternetAccessPolicy::fromBytes(
+        test::fixture(u"approvals/InternetAccessPolicy-binary.plist"_s), false);
+    ASSERT_TRUE(xml);
+    ASSERT_TRUE(binary);
+    // The binary sample's first purpose holds a character outside Latin-1.
+    EXPECT_EQ(binary->connections.at(0).purpose, u"Syncs notes ✓."_s);
+    binary->connections[0].purpose = xml->connections.at(0).purpose;
+    EXPECT_EQ(*binary, *xml);
+}
+
+TEST(PropertyListReader, RefusesBinaryDataThatPointsOutsideItself)
+{
+    QByteArray bytes = test::fixture(u"approvals/InternetAccessPolicy-binary.plist"_s);
+    ASSERT_TRUE(PropertyListReader::read(bytes));
+    // The top object's number in the trailer, then the offset table's position.
+    for (const qsizetype field : {bytes.size() - 9, bytes.size() - 1}) {
+        QByteArray broken = bytes;
+        broken[field] = char(0xFF);
+        EXPECT_FALSE(PropertyListReader::read(broken));
+    }
+    EXPECT_FALSE(PropertyListReader::read(bytes.left(40)));
+    // An array that holds itself ends at the depth limit instead of the stack's.
+    QByteArray cycle("bplist00");
+    cycle += char(0xA1);
+    cycle += char(0x00); // one element: object 0, the array itself
+    cycle += char(0x08); // offset table: object 0 at offset 8
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 1; // one object
+    trailer[31] = 10; // offset table at 10
+    EXPECT_FALSE(PropertyListReader::read(cycle + trailer));
 }

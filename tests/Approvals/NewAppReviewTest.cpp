@@ -15,11 +15,15 @@ namespace {
 
 const Date now = Date::fromSecondsSince1970(1'750'000'000);
 
-NewAppSighting sighting(const QString &app, double firstAgo, double lastAgo,
-                        qint64 connections = 1, QStringList destinations = {})
+NewAppSighting sighting(const QString &app, double firstAgo, double lastAgo, qint64 connections = 1,
+                        QStringList destinations = {})
 {
-    return NewAppSighting{app, app + u"-process"_s, now.addingSeconds(-firstAgo),
-                          now.addingSeconds(-lastAgo), connections, std::move(destinations)};
+    return NewAppSighting{app,
+                          app + u"-process"_s,
+                          now.addingSeconds(-firstAgo),
+                          now.addingSeconds(-lastAgo),
+                          connections,
+                          std::move(destinations)};
 }
 
 struct Review
@@ -51,9 +55,9 @@ TEST(NewAppReview, CutsNewItemsDestinationsAndKeepsNoneForBrowsers)
     Review fixture;
     NewAppReview review(fixture.file, true);
     const QStringList seven{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s};
-    review.merge({sighting(u"org.mozilla.firefox"_s, 5, 5, 1, seven),
-                  sighting(u"com.b"_s, 6, 6, 1, seven)},
-                 now);
+    review.merge(
+        {sighting(u"org.mozilla.firefox"_s, 5, 5, 1, seven), sighting(u"com.b"_s, 6, 6, 1, seven)},
+        now);
     ASSERT_EQ(review.items().size(), 2);
     EXPECT_TRUE(review.items().at(0).destinations.isEmpty());
     EXPECT_EQ(review.items().at(1).destinations.size(), 5);
@@ -142,9 +146,9 @@ TEST(NewAppReview, ListsOnlyItemsWithoutARuleInTheActiveProfile)
     Review fixture;
     NewAppReview review(fixture.file, true);
     const QString longKey = u"process:a-very-long-process-name-indeed"_s;
-    review.merge({sighting(u"com.other"_s, 1, 1), sighting(u"com.ruled"_s, 2, 2),
-                  sighting(longKey, 3, 3)},
-                 now);
+    review.merge(
+        {sighting(u"com.other"_s, 1, 1), sighting(u"com.ruled"_s, 2, 2), sighting(longKey, 3, 3)},
+        now);
     SavedPreferences preferences;
     preferences.profile = NetworkProfile::work;
     preferences.rules[NetworkProfile::work.rawValue][u"com.ruled"_s] = false;

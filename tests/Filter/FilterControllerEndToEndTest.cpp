@@ -1,7 +1,7 @@
 #include "FilterTestHost.h"
 
+#include "Approvals/ApprovalCenter.h"
 #include "FilterControl/FilterController.h"
-#include "FilterControl/FilterServiceApprovals.h"
 #include "FilterModel/AuditToken.h"
 #include "Ipc/FilterServiceClient.h"
 #include "Platform/Linux/LinuxFilterPreferences.h"
@@ -34,7 +34,7 @@ protected:
                                FilterTestHost::clientRequirement(), std::nullopt};
     LinuxFilterPreferences preferences{client};
     FakeSystemExtensions extensions;
-    FilterServiceApprovals approvals{client};
+    ApprovalCenter approvals{client, clock};
     FakeBootSession boot;
 };
 

@@ -128,29 +128,30 @@ TEST(ProtectionNoticeLimiter, ForgetsByScopeInMemoryAndInTheDefaults)
     limiter.sent.insert(u"a|cdn.tracker.example"_s, lateEvening.addingSeconds(-7'200));
     limiter.sent.insert(u"a|yesterday.example"_s, lateEvening.addingSeconds(-86'400));
 
+    const HostMatch tracker = *HostMatch::fromInput(u"Tracker.Example."_s, true);
     const struct
     {
-        HistoryEraseScope scope;
+        HistoryAction action;
         qsizetype removed;
     } cases[]{
-        {{HistoryEraseScope::Kind::lastHour, {}}, 1},
-        {{HistoryEraseScope::Kind::today, {}}, 2},
-        {{HistoryEraseScope::Kind::everything, {}}, 3},
-        {{HistoryEraseScope::Kind::host, u"Tracker.Example."_s}, 1},
-        {{HistoryEraseScope::Kind::host, u"racker.example"_s}, 0},
+        {HistoryRange::hour, 1},
+        {HistoryRange::today, 2},
+        {HistoryRange::all, 3},
+        {tracker, 1},
+        {HostMatch{u"racker.example"_s, true}, 0},
     };
     for (const auto &c : cases) {
         ProtectionNoticeLimiter copy = limiter;
-        EXPECT_EQ(copy.forget(c.scope, lateEvening, berlin), c.removed);
+        EXPECT_EQ(copy.forget(c.action, lateEvening, berlin), c.removed);
     }
 
     TemporaryFolder folder;
     UserDefaults defaults(folder.file(u"defaults.ini"_s));
-    const HistoryEraseScope everything{HistoryEraseScope::Kind::everything, {}};
+    const HistoryAction everything = HistoryRange::all;
     EXPECT_EQ(*ProtectionNoticeLimiter::forget(everything, defaults, lateEvening, berlin), 0);
     ASSERT_TRUE(limiter.save(defaults).ok());
     EXPECT_EQ(ProtectionNoticeLimiter::load(defaults), limiter);
-    EXPECT_EQ(*ProtectionNoticeLimiter::forget({HistoryEraseScope::Kind::lastHour, {}}, defaults,
+    EXPECT_EQ(*ProtectionNoticeLimiter::forget(HistoryRange::hour, defaults,
                                                lateEvening.addingSeconds(86'400), berlin),
               0);
     EXPECT_EQ(*ProtectionNoticeLimiter::forget(everything, defaults, lateEvening, berlin), 3);

@@ -256,10 +256,10 @@ TEST_F(ProtectionStoreCycle, NoticeRecordsSurviveARestart)
     auto store = makeStore();
     EXPECT_EQ(store->limiter().sent.size(), 1);
     EXPECT_FALSE(store->shouldNotify(u"app"_s, u"bad.example"_s, noon.addingSeconds(120)));
-    EXPECT_EQ(*store->forgetNotices({HistoryEraseScope::Kind::everything, {}}, noon), 1);
+    EXPECT_EQ(*store->forgetNotices(HistoryRange::all, noon), 1);
     EXPECT_TRUE(ProtectionNoticeLimiter::load(defaults).sent.isEmpty());
 
     defaults.setValue(ProtectionNoticeLimiter::defaultsKey, QByteArray("broken"));
-    EXPECT_FALSE(store->forgetNotices({HistoryEraseScope::Kind::everything, {}}, noon).ok());
+    EXPECT_FALSE(store->forgetNotices(HistoryRange::all, noon).ok());
     EXPECT_EQ(defaults.value(ProtectionNoticeLimiter::defaultsKey).toByteArray(), "broken");
 }

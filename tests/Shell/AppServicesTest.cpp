@@ -1,5 +1,6 @@
 #include "Shell/AppServices.h"
 
+#include "Approvals/ApprovalCenter.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
@@ -101,6 +102,10 @@ TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilter
     ASSERT_TRUE(services->start().ok());
     FilterController *filter = services->filterController();
     ASSERT_NE(filter, nullptr);
+    // The approval center is the controller's approvals.
+    ASSERT_NE(services->approvalCenter(), nullptr);
+    EXPECT_EQ(&filter->approvals(), static_cast<FilterApprovals *>(services->approvalCenter()));
+    EXPECT_NE(services->newAppReview(), nullptr);
     EXPECT_FALSE(filter->isPolling());
     services->startServices();
     EXPECT_TRUE(filter->isPolling());
