@@ -6,7 +6,6 @@
 #include "AppUpdates.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
-#include "FilterServices.h"
 #include "ProtectionServices.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
@@ -188,7 +187,7 @@ void AppServices::startProtectionMonitor()
     // The agents' known hosts and the apps' display names join as the agent network log and
     // the app list reach the shell.
     m_protection = std::make_unique<ProtectionServices>(
-            m_paths, *m_userDefaults, *m_clock, *m_notifier, m_filter ? &m_filter->client() : nullptr,
+            m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
     if (!filter) {

@@ -31,7 +31,6 @@ public:
     FilterController &controller() { return *m_controller; }
     ApprovalCenter &approvals() { return *m_approvals; }
     NewAppReview &newApps() { return *m_newApps; }
-    const FilterServiceClient &client() const { return *m_client; }
 
 private:
     std::unique_ptr<FilterService> m_names;

@@ -1,6 +1,5 @@
 #include "ProtectionServices.h"
 
-#include "Ipc/FilterServiceClient.h"
 #include "Models/Paths.h"
 #include "Platform/HttpFetch.h"
 #include "Protection/ProtectionFilterLink.h"
@@ -10,9 +9,8 @@ namespace zoradur {
 
 ProtectionServices::ProtectionServices(const Paths &paths, UserDefaults &defaults,
                                        const Clock &clock, Notifier &notifier,
-                                       const FilterServiceClient *filter,
-                                       ProtectionMonitor::Hooks hooks)
-    : m_link(filter ? std::make_unique<FilterServiceProtectionLink>(*filter) : nullptr)
+                                       ApprovalCenter *approvals, ProtectionMonitor::Hooks hooks)
+    : m_link(approvals ? std::make_unique<ApprovalCenterProtectionLink>(*approvals) : nullptr)
     , m_store(std::make_unique<ProtectionStore>(
           ProtectionUpdater(ProtectionUpdater::defaultDirectory(paths),
                             std::make_shared<NetworkHttpFetch>()),

@@ -6,8 +6,8 @@
 
 namespace zoradur {
 
+class ApprovalCenter;
 class Clock;
-class FilterServiceClient;
 class Notifier;
 class Paths;
 class ProtectionFilterLink;
@@ -20,9 +20,9 @@ class UserDefaults;
 class ProtectionServices
 {
 public:
-    // `filter` is the filter's service, none when the app has none; it must outlive this.
+    // `approvals` reaches the filter, none when the app has no filter; it must outlive this.
     ProtectionServices(const Paths &paths, UserDefaults &defaults, const Clock &clock,
-                       Notifier &notifier, const FilterServiceClient *filter,
+                       Notifier &notifier, ApprovalCenter *approvals,
                        ProtectionMonitor::Hooks hooks);
     ~ProtectionServices();
 

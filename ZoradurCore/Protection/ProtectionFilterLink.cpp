@@ -1,18 +1,35 @@
 #include "ProtectionFilterLink.h"
 
-#include "Ipc/FilterServiceClient.h"
+#include "Approvals/ApprovalCenter.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace zoradur {
 
-void FilterServiceProtectionLink::digest(QObject *context, DigestDone done)
+void ApprovalCenterProtectionLink::digest(QObject *context, DigestDone done)
 {
-    m_client.protectionDigest(context, std::move(done));
+    m_center.protectionDigest(
+        [context = QPointer(context), done = std::move(done)](std::optional<QString> digest) {
+            if (!context)
+                return;
+            if (digest)
+                done(*digest);
+            else
+                done(Error{QCoreApplication::translate("ProtectionFilterLink",
+                                                       "The filter did not answer.")});
+        });
 }
 
-void FilterServiceProtectionLink::install(const QByteArray &index, QObject *context,
-                                          InstallDone done)
+void ApprovalCenterProtectionLink::install(const QByteArray &index, QObject *context,
+                                           InstallDone done)
 {
-    m_client.installProtection(index, context, std::move(done));
+    // A filter that did not answer counts as one that did not take the index.
+    m_center.installProtection(
+        index, [context = QPointer(context), done = std::move(done)](bool accepted) {
+            if (context)
+                done(accepted);
+        });
 }
 
 } // namespace zoradur

@@ -11,7 +11,7 @@ class QObject;
 
 namespace zoradur {
 
-class FilterServiceClient;
+class ApprovalCenter;
 
 // What the app asks of the filter about the Protection index: the digest of the index the
 // filter enforces ("" for none) and installing a new one. Completions run later on the
@@ -27,20 +27,20 @@ public:
     virtual void install(const QByteArray &index, QObject *context, InstallDone done) = 0;
 };
 
-// The link over the filter's event service.
-class FilterServiceProtectionLink final : public ProtectionFilterLink
+// The link through the approval center, which keeps the health of the filter's link.
+class ApprovalCenterProtectionLink final : public ProtectionFilterLink
 {
 public:
-    // `client` must outlive the link.
-    explicit FilterServiceProtectionLink(const FilterServiceClient &client)
-        : m_client(client)
+    // `center` must outlive the link.
+    explicit ApprovalCenterProtectionLink(ApprovalCenter &center)
+        : m_center(center)
     { }
 
     void digest(QObject *context, DigestDone done) override;
     void install(const QByteArray &index, QObject *context, InstallDone done) override;
 
 private:
-    const FilterServiceClient &m_client;
+    ApprovalCenter &m_center;
 };
 
 } // namespace zoradur

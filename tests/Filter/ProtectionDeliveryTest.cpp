@@ -1,7 +1,9 @@
-// The app's Protection monitor hands its index to the filter's own service, end to end.
+// The app's Protection monitor hands its index to the filter's own service through the
+// approval center, end to end.
 
 #include "FilterTestHost.h"
 
+#include "Approvals/ApprovalCenter.h"
 #include "FakeHttpFetch.h"
 #include "FakeNotifier.h"
 #include "FilterModel/ProtectionIndex.h"
@@ -53,7 +55,8 @@ TEST(ProtectionDelivery, TheFilterEnforcesTheIndexTheAppBuilt)
     FilterService names;
     const FilterServiceClient client(names, host.folder.file(u"run"_s),
                                      FilterTestHost::clientRequirement(), std::nullopt);
-    FilterServiceProtectionLink link(client);
+    ApprovalCenter approvals(client, host.clock);
+    ApprovalCenterProtectionLink link(approvals);
     FakeNotifier notifier;
     ProtectionMonitor::Hooks hooks;
     hooks.filterOn = [] {
