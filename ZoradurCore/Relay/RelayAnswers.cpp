@@ -37,6 +37,14 @@ QString lidRefusal(const QString &reason)
         .arg(reason);
 }
 
+QSet<HostHistoryKind> historyKindsAll()
+{
+    QSet<HostHistoryKind> kinds;
+    for (const auto &[kind, raw] : RawValues<HostHistoryKind>::table)
+        kinds.insert(kind);
+    return kinds;
+}
+
 QJsonValue vpnFullValue(const ExitPath &exit)
 {
     return QJsonValue(exit.isFullTunnel);

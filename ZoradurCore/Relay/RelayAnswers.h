@@ -1,8 +1,11 @@
 #pragma once
 
+#include "FilterControl/HostHistoryKind.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -31,6 +34,8 @@ struct UploadEntry
 // Bounded to 1 through 1440 minutes (a day).
 [[nodiscard]] int clampAwakeMinutes(long long minutes);
 [[nodiscard]] QString lidRefusal(const QString &reason);
+// Every kind of history that names hosts: what a relay erase covers when it names none.
+[[nodiscard]] QSet<HostHistoryKind> historyKindsAll();
 // Whether the VPN carries all traffic, as a JSON truth value.
 [[nodiscard]] QJsonValue vpnFullValue(const ExitPath &exit);
 // The tunnel's interface as JSON text; none unless traffic is tunnelled through a known one.

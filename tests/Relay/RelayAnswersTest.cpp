@@ -77,5 +77,14 @@ TEST(RelayAnswers, ReportsTheVPNAndItsTunnel)
     }
 }
 
+TEST(RelayAnswers, HistoryKindsAllCoversEveryKind)
+{
+    const QSet<HostHistoryKind> all = RelayAnswers::historyKindsAll();
+    EXPECT_EQ(all,
+              (QSet<HostHistoryKind>{HostHistoryKind::blockedAttempts, HostHistoryKind::agentLog,
+                                     HostHistoryKind::sessions, HostHistoryKind::notices,
+                                     HostHistoryKind::destinations}));
+}
+
 } // namespace
 } // namespace zoradur
