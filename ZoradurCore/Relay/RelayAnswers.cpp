@@ -3,6 +3,7 @@
 #include "ExitPath/ExitPath.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -43,6 +44,16 @@ QSet<HostHistoryKind> historyKindsAll()
     for (const auto &[kind, raw] : RawValues<HostHistoryKind>::table)
         kinds.insert(kind);
     return kinds;
+}
+
+QStringList inProcessUpdaterFolders(const QString &home)
+{
+    return {u"/Applications"_s, QDir(home).filePath(u"Applications"_s)};
+}
+
+QList<UpdaterPause::InProcessApp> inProcessUpdaters(const QString &home, AppDisplayNames &names)
+{
+    return UpdaterPause::inProcessApps(inProcessUpdaterFolders(home), names);
 }
 
 QJsonValue vpnFullValue(const ExitPath &exit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Budgets/UpdaterPause.h"
 #include "FilterControl/HostHistoryKind.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 
 namespace zoradur {
 
+class AppDisplayNames;
 struct ExitPath;
 
 // Small pieces of the relay's answers: store state as JSON values, the pending approval a
@@ -36,6 +38,13 @@ struct UploadEntry
 [[nodiscard]] QString lidRefusal(const QString &reason);
 // Every kind of history that names hosts: what a relay erase covers when it names none.
 [[nodiscard]] QSet<HostHistoryKind> historyKindsAll();
+// Where apps with an updater of their own are looked for: "/Applications", then the
+// "Applications" folder of the home folder.
+[[nodiscard]] QStringList inProcessUpdaterFolders(const QString &home);
+// The apps in those folders whose updater runs inside them. Reads the disk: callers run it
+// off the main thread.
+[[nodiscard]] QList<UpdaterPause::InProcessApp> inProcessUpdaters(const QString &home,
+                                                                  AppDisplayNames &names);
 // Whether the VPN carries all traffic, as a JSON truth value.
 [[nodiscard]] QJsonValue vpnFullValue(const ExitPath &exit);
 // The tunnel's interface as JSON text; none unless traffic is tunnelled through a known one.
