@@ -155,6 +155,15 @@ protected:
     }
 
     QQuickItem *child(const QString &name) const { return named(view, name); }
+    // Lists lay out their rows when the window next polishes, which a busy machine may delay.
+    bool showsText(const QString &text)
+    {
+        return QTest::qWaitFor([&] { return harness.texts().contains(text); }, 2000);
+    }
+    bool hidesText(const QString &text)
+    {
+        return QTest::qWaitFor([&] { return !harness.texts().contains(text); }, 2000);
+    }
     void click(const QQuickItem *item)
     {
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(item));
@@ -166,18 +175,17 @@ protected:
 
 TEST_F(ChoiceControls, PickerFiltersAsThePersonTypesAndReportsTheChosenRow)
 {
-    EXPECT_TRUE(harness.texts().contains(u"Denmark"_s));
+    EXPECT_TRUE(showsText(u"Denmark"_s));
     QQuickItem *picker = child(u"picker"_s);
     click(picker->childItems().last());
-    EXPECT_TRUE(harness.texts().contains(u"Search"_s));
-    EXPECT_TRUE(harness.texts().contains(u"Belgium"_s));
+    EXPECT_TRUE(showsText(u"Search"_s));
+    EXPECT_TRUE(showsText(u"Belgium"_s));
     harness.savePng(u"kit-picker-open"_s);
 
     for (const char key : {'c', 'o', 't', 'e'})
         QTest::keyClick(&harness.window(), key);
-    QStringList texts = harness.texts();
-    EXPECT_TRUE(texts.contains(u"Côte d’Ivoire"_s));
-    EXPECT_FALSE(texts.contains(u"Belgium"_s));
+    EXPECT_TRUE(showsText(u"Côte d’Ivoire"_s));
+    EXPECT_TRUE(hidesText(u"Belgium"_s));
 
     QQuickItem *row = findItem(harness.window().contentItem(), [](const QQuickItem *item) {
         return item->inherits("QQuickAbstractButton")
@@ -186,13 +194,13 @@ TEST_F(ChoiceControls, PickerFiltersAsThePersonTypesAndReportsTheChosenRow)
     ASSERT_NE(row, nullptr);
     click(row);
     EXPECT_EQ(view->property("pickerChoice").toInt(), 2);
-    EXPECT_FALSE(harness.texts().contains(u"Belgium"_s));
+    EXPECT_TRUE(hidesText(u"Belgium"_s));
 
     // Opening again starts with an empty search and every option; the trigger closes it again.
     click(picker->childItems().last());
-    EXPECT_TRUE(harness.texts().contains(u"Belgium"_s));
+    EXPECT_TRUE(showsText(u"Belgium"_s));
     click(picker->childItems().last());
-    EXPECT_FALSE(harness.texts().contains(u"Belgium"_s));
+    EXPECT_TRUE(hidesText(u"Belgium"_s));
 }
 
 TEST_F(ChoiceControls, TableSelectsAndClearsRowsOnClicks)
