@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -129,6 +130,11 @@ int main(int argc, char *argv[])
         QMessageBox alert(QMessageBox::Warning, message, message);
         alert.setInformativeText(detail);
         alert.exec();
+    });
+    services.setUsageExportDialog([](const QString &suggested) {
+        return QFileDialog::getSaveFileName(
+            nullptr, QCoreApplication::translate("UsageExport", "Export usage"), suggested,
+            QCoreApplication::translate("UsageExport", "Comma-separated text (*.csv)"));
     });
     services.finishLaunching();
 

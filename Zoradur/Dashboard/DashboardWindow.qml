@@ -23,6 +23,13 @@ Window {
         }
     }
 
+    // "Export usage…": the usage history saved as CSV where the person chooses. The tray menu
+    // offers it too, for when this window is closed.
+    Shortcut {
+        sequences: ["Ctrl+Shift+E"]
+        onActivated: Services.exportUsage()
+    }
+
     // Solid ink behind the content, and the window moves when its background is dragged.
     WindowChrome {
         anchors.fill: parent

@@ -9,7 +9,9 @@
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
+#include "ProtectionServices.h"
 #include "TrafficServices.h"
+#include "UsageExport.h"
 #include "WorkspaceNavigation.h"
 
 #include <QDir>
@@ -136,6 +138,16 @@ bool AppServices::isFilterActive() const
     return m_filter && m_filter->controller().isActive();
 }
 
+ProtectionStore *AppServices::protectionStore()
+{
+    return m_protection ? &m_protection->store() : nullptr;
+}
+
+ProtectionMonitor *AppServices::protectionMonitor()
+{
+    return m_protection ? &m_protection->monitor() : nullptr;
+}
+
 // The Focus-filter store gets its providers (the traffic store, the live processes, the apps
 // call mode skips), starts observing and applies the filter in force, or none.
 void AppServices::connectFocusFilter() { }
@@ -192,6 +204,17 @@ void AppServices::addKnownFile(const QString &name)
 {
     if (!m_knownFiles.contains(name))
         m_knownFiles.append(name);
+}
+
+void AppServices::setUsageExportDialog(std::function<QString(const QString &)> ask)
+{
+    m_usageExportDialog = std::move(ask);
+}
+
+void AppServices::exportUsage()
+{
+    if (m_usageExportDialog)
+        UsageExport::run(trafficStore(), m_usageExportDialog);
 }
 
 void AppServices::setAlert(std::function<void(const QString &, const QString &)> alert)

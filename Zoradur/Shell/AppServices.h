@@ -28,6 +28,9 @@ class ApprovalCenter;
 class FilterController;
 class FilterServices;
 class NewAppReview;
+class ProtectionMonitor;
+class ProtectionServices;
+class ProtectionStore;
 class TrafficServices;
 class TrafficStore;
 class AppIconController;
@@ -99,6 +102,9 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    // Present once the services started.
+    ProtectionStore *protectionStore();
+    ProtectionMonitor *protectionMonitor();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -140,6 +146,10 @@ public:
     void setSpeedTestHooks(SpeedTestHooks hooks) { m_speedTests = std::move(hooks); }
     // Files of the app that data removal deletes when it may not delete the whole folder.
     void addKnownFile(const QString &name);
+    // "Export usage…": asks where to save, through the dialog set here, and writes the usage
+    // history there. Nothing is asked until a dialog is set.
+    void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
+    void exportUsage();
     // Shows the data-removal alert; logged when no window can show it.
     void setAlert(std::function<void(const QString &message, const QString &detail)> alert);
 
@@ -284,6 +294,8 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // After the notifier and the stores it reads, so that it goes first.
+    std::unique_ptr<ProtectionServices> m_protection;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;
@@ -298,6 +310,7 @@ private:
     QStringList m_knownFiles;
     SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
+    std::function<QString(const QString &)> m_usageExportDialog;
     bool m_launched = false;
     bool m_configured = false;
     bool m_removeAllDataAtQuit = false;

@@ -5,6 +5,8 @@
 
 #include "AppUpdates.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/FilterEventJournal.h"
+#include "ProtectionServices.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
 
@@ -161,7 +163,43 @@ void AppServices::startAgentNetworkLog() { }
 void AppServices::startDestinationHistory() { }
 void AppServices::startProfileScheduleUpkeep() { }
 void AppServices::handEventJournalToHistoryForgetting() { }
-void AppServices::startProtectionMonitor() { }
+
+// The Protection lists' store and its monitor: update cycles, the options and the index for
+// the filter, and notices of the blocks in the filter's event journal.
+void AppServices::startProtectionMonitor()
+{
+    if (m_protection)
+        return;
+    ProtectionMonitor::Hooks hooks;
+    hooks.filterOn = [this] { return isFilterActive(); };
+    hooks.preferences = [traffic = QPointer<TrafficStore>(trafficStore())]()
+            -> std::optional<SavedPreferences> {
+        if (!traffic)
+            return std::nullopt;
+        return traffic->preferences();
+    };
+    FilterController *filter = filterController();
+    hooks.applySettings = [filter = QPointer<FilterController>(filter)](
+                                  const ProtectionSettings &settings) {
+        if (filter)
+            filter->setProtection(settings);
+    };
+    // The agents' known hosts and the apps' display names join as the agent network log and
+    // the app list reach the shell.
+    m_protection = std::make_unique<ProtectionServices>(
+            m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
+            std::move(hooks));
+    ProtectionMonitor &monitor = m_protection->monitor();
+    if (!filter) {
+        monitor.start();
+        return;
+    }
+    FilterEventJournal &journal = filter->eventJournal();
+    connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
+            [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
+    monitor.start(journal.events());
+}
+
 void AppServices::startStreamingOverlay() { }
 // The call store's report notices and the dish reading.
 void AppServices::hookCallStore() { }

@@ -44,4 +44,9 @@ bool Services::filterActive() const
     return m_services.isFilterActive();
 }
 
+void Services::exportUsage()
+{
+    m_services.exportUsage();
+}
+
 } // namespace zoradur

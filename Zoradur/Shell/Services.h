@@ -37,6 +37,8 @@ public:
     // Whether the network filter judges connections.
     bool filterActive() const;
     AppIconSetting *appIcon() const;
+    // "Export usage…": asks where to save, then writes the usage history there.
+    Q_INVOKABLE void exportUsage();
 
 private:
     explicit Services(AppServices &services);

@@ -8,8 +8,6 @@
 #include "Traffic/TrafficStore.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -27,18 +25,7 @@ StatusContextMenu::AppActions appActions(AppServices &services)
                                u"Zoradur "_s + QCoreApplication::applicationVersion());
         },
         [] { QCoreApplication::quit(); },
-        [&services] {
-            TrafficStore *traffic = services.trafficStore();
-            if (!traffic)
-                return;
-            const QString path = QFileDialog::getSaveFileName(
-                nullptr, QCoreApplication::translate("StatusMenus", "Export usage"),
-                QDir::home().filePath(u"Zoradur-usage.csv"_s),
-                QCoreApplication::translate("StatusMenus", "Comma-separated text (*.csv)"));
-            // A cancelled dialog writes nothing; a failed write shows as the store's error.
-            if (!path.isEmpty())
-                traffic->exportCSV(path);
-        },
+        [&services] { services.exportUsage(); },
     };
 }
 

@@ -1,6 +1,9 @@
 #include "RelayAnswers.h"
 
+#include "ExitPath/ExitPath.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -33,6 +36,36 @@ QString lidRefusal(const QString &reason)
     return QCoreApplication::translate(
                "RelayAnswers", "Zoradur won’t keep the Mac running with the lid closed: %1.")
         .arg(reason);
+}
+
+QSet<HostHistoryKind> historyKindsAll()
+{
+    QSet<HostHistoryKind> kinds;
+    for (const auto &[kind, raw] : RawValues<HostHistoryKind>::table)
+        kinds.insert(kind);
+    return kinds;
+}
+
+QStringList inProcessUpdaterFolders(const QString &home)
+{
+    return {u"/Applications"_s, QDir(home).filePath(u"Applications"_s)};
+}
+
+QList<UpdaterPause::InProcessApp> inProcessUpdaters(const QString &home, AppDisplayNames &names)
+{
+    return UpdaterPause::inProcessApps(inProcessUpdaterFolders(home), names);
+}
+
+QJsonValue vpnFullValue(const ExitPath &exit)
+{
+    return QJsonValue(exit.isFullTunnel);
+}
+
+std::optional<QJsonValue> tunnelInterfaceValue(const ExitPath &exit)
+{
+    if (!exit.isTunnelled() || !exit.interface)
+        return std::nullopt;
+    return QJsonValue(*exit.interface);
 }
 
 } // namespace zoradur::RelayAnswers

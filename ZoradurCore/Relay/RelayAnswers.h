@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Budgets/UpdaterPause.h"
+#include "FilterControl/HostHistoryKind.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -11,6 +15,9 @@
 #include <utility>
 
 namespace zoradur {
+
+class AppDisplayNames;
+struct ExitPath;
 
 // Small pieces of the relay's answers: store state as JSON values, the pending approval a
 // command names, a bounded keep-awake time and the words of a refused lid-closed hold.
@@ -29,6 +36,19 @@ struct UploadEntry
 // Bounded to 1 through 1440 minutes (a day).
 [[nodiscard]] int clampAwakeMinutes(long long minutes);
 [[nodiscard]] QString lidRefusal(const QString &reason);
+// Every kind of history that names hosts: what a relay erase covers when it names none.
+[[nodiscard]] QSet<HostHistoryKind> historyKindsAll();
+// Where apps with an updater of their own are looked for: "/Applications", then the
+// "Applications" folder of the home folder.
+[[nodiscard]] QStringList inProcessUpdaterFolders(const QString &home);
+// The apps in those folders whose updater runs inside them. Reads the disk: callers run it
+// off the main thread.
+[[nodiscard]] QList<UpdaterPause::InProcessApp> inProcessUpdaters(const QString &home,
+                                                                  AppDisplayNames &names);
+// Whether the VPN carries all traffic, as a JSON truth value.
+[[nodiscard]] QJsonValue vpnFullValue(const ExitPath &exit);
+// The tunnel's interface as JSON text; none unless traffic is tunnelled through a known one.
+[[nodiscard]] std::optional<QJsonValue> tunnelInterfaceValue(const ExitPath &exit);
 
 // The titles of the work sessions, in order.
 template<typename Session>

@@ -1,5 +1,6 @@
 #include "Relay/RelayAnswers.h"
 
+#include "ExitPath/ExitPath.h"
 #include "Support/QtPrinters.h"
 
 #include <QJsonObject>
@@ -53,6 +54,36 @@ TEST(RelayAnswers, WordsUploadsAndRefusals)
     EXPECT_EQ(status.at(1).toObject().value(u"app"_s).toString(), u"Dropbox"_s);
     EXPECT_EQ(RelayAnswers::lidRefusal(u"the battery is low"_s),
               u"Zoradur won’t keep the Mac running with the lid closed: the battery is low."_s);
+}
+
+TEST(RelayAnswers, ReportsTheVPNAndItsTunnel)
+{
+    const struct
+    {
+        ExitPath exit;
+        QJsonValue full;
+        std::optional<QJsonValue> tunnel;
+    } cases[] = {
+        {{}, false, std::nullopt},
+        {{u"eth0"_s, false, std::nullopt, false}, false, std::nullopt},
+        {{u"wg0"_s, false, std::nullopt, true}, false, QJsonValue(u"wg0"_s)},
+        {{u"wg0"_s, true, u"Office"_s, true}, true, QJsonValue(u"wg0"_s)},
+        {{u"tun0"_s, true, std::nullopt, false}, true, QJsonValue(u"tun0"_s)},
+        {{std::nullopt, true, std::nullopt, true}, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RelayAnswers::vpnFullValue(c.exit), c.full);
+        EXPECT_EQ(RelayAnswers::tunnelInterfaceValue(c.exit), c.tunnel);
+    }
+}
+
+TEST(RelayAnswers, HistoryKindsAllCoversEveryKind)
+{
+    const QSet<HostHistoryKind> all = RelayAnswers::historyKindsAll();
+    EXPECT_EQ(all,
+              (QSet<HostHistoryKind>{HostHistoryKind::blockedAttempts, HostHistoryKind::agentLog,
+                                     HostHistoryKind::sessions, HostHistoryKind::notices,
+                                     HostHistoryKind::destinations}));
 }
 
 } // namespace

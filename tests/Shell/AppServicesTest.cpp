@@ -5,8 +5,14 @@
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/FilterEventJournal.h"
+#include "Protection/ProtectionMonitor.h"
+#include "Protection/ProtectionPreferences.h"
+#include "Protection/ProtectionStore.h"
 #include "Shell/LocalDataRemoval.h"
+#include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Traffic/TrafficStore.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
@@ -231,6 +237,80 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(opened, 6);
     services->reopen(false);
     EXPECT_EQ(opened, 7);
+}
+
+TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnections)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    EXPECT_FALSE(services->protectionStore());
+    services->finishLaunching();
+    services->startServices();
+    ASSERT_TRUE(services->protectionStore());
+    ASSERT_TRUE(services->protectionMonitor());
+    EXPECT_EQ(services->protectionStore()->updater().directory(),
+              dataFolder() + u"/Protection"_s);
+    // The filter controller holds the Protection options of the settings from the first tick.
+    EXPECT_EQ(services->filterController()->protection(),
+              ProtectionPreferences::settings(services->trafficStore()->preferences(),
+                                              std::nullopt));
+
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = services->clock().now();
+    event.app = u"process:curl"_s;
+    event.endpoint = u"bad.example:443"_s;
+    event.protection = ProtectionDetail{};
+    event.protection->kind = ProtectionDetail::Kind::malware;
+    event.protection->list = u"Example"_s;
+    event.protection->host = u"bad.example"_s;
+    // New blocks reach the monitor through the filter controller's event journal.
+    ASSERT_TRUE(services->filterController());
+    ASSERT_TRUE(services->filterController()->eventJournal().merge({event},
+                                                                   services->clock().now()));
+    ASSERT_EQ(notifier->posted.size(), 1);
+    EXPECT_EQ(notifier->posted.first().title,
+              u"Blocked: curl tried to reach a known malware host"_s);
+
+    notifier->respond({NotificationResponse::defaultAction, notifier->posted.first()});
+    EXPECT_EQ(services->navigation().selection(), u"Connections"_s);
+    EXPECT_EQ(services->navigation().connectionsPage(), ConnectionsPage::blocked);
+}
+
+TEST_F(AppServicesTest, ExportsTheUsageWhereThePersonChooses)
+{
+    int asked = 0;
+    QString answer;
+    const auto ask = [&](const QString &suggested) {
+        ++asked;
+        EXPECT_TRUE(suggested.endsWith(u"/Zoradur-usage.csv"_s));
+        return answer;
+    };
+    EXPECT_FALSE(UsageExport::run(nullptr, ask));
+    EXPECT_EQ(asked, 0);
+
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    services->exportUsage(); // no dialog to ask through yet
+    EXPECT_EQ(asked, 0);
+    services->setUsageExportDialog(ask);
+
+    // Cancelled: nothing is written.
+    services->exportUsage();
+    EXPECT_EQ(asked, 1);
+
+    answer = home.path() + u"/usage.csv"_s;
+    services->exportUsage();
+    QFile written(answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), TrafficStore::usageCSV(traffic.usage()));
+    EXPECT_FALSE(traffic.actionError());
+
+    // A place that cannot take the file says so through the store.
+    answer = home.path() + u"/usage.csv/inside.csv"_s;
+    EXPECT_FALSE(UsageExport::run(&traffic, ask));
+    EXPECT_TRUE(traffic.actionError());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,25 @@ TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
     EXPECT_TRUE(scenes.dashboard()->isVisible());
     EXPECT_EQ(harness.services().navigation().selection(), u"Tools"_s);
     EXPECT_TRUE(harness.services().isConfigured());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(DashboardWindow, ShiftControlEExportsTheUsage)
+{
+    ViewHarness harness;
+    AppScenes scenes(harness.services());
+    ASSERT_TRUE(scenes.load()) << lines(scenes.errors());
+    QStringList offered;
+    harness.services().setUsageExportDialog([&offered](const QString &suggested) {
+        offered.append(suggested);
+        return QString(); // cancelled
+    });
+    harness.services().navigation().openDashboard();
+    ASSERT_TRUE(scenes.dashboard()->isVisible());
+    scenes.dashboard()->requestActivate();
+    QTest::keyClick(scenes.dashboard(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_TRUE(offered.first().endsWith(u"Zoradur-usage.csv"_s));
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 

@@ -1,0 +1,327 @@
+#include "Protection/ProtectionMonitor.h"
+
+#include "FakeHttpFetch.h"
+#include "FakeNotifier.h"
+#include "FilterModel/ProtectionIndex.h"
+#include "Models/UserDefaults.h"
+#include "Protection/ProtectionFilterLink.h"
+#include "Protection/ProtectionPreferences.h"
+#include "Protection/ProtectionStore.h"
+#include "Support/ManualClock.h"
+#include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace zoradur;
+using namespace zoradur::test;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A filter that answers at once (later, as the service does) with the digest it holds.
+class FakeProtectionFilter final : public ProtectionFilterLink
+{
+public:
+    void digest(QObject *context, DigestDone done) override
+    {
+        ++digestAsks;
+        const Result<QString> answer =
+            reachable ? Result<QString>(enforced) : Result<QString>(Error{u"no filter"_s});
+        QMetaObject::invokeMethod(
+            context, [done, answer] { done(answer); }, Qt::QueuedConnection);
+    }
+    void install(const QByteArray &index, QObject *context, InstallDone done) override
+    {
+        installed.append(index);
+        if (accepts)
+            enforced = ProtectionIndex::fromData(index)->digest();
+        QMetaObject::invokeMethod(
+            context, [done, ok = accepts] { done(ok); }, Qt::QueuedConnection);
+    }
+
+    QString enforced;
+    bool reachable = true;
+    bool accepts = true;
+    int digestAsks = 0;
+    QList<QByteArray> installed;
+};
+
+FilterEvent protectionEvent(ProtectionDetail::Kind kind, const QString &app, const QString &host,
+                            Date date)
+{
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = date;
+    event.app = app;
+    event.endpoint = host + u":443"_s;
+    event.direction = u"outgoing"_s;
+    event.reason = u"Protection"_s;
+    ProtectionDetail detail;
+    detail.kind = kind;
+    detail.list = u"Example Threats"_s;
+    detail.host = host;
+    event.protection = detail;
+    return event;
+}
+
+class ProtectionMonitorTest : public ::testing::Test
+{
+protected:
+    ProtectionMonitorTest()
+    {
+        QDir().mkpath(folder.file(u"Protection"_s));
+        ProtectionIndex::List list;
+        list.slot = {1, u"example"_s, u"Example"_s, ProtectionCategory::threat, 1, std::nullopt};
+        list.entries = {u"bad.example"_s};
+        indexBytes = ProtectionIndex::build({list}, clock.now());
+        QFile file(updater().indexFile());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(indexBytes);
+        file.close();
+        store = std::make_unique<ProtectionStore>(updater(), defaults, clock,
+                                                  Calendar(QTimeZone::utc()));
+    }
+
+    ProtectionUpdater updater() { return ProtectionUpdater(folder.file(u"Protection"_s), fetch); }
+
+    std::unique_ptr<ProtectionMonitor> makeMonitor(ProtectionFilterLink *link)
+    {
+        ProtectionMonitor::Hooks hooks;
+        hooks.filterOn = [this] {
+            return filterOn;
+        };
+        hooks.preferences = [this] {
+            return preferences;
+        };
+        hooks.knownHosts = [] {
+            return QStringList{u"api.example"_s};
+        };
+        hooks.applySettings = [this](const ProtectionSettings &settings) {
+            applied.append(settings);
+        };
+        hooks.appName = [](const QString &app) -> std::optional<QString> {
+            if (app == u"org.example.mail"_s)
+                return u"Mail.app"_s;
+            return std::nullopt;
+        };
+        return std::make_unique<ProtectionMonitor>(*store, notifier, clock, hooks, link);
+    }
+
+    // Ticks and waits for the delivery the tick started, if any.
+    void tickAndSettle(ProtectionMonitor &monitor)
+    {
+        bool finished = false;
+        const auto connection = QObject::connect(&monitor, &ProtectionMonitor::deliveryFinished,
+                                                 [&] { finished = true; });
+        const int asks = filter.digestAsks;
+        monitor.tick(clock.now());
+        if (filter.digestAsks != asks) {
+            EXPECT_TRUE(spinUntil([&] { return finished; }, 10s));
+        }
+        QObject::disconnect(connection);
+    }
+
+    TemporaryFolder folder;
+    ManualClock clock;
+    std::shared_ptr<FakeHttpFetch> fetch = std::make_shared<FakeHttpFetch>();
+    UserDefaults defaults{folder.file(u"defaults.ini"_s)};
+    FakeNotifier notifier;
+    FakeProtectionFilter filter;
+    QByteArray indexBytes;
+    std::unique_ptr<ProtectionStore> store;
+    bool filterOn = true;
+    std::optional<SavedPreferences> preferences = SavedPreferences{};
+    QList<ProtectionSettings> applied;
+};
+
+} // namespace
+
+TEST_F(ProtectionMonitorTest, InstallsTheIndexWhenTheFilterHoldsAnother)
+{
+    ASSERT_TRUE(store->index());
+    const QString digest = store->index()->digest();
+    auto monitor = makeMonitor(&filter);
+
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.installed, QList<QByteArray>{indexBytes});
+    EXPECT_EQ(filter.enforced, digest);
+    EXPECT_EQ(monitor->deliveredDigest(), digest);
+    EXPECT_EQ(filter.digestAsks, 2); // before and after the install
+
+    // Delivered: the filter is asked again only after five minutes, and not sent it again.
+    clock.advance(ProtectionMonitor::deliveryInterval - 1);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.digestAsks, 2);
+    clock.advance(1);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.digestAsks, 3);
+    EXPECT_EQ(filter.installed.size(), 1);
+}
+
+TEST_F(ProtectionMonitorTest, AFilterThatHasTheIndexIsNotSentItAgain)
+{
+    filter.enforced = store->index()->digest();
+    auto monitor = makeMonitor(&filter);
+    tickAndSettle(*monitor);
+    EXPECT_TRUE(filter.installed.isEmpty());
+    EXPECT_EQ(monitor->deliveredDigest(), filter.enforced);
+}
+
+TEST_F(ProtectionMonitorTest, ARefusedIndexIsTriedAgainOnlyAfterFiveMinutes)
+{
+    filter.accepts = false;
+    auto monitor = makeMonitor(&filter);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.installed.size(), 1);
+    EXPECT_EQ(monitor->attemptedDigest(), store->index()->digest());
+    EXPECT_FALSE(monitor->deliveredDigest());
+
+    clock.advance(60);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.installed.size(), 1);
+    clock.advance(ProtectionMonitor::deliveryInterval);
+    filter.accepts = true;
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.installed.size(), 2);
+    EXPECT_EQ(monitor->deliveredDigest(), store->index()->digest());
+}
+
+TEST_F(ProtectionMonitorTest, WithTheFilterOffOrAbsentTheStoreKeepsItsIndex)
+{
+    filterOn = false;
+    auto monitor = makeMonitor(&filter);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.digestAsks, 0);
+    EXPECT_TRUE(fetch->requests.isEmpty()); // no update cycle either
+    EXPECT_TRUE(store->index());
+
+    // A filter that went away forgets what was delivered, so its return gets the index.
+    filterOn = true;
+    tickAndSettle(*monitor);
+    ASSERT_TRUE(monitor->deliveredDigest());
+    filterOn = false;
+    tickAndSettle(*monitor);
+    EXPECT_FALSE(monitor->deliveredDigest());
+    EXPECT_FALSE(monitor->attemptedDigest());
+
+    filterOn = true;
+    auto unlinked = makeMonitor(nullptr);
+    unlinked->tick(clock.now());
+    EXPECT_TRUE(store->index());
+}
+
+TEST_F(ProtectionMonitorTest, AnUnreachableFilterIsAskedAgainLater)
+{
+    filter.reachable = false;
+    auto monitor = makeMonitor(&filter);
+    tickAndSettle(*monitor);
+    EXPECT_TRUE(filter.installed.isEmpty());
+    EXPECT_FALSE(monitor->deliveredDigest());
+    filter.reachable = true;
+    clock.advance(ProtectionMonitor::deliveryInterval);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.installed.size(), 1);
+}
+
+TEST_F(ProtectionMonitorTest, HandsTheFilterItsOptionsWithTheIndexDigest)
+{
+    preferences->protectTrackers = true;
+    auto monitor = makeMonitor(nullptr);
+    monitor->tick(clock.now());
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.first(),
+              ProtectionPreferences::settings(*preferences, store->index()->digest()));
+    EXPECT_TRUE(applied.first().trackers);
+
+    preferences.reset(); // settings unknown: nothing to hand over
+    monitor->tick(clock.now());
+    EXPECT_EQ(applied.size(), 1);
+}
+
+TEST_F(ProtectionMonitorTest, AsksForACycleWhenTheListsChangeOrTenMinutesPassed)
+{
+    auto monitor = makeMonitor(nullptr);
+    const auto waitForCycle = [this] {
+        EXPECT_TRUE(spinUntil([this] { return !store->updating(); }, 10s));
+    };
+    monitor->tick(clock.now());
+    EXPECT_TRUE(store->updating());
+    waitForCycle();
+    EXPECT_FALSE(fetch->requests.isEmpty());
+
+    clock.advance(ProtectionMonitor::cycleInterval - 1);
+    monitor->tick(clock.now());
+    EXPECT_FALSE(store->updating());
+
+    preferences->protectTrackers = true; // the lists in force changed
+    monitor->tick(clock.now());
+    EXPECT_TRUE(store->updating());
+    waitForCycle();
+
+    clock.advance(ProtectionMonitor::cycleInterval);
+    monitor->tick(clock.now());
+    EXPECT_TRUE(store->updating());
+    waitForCycle();
+}
+
+TEST_F(ProtectionMonitorTest, NoticesFollowTheKindAgeAndDailyLimit)
+{
+    auto monitor = makeMonitor(nullptr);
+    const Date now = clock.now();
+    using Kind = ProtectionDetail::Kind;
+    const FilterEvent phishing =
+        protectionEvent(Kind::phishing, u"org.example.mail"_s, u"Login.Example"_s, now);
+    FilterEvent plain = phishing;
+    plain.id = QUuid::createUuid();
+    plain.protection.reset();
+    monitor->ingest({phishing, plain,
+                     protectionEvent(Kind::tracker, u"process:curl"_s, u"ads.example"_s, now),
+                     protectionEvent(Kind::malware, u"process:curl"_s, u"old.example"_s,
+                                     now.addingSeconds(-ProtectionMonitor::noticeAge)),
+                     protectionEvent(Kind::malware, u"process:curl"_s, u"new.example"_s,
+                                     now.addingSeconds(-ProtectionMonitor::noticeAge + 1))},
+                    now);
+
+    ASSERT_EQ(notifier.posted.size(), 2);
+    const NotificationRequest &first = notifier.posted.first();
+    EXPECT_EQ(first.identifier, u"protection-Login.Example"_s);
+    EXPECT_EQ(first.title, u"Blocked: Mail tried to reach a known phishing site"_s);
+    EXPECT_EQ(
+        first.body,
+        u"Login.Example · Listed by Example Threats. Allow this site in Zoradur if it’s a mistake."_s);
+    EXPECT_EQ(first.categoryIdentifier, u"protection"_s);
+    EXPECT_EQ(first.userInfo, (QVariantMap{{u"open"_s, u"Connections"_s}, {u"blocked"_s, true}}));
+    EXPECT_EQ(notifier.posted.last().title, u"Blocked: curl tried to reach a known malware host"_s);
+
+    // The same event again, and a new block of the same app and host, say nothing more today.
+    FilterEvent again =
+        protectionEvent(Kind::phishing, u"ORG.example.mail"_s, u"login.example"_s, now);
+    monitor->ingest({phishing, again}, now.addingSeconds(60));
+    EXPECT_EQ(notifier.posted.size(), 2);
+}
+
+TEST(ProtectionMonitorNames, RuleAppDisplayName)
+{
+    const struct
+    {
+        QString app;
+        std::optional<QString> name;
+        QString expected;
+    } cases[] = {
+        {u"process:python3"_s, u"Python"_s, u"python3"_s},
+        {u"org.example.mail"_s, u"Mail.app"_s, u"Mail"_s},
+        {u"org.example.mail"_s, u"Mail"_s, u"Mail"_s},
+        {u"org.example.mail"_s, std::nullopt, u"org.example.mail"_s},
+        {u"org.example.mail"_s, u""_s, u"org.example.mail"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProtectionMonitor::ruleAppDisplayName(c.app, c.name), c.expected)
+            << c.app.toStdString();
+}
