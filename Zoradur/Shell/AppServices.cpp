@@ -31,6 +31,22 @@ namespace zoradur {
 
 namespace {
 constexpr char userDefaultsFile[] = "user-defaults.ini";
+// Every file and folder the stores keep in the app's folder.
+constexpr const char *storeFiles[] = {
+        "preferences.json",
+        "usage.json",
+        "usage-tail.jsonl",
+        "network-sessions.json",
+        "sleeps.json",
+        "hotspot-names.json",
+        "profile-rule-sightings.json",
+        "rule-hits.json",
+        "destination-history.json",
+        "filter-events.json",
+        "filter-events-removed.json",
+        "new-apps.json",
+        "Protection",
+};
 } // namespace
 
 AppServices::AppServices(Dependencies dependencies, QObject *parent)
@@ -85,6 +101,12 @@ Result<void> AppServices::start()
     m_userDefaults = std::make_unique<UserDefaults>(
             m_paths.file(QString::fromLatin1(userDefaultsFile)), this);
     addKnownFile(QString::fromLatin1(userDefaultsFile));
+    // What the stores keep in the folder, with the copies of damaged files they moved aside, so
+    // that removing the app's data from a folder it does not own still takes all of its own.
+    for (const char *name : storeFiles) {
+        addKnownFile(QString::fromLatin1(name));
+        addKnownFile(QString::fromLatin1(name) + u".corrupt"_s);
+    }
     m_appIcon = new AppIconController(
             *m_userDefaults,
             [] {

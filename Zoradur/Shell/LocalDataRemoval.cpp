@@ -70,10 +70,14 @@ Result<void> remove(const QString &folder, const QString &home, const QStringLis
     QStringList failed;
     for (const QString &name : knownFiles + QStringList{QString::fromLatin1(markerFile)}) {
         const QString path = QDir(folder).filePath(name);
-        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
-            if (!QFile::remove(path))
-                failed.append(name);
-        }
+        const QFileInfo entry(path);
+        if (!entry.exists() && !entry.isSymLink())
+            continue;
+        // A known folder (the Protection lists) goes whole; a link in its place is only unlinked.
+        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively()
+                                                                 : QFile::remove(path);
+        if (!removed)
+            failed.append(name);
     }
     if (!failed.isEmpty())
         return Result<void>::failure(tr("Some files could not be deleted."));

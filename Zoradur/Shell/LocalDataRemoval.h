@@ -10,8 +10,8 @@ namespace zoradur {
 // Removes the app's local data when the person uninstalls it. The folder may have been set
 // anywhere through ZORADUR_HOME, so it is deleted whole only when it is plainly the app's
 // own: not "/", not the home folder or one of its parents, and carrying the marker the app
-// wrote when it created the folder. Otherwise only the files the app knows are removed.
-// Links inside are removed, never followed.
+// wrote when it created the folder. Otherwise only the files and folders the app knows are
+// removed. Links inside are removed, never followed.
 namespace LocalDataRemoval {
 
 inline constexpr char markerFile[] = ".zoradur-folder";

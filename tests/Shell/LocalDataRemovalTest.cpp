@@ -43,13 +43,21 @@ TEST_F(LocalDataRemovalTest, DeletesItsOwnMarkedFolderWithoutFollowingLinks)
     EXPECT_TRUE(QFileInfo::exists(path(u"elsewhere/keep.txt"_s)));
 }
 
-TEST_F(LocalDataRemovalTest, AnUnmarkedFolderLosesOnlyTheKnownFiles)
+TEST_F(LocalDataRemovalTest, AnUnmarkedFolderLosesOnlyTheKnownFilesAndFolders)
 {
     const QString data = path(u"projects"_s);
     write(data + u"/user-defaults.ini"_s);
+    write(data + u"/Protection/lists.json"_s);
     write(data + u"/thesis.tex"_s);
-    ASSERT_TRUE(LocalDataRemoval::remove(data, path(u"home"_s), {u"user-defaults.ini"_s}).ok());
+    write(path(u"elsewhere/keep.txt"_s));
+    ASSERT_TRUE(QFile::link(path(u"elsewhere"_s), data + u"/Lists"_s));
+    ASSERT_TRUE(LocalDataRemoval::remove(data, path(u"home"_s),
+                                         {u"user-defaults.ini"_s, u"Protection"_s, u"Lists"_s})
+                    .ok());
     EXPECT_FALSE(QFileInfo::exists(data + u"/user-defaults.ini"_s));
+    EXPECT_FALSE(QFileInfo::exists(data + u"/Protection"_s));
+    EXPECT_FALSE(QFileInfo(data + u"/Lists"_s).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(path(u"elsewhere/keep.txt"_s)));
     EXPECT_TRUE(QFileInfo::exists(data + u"/thesis.tex"_s));
 }
 
