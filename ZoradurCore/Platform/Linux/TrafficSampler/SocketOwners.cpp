@@ -131,6 +131,33 @@ std::optional<qint32> SocketOwners::owner(quint32 inode) const
     return *found;
 }
 
+std::optional<qint32> SocketOwners::find(quint32 inode, double monotonicNow)
+{
+    collectEnded();
+    if (const std::optional<qint32> known = owner(inode))
+        return known;
+    const auto unowned = m_unowned.constFind(inode);
+    if (unowned != m_unowned.cend() && monotonicNow - *unowned < retrySeconds)
+        return std::nullopt;
+    scan({inode});
+    const std::optional<qint32> found = owner(inode);
+    if (!found)
+        m_unowned.insert(inode, monotonicNow);
+    return found;
+}
+
+void SocketOwners::forgetSocket(quint32 inode)
+{
+    m_unowned.remove(inode);
+    const auto found = m_owners.constFind(inode);
+    if (found == m_owners.cend())
+        return;
+    auto process = m_processes.find(*found);
+    if (process != m_processes.end())
+        process->inodes.remove(inode);
+    m_owners.erase(found);
+}
+
 QList<qint32> SocketOwners::collectEnded()
 {
     std::vector<pollfd> watched;
