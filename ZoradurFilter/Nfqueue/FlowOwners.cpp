@@ -30,14 +30,22 @@ FlowOwners::Owner FlowOwners::find(const FlowKey &key, std::optional<quint32> ui
 
     Owner owner;
     owner.socketInode = socket->inode;
-    const std::optional<qint32> pid = m_sockets.find(socket->inode, monotonicNow);
+    QList<qint32> ended;
+    const std::optional<qint32> pid = m_sockets.find(socket->inode, monotonicNow, ended);
+    for (const qint32 gone : std::as_const(ended))
+        m_startTimes.remove(gone);
     if (!pid)
         return owner;
-    const std::optional<ProcessRecord> process = m_processes.record(*pid);
-    if (!process)
-        return owner;
-    owner.auditToken = AuditToken::make(uid.value_or(socket->uid), gid.value_or(0), *pid,
-                                        process->startMicroseconds);
+    // A start time read once holds while the process lives; the socket table sees it end,
+    // so a reused process id is read afresh.
+    auto started = m_startTimes.constFind(*pid);
+    if (started == m_startTimes.cend()) {
+        const std::optional<ProcessRecord> process = m_processes.record(*pid);
+        if (!process)
+            return owner;
+        started = m_startTimes.insert(*pid, process->startMicroseconds);
+    }
+    owner.auditToken = AuditToken::make(uid.value_or(socket->uid), gid.value_or(0), *pid, *started);
     return owner;
 }
 

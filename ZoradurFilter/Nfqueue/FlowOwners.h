@@ -3,6 +3,7 @@
 #include "FlowKey.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <optional>
 
@@ -37,6 +38,7 @@ private:
     SocketDiagnostics &m_diagnostics;
     SocketOwners &m_sockets;
     const ProcessTable &m_processes;
+    QHash<qint32, quint64> m_startTimes;
 };
 
 } // namespace zoradur
