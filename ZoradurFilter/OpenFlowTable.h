@@ -39,6 +39,9 @@ public:
 
     qsizetype capacity() const { return m_capacity; }
 
+    // Entries are shared and never changed in place, so reading the table copies pointers.
+    using EntryPointer = std::shared_ptr<const Entry>;
+
     // False when the table stays full after the released flows are pruned. An entry of the
     // same identifier is replaced.
     bool insert(const std::shared_ptr<const Flow> &flow, const QUuid &id, const FilterFlow &info,
@@ -50,7 +53,7 @@ public:
             if (m_entries.size() >= m_capacity)
                 return false;
         }
-        m_entries.insert(id, Entry{id, flow, info, token, team});
+        m_entries.insert(id, std::make_shared<const Entry>(Entry{id, flow, info, token, team}));
         return true;
     }
 
@@ -68,7 +71,7 @@ public:
     }
 
     // Prunes the released flows and returns the others, in no particular order.
-    QList<Entry> open()
+    QList<EntryPointer> open()
     {
         const std::lock_guard guard(m_lock);
         prune();
@@ -84,19 +87,22 @@ public:
     void setHost(const QString &host, const QUuid &id)
     {
         const std::lock_guard guard(m_lock);
-        if (const auto entry = m_entries.find(id); entry != m_entries.end())
-            entry->info.host = host;
+        if (const auto entry = m_entries.find(id); entry != m_entries.end()) {
+            auto changed = std::make_shared<Entry>(**entry);
+            changed->info.host = host;
+            *entry = std::move(changed);
+        }
     }
 
 private:
     void prune()
     {
-        m_entries.removeIf([](const auto &entry) { return entry.value().flow.expired(); });
+        m_entries.removeIf([](const auto &entry) { return entry.value()->flow.expired(); });
     }
 
     const qsizetype m_capacity;
     mutable std::mutex m_lock;
-    QHash<QUuid, Entry> m_entries;
+    QHash<QUuid, EntryPointer> m_entries;
 };
 
 } // namespace zoradur

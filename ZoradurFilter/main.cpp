@@ -3,12 +3,23 @@
 // options so that tests run it as an ordinary user.
 
 #include "FilterConfigurationStore.h"
-#include "FilterEventServer.h"
+#include "FilterDataProvider.h"
 #include "FilterEventService.h"
+#include "Nfqueue/NfqueueFlowSource.h"
 
 #include "Ipc/FilterSigning.h"
 #include "Ipc/SocketFolder.h"
 #include "Platform/Clock.h"
+#include "Platform/Linux/LinuxBootSession.h"
+#include "Platform/Linux/LinuxCurrentRoute.h"
+#include "Platform/Linux/LinuxGuestCodeSigning.h"
+#include "Platform/Linux/LinuxInterfaceKinds.h"
+#include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/LinuxRouteLookup.h"
+#include "Platform/Linux/LinuxWiFiClient.h"
+#include "Platform/Linux/UnavailableAppBundles.h"
+
+#include <QDir>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,14 +63,35 @@ int main(int argc, char *argv[])
     }
 
     SystemClock clock;
+    LinuxBootSession boot;
+    LinuxInterfaceKinds kinds;
+    LinuxWiFiClient wifi;
+    LinuxCurrentRoute currentRoute(kinds, wifi);
+    LinuxRouteLookup routes;
+    LinuxProcessTable processes;
+    LinuxGuestCodeSigning signing(processes);
+    UnavailableAppBundles bundles;
+
     FilterConfigurationStore configuration(stateFolder);
     if (const Result<void> loaded = configuration.load(); !loaded)
         qCWarning(filterMain) << "the filter configuration was not loaded:" << loaded.message();
 
-    FilterEventServer server(clock);
-    FilterEventService service(server, configuration, clock,
+    // New connections come through netfilter's queue; where that cannot start (no privilege,
+    // a kernel without it) the provider reports why and nothing is filtered.
+    NfqueueFlowSource source(processes, clock, NfqueueFlowSource::Options{});
+    FilterDataProvider provider(
+        source,
+        FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+        [&configuration] { return configuration.vendorConfiguration(); },
+        QDir(stateFolder).filePath(u"protection.index"_s));
+    FilterEventService service(provider.eventServer(), configuration, clock,
                                FilterSigning::requirement(
                                    QString::fromUtf16(FilterSigning::appIdentifier)));
+
+    provider.start([](const std::optional<QString> &error) {
+        if (error)
+            qCWarning(filterMain) << "connections are not filtered:" << *error;
+    });
     const QString socket = SocketFolder::socketPath(
         runtimeFolder, QString::fromUtf16(FilterSigning::filterIdentifier));
     if (const Result<void> listening = service.listen(socket, SocketFolder::Access::Shared);

@@ -11,6 +11,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DisplayNames.h"
 #include "Platform/InterfaceKinds.h"
+#include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/ProcessTable.h"
 #include "Traffic/TrafficStore.h"
 
@@ -167,6 +168,20 @@ void ApplySample(benchmark::State &state)
     harness.writeQueue.drain();
 }
 BENCHMARK(ApplySample)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// What the start-time reads of one sample cost on this machine: the store asks for the start
+// time of every process in every sample.
+void LinuxStartTimes(benchmark::State &state)
+{
+    const LinuxProcessTable table;
+    const QList<qint32> pids = table.processIds();
+    for (auto _ : state) {
+        for (const qint32 pid : pids)
+            benchmark::DoNotOptimize(table.startTime(pid));
+    }
+    state.counters["processes"] = double(pids.size());
+}
+BENCHMARK(LinuxStartTimes)->Unit(benchmark::kMicrosecond);
 
 // One row every 30 seconds for a year, on two networks, with three apps each.
 QList<UsageEntry> yearOfRows(Date end, qsizetype count)

@@ -3,11 +3,10 @@ import QtQuick.Layouts
 import Zoradur.Kit
 
 // The approvals window's content: the connections the filter holds for a decision. Empty
-// until the approval center delivers them.
-Rectangle {
+// until the approval center delivers them. It draws no background: the window's glass shows.
+Item {
     id: root
 
-    color: Theme.ink
     implicitWidth: 420
     implicitHeight: 300
 

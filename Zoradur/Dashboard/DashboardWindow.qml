@@ -23,6 +23,12 @@ Window {
         }
     }
 
+    // Solid ink behind the content, and the window moves when its background is dragged.
+    WindowChrome {
+        anchors.fill: parent
+        backgroundColor: Theme.ink
+    }
+
     DashboardView {
         anchors.fill: parent
         navigation: Services.navigation

@@ -2,6 +2,8 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "FilterControl/FilterController.h"
+#include "FilterServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LocalDataRemoval.h"
 #include "Platform/Linux/LinuxNotifier.h"
@@ -99,8 +101,9 @@ Result<void> AppServices::start()
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
-    // The other two root stores (filter controller, diagnostics) are created here as
-    // their subsystems arrive, then wired:
+    m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock);
+    // The other root store (diagnostics) is created here as its subsystem arrives, then
+    // wired:
     connectFocusFilter();
     updateShortcutParameters();
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
@@ -111,6 +114,16 @@ Result<void> AppServices::start()
 TrafficStore *AppServices::trafficStore()
 {
     return m_traffic ? &m_traffic->store() : nullptr;
+}
+
+FilterController *AppServices::filterController()
+{
+    return m_filter ? &m_filter->controller() : nullptr;
+}
+
+bool AppServices::isFilterActive() const
+{
+    return m_filter && m_filter->controller().isActive();
 }
 
 // The Focus-filter store gets its providers (the traffic store, the live processes, the apps

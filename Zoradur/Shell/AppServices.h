@@ -24,11 +24,14 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class FilterController;
+class FilterServices;
 class TrafficServices;
 class TrafficStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
+class SurfaceVisibility;
 class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
@@ -91,6 +94,7 @@ public:
     KitServices &kit() { return *m_kit; }
     // Present once started.
     TrafficStore *trafficStore();
+    FilterController *filterController();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -101,10 +105,12 @@ public:
     WorkspaceNavigation &navigation() { return *m_navigation; }
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
+    // Whether anything of the app is on screen; present once the services have started.
+    SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
     bool isConfigured() const { return m_configured; }
-    // The network filter judges connections; no flow source exists on this system yet.
-    bool isFilterActive() const { return false; }
+    // The network filter is on and installed.
+    bool isFilterActive() const;
 
     // Launch completion: runs once, before any surface appears.
     void finishLaunching();
@@ -268,6 +274,7 @@ private:
     std::unique_ptr<KitServices> m_kit;
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
+    std::unique_ptr<FilterServices> m_filter;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;
@@ -280,6 +287,7 @@ private:
     AppUpdates *m_updates = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
+    SurfaceVisibility *m_surfaceVisibility = nullptr;
     NotificationHandlers m_notificationHandlers;
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;

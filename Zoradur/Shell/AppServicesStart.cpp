@@ -4,8 +4,12 @@
 #include "AppServices.h"
 
 #include "AppUpdates.h"
+#include "FilterControl/FilterController.h"
+#include "SurfaceVisibility.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -125,7 +129,11 @@ void AppServices::hookUpdatesDeferOnMetered()
 }
 
 // The filter controller remembers the traffic store and starts polling the filter.
-void AppServices::startFilterPolling() { }
+void AppServices::startFilterPolling()
+{
+    if (FilterController *filter = filterController(); filter && trafficStore())
+        filter->startPolling(*trafficStore());
+}
 // Organisation mode: whether its blocked apps are applied, and pushing the policy again.
 void AppServices::hookOrganisationPolicy() { }
 void AppServices::startKillSwitchMonitor() { }
@@ -182,8 +190,16 @@ void AppServices::startDeviceWatch() { }
 // Router slowdowns, stuck mesh nodes and fastest-DNS offers become notices.
 void AppServices::hookDiagnosticsWatchers() { }
 // Whether anything of the app is on screen, for the traffic store, the agent log and the
-// destination history.
-void AppServices::hookScreenVisibility() { }
+// destination history (the last two as they arrive). The traffic store also feeds the menu-bar
+// readings, so it keeps quiet only while none of those is on either.
+void AppServices::hookScreenVisibility()
+{
+    m_surfaceVisibility = new SurfaceVisibility(*m_clock, *m_userDefaults, this);
+    if (TrafficStore *traffic = trafficStore()) {
+        QPointer<SurfaceVisibility> surfaces = m_surfaceVisibility;
+        traffic->setViewsAreHidden([surfaces] { return surfaces && surfaces->nothingShown(); });
+    }
+}
 void AppServices::hookNodeWatchCallLive() { }
 void AppServices::startFastestDNSWatch() { }
 // DNS servers a sign-in-page repair of an earlier run left changed.

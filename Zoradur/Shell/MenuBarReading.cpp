@@ -33,34 +33,41 @@ struct LabelText
 
 // The VPN label stays as it is in every language.
 constexpr LabelText labels[] = {
-    {Key::download, QT_TRANSLATE_NOOP3("MenuBarReadings", "DOWN",
-                                       "Menu bar label above the download rate")},
-    {Key::upload, QT_TRANSLATE_NOOP3("MenuBarReadings", "UP",
-                                     "Menu bar label above the upload rate")},
-    {Key::latency, QT_TRANSLATE_NOOP3("MenuBarReadings", "PING",
-                                      "Menu bar label above the latency value")},
-    {Key::speed, QT_TRANSLATE_NOOP3("MenuBarReadings", "TEST ↓",
-                                    "Menu bar label above the last speed test download result")},
+    {Key::download,
+     QT_TRANSLATE_NOOP3("MenuBarReadings", "DOWN", "Menu bar label above the download rate")},
+    {Key::upload,
+     QT_TRANSLATE_NOOP3("MenuBarReadings", "UP", "Menu bar label above the upload rate")},
+    {Key::latency,
+     QT_TRANSLATE_NOOP3("MenuBarReadings", "PING", "Menu bar label above the latency value")},
+    {Key::speed,
+     QT_TRANSLATE_NOOP3("MenuBarReadings", "TEST ↓",
+                        "Menu bar label above the last speed test download result")},
     {Key::vpn, {"VPN", nullptr}},
-    {Key::budget, QT_TRANSLATE_NOOP3("MenuBarReadings", "LEFT",
-                                     "Menu bar label above the data left in the budget")},
-    {Key::game, QT_TRANSLATE_NOOP3("MenuBarReadings", "GAME",
-                                   "Menu bar label above the ping to the current match")},
+    {Key::budget,
+     QT_TRANSLATE_NOOP3("MenuBarReadings", "LEFT",
+                        "Menu bar label above the data left in the budget")},
+    {Key::game,
+     QT_TRANSLATE_NOOP3("MenuBarReadings", "GAME",
+                        "Menu bar label above the ping to the current match")},
 };
 
-const DefaultsKey<bool> &settingKey(Key key)
+// Each reading's switch: its user-defaults key and where it is kept once read.
+struct Switch
 {
-    switch (key) {
-    case Key::download: return MenuBarReadingSettings::downloadKey;
-    case Key::upload: return MenuBarReadingSettings::uploadKey;
-    case Key::latency: return MenuBarReadingSettings::latencyKey;
-    case Key::speed: return MenuBarReadingSettings::speedKey;
-    case Key::vpn: return MenuBarReadingSettings::vpnKey;
-    case Key::budget: return MenuBarReadingSettings::budgetKey;
-    case Key::game: return MenuBarReadingSettings::gameKey;
-    }
-    return MenuBarReadingSettings::downloadKey;
-}
+    Key key;
+    const DefaultsKey<bool> *setting;
+    bool MenuBarReadingSettings::*member;
+};
+
+constexpr Switch switches[] = {
+    {Key::download, &MenuBarReadingSettings::downloadKey, &MenuBarReadingSettings::download},
+    {Key::upload, &MenuBarReadingSettings::uploadKey, &MenuBarReadingSettings::upload},
+    {Key::latency, &MenuBarReadingSettings::latencyKey, &MenuBarReadingSettings::latency},
+    {Key::speed, &MenuBarReadingSettings::speedKey, &MenuBarReadingSettings::speed},
+    {Key::vpn, &MenuBarReadingSettings::vpnKey, &MenuBarReadingSettings::vpn},
+    {Key::budget, &MenuBarReadingSettings::budgetKey, &MenuBarReadingSettings::budget},
+    {Key::game, &MenuBarReadingSettings::gameKey, &MenuBarReadingSettings::game},
+};
 
 QString unavailableText()
 {
@@ -72,13 +79,8 @@ QString unavailableText()
 MenuBarReadingSettings MenuBarReadingSettings::read(const UserDefaults &defaults)
 {
     MenuBarReadingSettings settings;
-    settings.download = ShellDefaults::flag(defaults, downloadKey);
-    settings.upload = ShellDefaults::flag(defaults, uploadKey);
-    settings.latency = ShellDefaults::flag(defaults, latencyKey);
-    settings.speed = ShellDefaults::flag(defaults, speedKey);
-    settings.vpn = ShellDefaults::flag(defaults, vpnKey);
-    settings.budget = ShellDefaults::flag(defaults, budgetKey);
-    settings.game = ShellDefaults::flag(defaults, gameKey);
+    for (const Switch &entry : switches)
+        settings.*entry.member = ShellDefaults::flag(defaults, *entry.setting);
     settings.bits = ShellDefaults::flag(defaults, TrafficFormat::menuBitsKey);
     settings.order = defaults.value(orderKey.key()).toString();
     return settings;
@@ -88,22 +90,8 @@ bool MenuBarReadingSettings::isSettingKey(const QString &key)
 {
     if (key == orderKey.key() || key == TrafficFormat::menuBitsKey.key())
         return true;
-    return std::any_of(MenuBarReadings::defaultOrder.begin(), MenuBarReadings::defaultOrder.end(),
-                       [&key](Key reading) { return settingKey(reading).key() == key; });
-}
-
-bool MenuBarReadingSettings::isOn(Key key) const
-{
-    switch (key) {
-    case Key::download: return download;
-    case Key::upload: return upload;
-    case Key::latency: return latency;
-    case Key::speed: return speed;
-    case Key::vpn: return vpn;
-    case Key::budget: return budget;
-    case Key::game: return game;
-    }
-    return false;
+    return std::any_of(std::begin(switches), std::end(switches),
+                       [&key](const Switch &entry) { return entry.setting->key() == key; });
 }
 
 namespace MenuBarReadingText {
@@ -152,16 +140,20 @@ std::optional<MenuBarReading> sampleReading(const QString &key, bool bits, const
         return MenuBarReading{label(Key::download),
                               TrafficFormat::compactRate(2'400'000, bits, locale)};
     case Key::upload:
-        return MenuBarReading{label(Key::upload), TrafficFormat::compactRate(310'000, bits, locale)};
-    case Key::latency: return MenuBarReading{label(Key::latency), milliseconds(24, locale)};
-    case Key::speed: return MenuBarReading{label(Key::speed), mbps(412, locale)};
+        return MenuBarReading{label(Key::upload),
+                              TrafficFormat::compactRate(310'000, bits, locale)};
+    case Key::latency:
+        return MenuBarReading{label(Key::latency), milliseconds(24, locale)};
+    case Key::speed:
+        return MenuBarReading{label(Key::speed), mbps(412, locale)};
     case Key::vpn:
         return MenuBarReading{
             label(Key::vpn),
             QCoreApplication::translate(context, "On", "VPN state in the menu bar")};
     case Key::budget:
         return MenuBarReading{label(Key::budget), TrafficFormat::bytes(3'200'000'000, locale)};
-    case Key::game: return MenuBarReading{label(Key::game), milliseconds(38, locale)};
+    case Key::game:
+        return MenuBarReading{label(Key::game), milliseconds(38, locale)};
     }
     return std::nullopt;
 }
@@ -230,14 +222,14 @@ QList<MenuBarReading> menuBarReadings(const MenuBarReadingSettings &settings,
                                        : unavailableText()};
     }
     if (settings.speed) {
-        available[Key::speed] = {label(Key::speed), facts.lastSpeedDownloadMbps
-                                                        ? mbps(*facts.lastSpeedDownloadMbps, locale)
-                                                        : unavailableText()};
+        available[Key::speed] = {label(Key::speed),
+                                 facts.lastSpeedDownloadMbps
+                                     ? mbps(*facts.lastSpeedDownloadMbps, locale)
+                                     : unavailableText()};
     }
     if (settings.vpn) {
-        available[Key::vpn] = {label(Key::vpn), facts.connected && facts.vpnWord
-                                                    ? *facts.vpnWord
-                                                    : unavailableText()};
+        available[Key::vpn] = {
+            label(Key::vpn), facts.connected && facts.vpnWord ? *facts.vpnWord : unavailableText()};
     }
     if (settings.budget && facts.budgetOn && facts.allowanceBytes != 0) {
         const quint64 used = std::min(facts.periodUsed, facts.allowanceBytes);

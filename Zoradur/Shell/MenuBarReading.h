@@ -48,7 +48,6 @@ struct MenuBarReadingSettings
     [[nodiscard]] static MenuBarReadingSettings read(const UserDefaults &defaults);
     // Whether a user-defaults key is one of these settings (a change redraws the item).
     [[nodiscard]] static bool isSettingKey(const QString &key);
-    bool isOn(MenuBarReadings::Key key) const;
 };
 
 // The current match of an online game, as the game-server store last checked it.

@@ -15,14 +15,13 @@ struct StateRow
 };
 
 constexpr StateRow rows[] = {
-    {NetworkPlibState::healthy, u"healthy", QT_TRANSLATE_NOOP("NetworkPlibState", "Network healthy"),
-     0},
+    {NetworkPlibState::healthy, u"healthy",
+     QT_TRANSLATE_NOOP("NetworkPlibState", "Network healthy"), 0},
     {NetworkPlibState::unstable, u"unstable",
      QT_TRANSLATE_NOOP("NetworkPlibState", "Network unstable"), u'~'},
     {NetworkPlibState::poor, u"poor", QT_TRANSLATE_NOOP("NetworkPlibState", "Poor network quality"),
      u'!'},
-    {NetworkPlibState::offline, u"offline", QT_TRANSLATE_NOOP("NetworkPlibState", "Offline"),
-     u'×'},
+    {NetworkPlibState::offline, u"offline", QT_TRANSLATE_NOOP("NetworkPlibState", "Offline"), u'×'},
     {NetworkPlibState::checking, u"checking",
      QT_TRANSLATE_NOOP("NetworkPlibState", "Network health unknown"), 0},
     {NetworkPlibState::login, u"login",
@@ -46,10 +45,14 @@ NetworkPlibState evaluate(bool connected, const std::optional<PlibSnapshotFacts>
     if (snapshot->captivePortal.value_or(false))
         return NetworkPlibState::login;
     switch (snapshot->health) {
-    case ConnectionHealth::good: return NetworkPlibState::healthy;
-    case ConnectionHealth::degraded: return NetworkPlibState::unstable;
-    case ConnectionHealth::poor: return NetworkPlibState::poor;
-    case ConnectionHealth::unknown: return NetworkPlibState::checking;
+    case ConnectionHealth::good:
+        return NetworkPlibState::healthy;
+    case ConnectionHealth::degraded:
+        return NetworkPlibState::unstable;
+    case ConnectionHealth::poor:
+        return NetworkPlibState::poor;
+    case ConnectionHealth::unknown:
+        return NetworkPlibState::checking;
     }
     return NetworkPlibState::checking;
 }

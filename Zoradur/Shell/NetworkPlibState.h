@@ -29,8 +29,7 @@ inline constexpr double staleSeconds = 180;
 // Offline when not connected; checking without a fresh sample (one dated after now is fresh);
 // login behind a sign-in page; otherwise the sample's health.
 [[nodiscard]] NetworkPlibState evaluate(bool connected,
-                                        const std::optional<PlibSnapshotFacts> &snapshot,
-                                        Date now);
+                                        const std::optional<PlibSnapshotFacts> &snapshot, Date now);
 
 [[nodiscard]] QString rawValue(NetworkPlibState state);
 [[nodiscard]] std::optional<NetworkPlibState> fromRawValue(const QString &rawValue);

@@ -43,10 +43,10 @@ double ReadingWidths::measured(Font font, const QString &text)
 
 double ReadingWidths::width(const QString &label, const QString &value)
 {
-    const double widest = std::max({measured(Font::label, label), measured(Font::value, value),
-                                    measured(Font::value, MenuBarReadingText::widthTemplate(
-                                                              label, value)),
-                                    m_columns.value(label, 0.0)});
+    const double widest =
+        std::max({measured(Font::label, label), measured(Font::value, value),
+                  measured(Font::value, MenuBarReadingText::widthTemplate(label, value)),
+                  m_columns.value(label, 0.0)});
     const double column = std::ceil(widest);
     m_columns.insert(label, column);
     return column;

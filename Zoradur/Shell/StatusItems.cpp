@@ -4,6 +4,7 @@
 #include "MenuBarStatus.h"
 #include "PlibGeometry.h"
 #include "ShellDefaults.h"
+#include "StatusMenus.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -63,6 +64,7 @@ bool StatusItems::show()
     m_mainStatus = new MenuBarStatus(m_services.trafficStore(), m_services.userDefaults(),
                                      m_services.clock(), this);
     connect(m_mainStatus, &MenuBarStatus::changed, this, &StatusItems::redrawMain);
+    m_menus = new StatusMenus(m_services, this);
     connect(&m_services.userDefaults(), &UserDefaults::changed, this, [this](const QString &key) {
         for (const ItemDefinition &definition : definitions) {
             if (definition.visible->key() == key)
@@ -82,6 +84,8 @@ void StatusItems::update()
         const bool visible = ShellDefaults::flag(m_services.userDefaults(), *definition.visible);
         if (!visible) {
             item.reset();
+            if (index == 0)
+                m_mainImageKey = 0;
             continue;
         }
         anyShown = true;
@@ -89,6 +93,10 @@ void StatusItems::update()
             continue;
         item = std::make_unique<QSystemTrayIcon>(mascotIcon());
         item->setToolTip(tr(definition.tip));
+        if (definition.panel == AppScenes::Panel::main)
+            item->setContextMenu(m_menus->mainMenu());
+        else if (definition.panel == AppScenes::Panel::wifi)
+            item->setContextMenu(m_menus->wifiMenu());
         const AppScenes::Panel panel = definition.panel;
         QSystemTrayIcon *icon = item.get();
         connect(icon, &QSystemTrayIcon::activated, this,
@@ -113,9 +121,17 @@ void StatusItems::redrawMain()
     QSystemTrayIcon *main = m_items.at(0).get();
     if (!main || !m_mainStatus)
         return;
+    // The rates change every second; the tray hears of a new icon only when the picture did.
     const qreal scale = qGuiApp->devicePixelRatio();
-    main->setIcon(m_mainStatus->icon(scale, QGuiApplication::palette().color(QPalette::WindowText)));
-    main->setToolTip(m_mainStatus->toolTip());
+    const QColor colour = QGuiApplication::palette().color(QPalette::WindowText);
+    // Pictures come from a cache, so an unchanged one keeps its key.
+    const qint64 key = m_mainStatus->picture(scale, colour).image.cacheKey();
+    if (key != m_mainImageKey) {
+        m_mainImageKey = key;
+        main->setIcon(m_mainStatus->icon(scale, colour));
+    }
+    if (const QString tip = m_mainStatus->toolTip(); main->toolTip() != tip)
+        main->setToolTip(tip);
 }
 
 } // namespace zoradur

@@ -12,6 +12,7 @@ namespace zoradur {
 
 class AppServices;
 class MenuBarStatus;
+class StatusMenus;
 
 // The three menu-bar items as tray icons (main, Wi-Fi, keep-awake), each shown while its
 // visibility default is on; a click opens the item's panel. The first item to appear starts
@@ -36,6 +37,8 @@ private:
     AppScenes &m_scenes;
     std::array<std::unique_ptr<QSystemTrayIcon>, 3> m_items;
     MenuBarStatus *m_mainStatus = nullptr;
+    StatusMenus *m_menus = nullptr;
+    qint64 m_mainImageKey = 0;
 };
 
 } // namespace zoradur

@@ -17,10 +17,9 @@ void ConnectionLogStore::apply(const ConnectionLogSnapshot &snapshot, Date now)
         if (now.secondsSince(entry.last) < ConnectionLogSnapshot::window)
             recent.append(entry);
     }
-    std::stable_sort(recent.begin(), recent.end(),
-                     [](const ConnectionLogEntry &a, const ConnectionLogEntry &b) {
-                         return a.last > b.last;
-                     });
+    std::stable_sort(
+        recent.begin(), recent.end(),
+        [](const ConnectionLogEntry &a, const ConnectionLogEntry &b) { return a.last > b.last; });
     setEntries(std::move(recent));
     setSince(snapshot.since);
     if (m_updated != now) {
@@ -52,8 +51,7 @@ void ConnectionLogStore::setSince(const std::optional<Date> &since)
 }
 
 ConnectionLogRelay ConnectionLogRelay::make(const ConnectionLogStore &store,
-                                            const SavedPreferences &preferences,
-                                            bool filterActive)
+                                            const SavedPreferences &preferences, bool filterActive)
 {
     return ConnectionLogRelay{store.entries(), store.since(),
                               preferences.connectionLog.value_or(true),

@@ -60,9 +60,8 @@ struct ConnectionLogRelay
 
     // From the store, the `connectionLog` setting (on when never set) and the
     // `connectionLogBrowsers` setting (off when never set).
-    [[nodiscard]] static ConnectionLogRelay make(const ConnectionLogStore &store,
-                                                 const SavedPreferences &preferences,
-                                                 bool filterActive);
+    [[nodiscard]] static ConnectionLogRelay
+    make(const ConnectionLogStore &store, const SavedPreferences &preferences, bool filterActive);
     [[nodiscard]] Result<QByteArray> encoded() const;
 
     bool operator==(const ConnectionLogRelay &) const = default;

@@ -71,7 +71,7 @@ FilterServiceClient::FilterServiceClient(FilterService &names, QString runtimeFo
     , m_runtimeFolder(std::move(runtimeFolder))
     , m_requirement(requirement ? *requirement
                                 : FilterSigning::requirement(
-                                      QString::fromUtf16(FilterSigning::filterIdentifier)))
+                                    QString::fromUtf16(FilterSigning::filterIdentifier)))
     , m_bundledBuild(std::move(bundledBuild))
 { }
 
@@ -83,9 +83,7 @@ void FilterServiceClient::send(const IpcFrame &frame, QObject *context, FrameDon
     attempts->context = context;
     attempts->done = std::move(done);
     if (attempts->names.isEmpty()) {
-        QTimer::singleShot(0, context, [attempts] {
-            attempts->done(Error{text(noService)});
-        });
+        QTimer::singleShot(0, context, [attempts] { attempts->done(Error{text(noService)}); });
         return;
     }
 
@@ -175,8 +173,9 @@ void FilterServiceClient::newApps(QObject *context, DataDone done) const
 void FilterServiceClient::connectionLog(bool record, bool browsers, QObject *context,
                                         DataDone done) const
 {
-    data(request(P::connectionLog, {{QString::fromUtf16(P::record), record},
-                                    {QString::fromUtf16(P::browsers), browsers}}),
+    data(request(P::connectionLog,
+                 {{QString::fromUtf16(P::record), record},
+                  {QString::fromUtf16(P::browsers), browsers}}),
          context, std::move(done));
 }
 

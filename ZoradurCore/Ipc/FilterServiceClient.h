@@ -54,10 +54,10 @@ public:
 
     // `names` must outlive the client and every call it started. `requirement` is what the
     // service must be: root, by default.
-    explicit FilterServiceClient(FilterService &names,
-                                 QString runtimeFolder = defaultRuntimeFolder(),
-                                 std::optional<PeerRequirement> requirement = std::nullopt,
-                                 std::optional<QString> bundledBuild = FilterService::bundledBuild());
+    explicit FilterServiceClient(
+        FilterService &names, QString runtimeFolder = defaultRuntimeFolder(),
+        std::optional<PeerRequirement> requirement = std::nullopt,
+        std::optional<QString> bundledBuild = FilterService::bundledBuild());
 
     // The event service. Data replies are JSON, handed back as received.
     void recentEvents(QObject *context, DataDone done) const;

@@ -16,9 +16,8 @@ namespace MenuBarReadings {
 enum class Key { download, upload, latency, speed, vpn, budget, game };
 
 // Every key, in the default order; its word is the vocabulary of the order setting.
-inline constexpr std::array<Key, 7> defaultOrder{Key::download, Key::upload, Key::latency,
-                                                 Key::speed,    Key::vpn,    Key::budget,
-                                                 Key::game};
+inline constexpr std::array<Key, 7> defaultOrder{
+    Key::download, Key::upload, Key::latency, Key::speed, Key::vpn, Key::budget, Key::game};
 
 [[nodiscard]] QString word(Key key);
 // The key a word names: exact and case-sensitive.

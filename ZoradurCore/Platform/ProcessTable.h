@@ -43,7 +43,7 @@ public:
 
     // When the process started. A process id reused by a new process gives the new process's
     // start time, which is how callers tell the two apart.
-    std::optional<Date> startTime(qint32 pid) const
+    virtual std::optional<Date> startTime(qint32 pid) const
     {
         const std::optional<ProcessRecord> found = record(pid);
         return found ? std::optional<Date>(found->started()) : std::nullopt;

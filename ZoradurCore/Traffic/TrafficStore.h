@@ -5,6 +5,7 @@
 #include "Budgets/DataPack.h"
 #include "Budgets/DataPackStatus.h"
 #include "Budgets/NetworkBudgetMode.h"
+#include "Budgets/UploadAnomaly.h"
 #include "FilterModel/ProfileNetworkPath.h"
 #include "InterfaceCounterCheck.h"
 #include "Models/AppTraffic.h"
@@ -168,8 +169,8 @@ public:
     const QString &networkName() const { return m_networkName; }
     bool networkIdentified() const { return m_networkIdentified; }
     const QList<AppTraffic> &apps() const { return m_apps; }
-    const QMap<QString, LiveSeries> &liveSeries() const { return m_liveSeries; }
-    const QMap<qint32, SeenProcess> &previous() const { return m_previous; }
+    const QHash<QString, LiveSeries> &liveSeries() const { return m_liveSeries; }
+    const QHash<qint32, SeenProcess> &previous() const { return m_previous; }
     std::optional<Date> lastSample() const { return m_lastSample; }
     Date lastFlush() const { return m_lastFlush; }
     Date startedAt() const { return m_startedAt; }
@@ -365,6 +366,8 @@ public:
     std::optional<WidgetBudget> widgetBudget() const;
     std::optional<Date> countingSince() const;
     std::optional<quint64> sentSoFar(qint32 pid) const;
+    // The apps that sent far more in the last hour before the date than they usually do.
+    QList<UploadAnomaly> unusualUploads(Date at) const;
     void setCurrentBudgetMode(NetworkBudgetMode mode);
 
     // --- Data packs ---
@@ -590,8 +593,8 @@ private:
     quint64 m_local = 0;
     quint64 m_unattributed = 0;
     quint64 m_tunnel = 0;
-    QMap<QString, LiveSeries> m_liveSeries;
-    QMap<qint32, SeenProcess> m_previous;
+    QHash<QString, LiveSeries> m_liveSeries;
+    QHash<qint32, SeenProcess> m_previous;
     std::optional<Date> m_lastSample;
     Pending m_pending;
     InterfaceCounterCheck m_counters;

@@ -299,6 +299,11 @@ std::optional<quint64> TrafficStore::sentSoFar(qint32 pid) const
     return seen->traffic.sent;
 }
 
+QList<UploadAnomaly> TrafficStore::unusualUploads(Date at) const
+{
+    return UploadAnomaly::detect(m_usage, m_pending.appsSent, at, calendar());
+}
+
 void TrafficStore::setCurrentBudgetMode(NetworkBudgetMode mode)
 {
     if (m_networkKey == QLatin1String(unknownNetwork))

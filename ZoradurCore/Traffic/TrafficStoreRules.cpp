@@ -25,21 +25,6 @@ std::optional<QString> prefixKey(const QString &appKey)
     return keys.size() > 1 ? std::optional(keys.at(1)) : std::nullopt;
 }
 
-NewAppPolicy::Mode newAppMode(const SavedPreferences &preferences)
-{
-    const QString &profile = preferences.profile.rawValue;
-    if (preferences.profileOptions && preferences.profileOptions->contains(profile)) {
-        if (const auto mode = preferences.profileOptions->value(profile).mode)
-            return *mode;
-    }
-    if (preferences.askNewApps.value_or(false))
-        return NewAppPolicy::Mode::ask;
-    if (preferences.defaultAllow)
-        return preferences.alertNewApps.value_or(false) ? NewAppPolicy::Mode::alert
-                                                        : NewAppPolicy::Mode::allow;
-    return NewAppPolicy::Mode::block;
-}
-
 } // namespace
 
 bool TrafficStore::organisationBlocks(const QString &appKey) const
@@ -147,7 +132,7 @@ bool TrafficStore::storedRule(const QString &appKey) const
         return table.value(appKey);
     if (prefix && table.contains(*prefix))
         return table.value(*prefix);
-    return newAppMode(m_preferences) != NewAppPolicy::Mode::block;
+    return m_preferences.newAppMode(m_preferences.profile.rawValue) != NewAppPolicy::Mode::block;
 }
 
 bool TrafficStore::effectiveRule(const AppTraffic &row) const
@@ -158,7 +143,8 @@ bool TrafficStore::effectiveRule(const AppTraffic &row) const
 bool TrafficStore::awaitsDecision(const QString &appKey) const
 {
     if (m_preferences.profile == NetworkProfile::unrestricted
-        || newAppMode(m_preferences) != NewAppPolicy::Mode::ask || organisationBlocks(appKey))
+        || m_preferences.newAppMode(m_preferences.profile.rawValue) != NewAppPolicy::Mode::ask
+        || organisationBlocks(appKey))
         return false;
     std::optional<bool> apple = m_preferences.allowApple;
     if (m_preferences.profileOptions

@@ -343,7 +343,7 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
 
     // Live series: a row without a process this sample gets a zero point from both passes.
     // Every pass appends a point, so the series change whenever there is one.
-    QMap<QString, LiveSeries> series = std::exchange(m_liveSeries, {});
+    QHash<QString, LiveSeries> series = std::exchange(m_liveSeries, {});
     bool seriesMoved = !series.isEmpty() || !m_apps.isEmpty();
     for (const AppTraffic &row : std::as_const(m_apps))
         series[row.id].append(row.downloadRate, row.uploadRate);

@@ -231,3 +231,29 @@ TEST(FilterConfigurationStore, SetsAsideAFileItCannotReadAndRefusesAnOpenFolder)
     EXPECT_FALSE(store.load());
     EXPECT_FALSE(store.save(true, "{}"));
 }
+
+TEST_F(FilterEventServiceTest, AFlowBlockedByTheSavedPolicyReachesTheAppOverTheSocket)
+{
+    const QJsonObject policy{{u"enabled"_s, true},
+                             {u"profile"_s, u"Work"_s},
+                             {u"defaultAllow"_s, true},
+                             {u"rules"_s, QJsonObject{{u"process:curl"_s, false}}}};
+    ASSERT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}},
+                            QJsonDocument(policy).toJson())),
+              true);
+    host.signing.setIdentity(myToken, CodeIdentity{u"process:curl"_s, u"curl"_s, std::nullopt});
+    auto flow = std::make_shared<SocketFlow>();
+    flow->identifier = QUuid::createUuid();
+    flow->socketProtocol = 6;
+    flow->remoteEndpoint = SocketFlow::RemoteEndpoint{SocketFlow::RemoteEndpoint::Kind::hostPort,
+                                                      u"192.0.2.7"_s, 80};
+    flow->sourceAppAuditToken = myToken;
+    EXPECT_EQ(host.source.newFlow(flow), NewFlowVerdict::drop());
+
+    const QJsonArray events = body(request(P::recentEvents)).toArray();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.at(0)[u"app"_s].toString(), u"process:curl"_s);
+    EXPECT_EQ(events.at(0)[u"endpoint"_s].toString(), u"192.0.2.7:80"_s);
+    EXPECT_EQ(events.at(0)[u"id"_s].toString(),
+              flow->identifier.toString(QUuid::WithoutBraces).toUpper());
+}

@@ -1,5 +1,6 @@
 #include "FilterTestHost.h"
 
+#include "FilterControl/FilterEventJournal.h"
 #include "FilterModel/AuditToken.h"
 #include "FilterModel/FilterEvent.h"
 #include "Ipc/FilterServiceClient.h"
@@ -29,7 +30,9 @@ class Outcome
 public:
     auto done()
     {
-        return [this](Result<T> result) { m_result.emplace(std::move(result)); };
+        return [this](Result<T> result) {
+            m_result.emplace(std::move(result));
+        };
     }
     Result<T> wait()
     {
@@ -151,3 +154,17 @@ TEST_F(FilterServiceClientTest, AnAbandonedCallNeverCompletes)
 }
 
 } // namespace
+
+TEST_F(FilterServiceClientTest, AJournalFetchRecordsWhyItFailed)
+{
+    host.service->close();
+    const FilterServiceClient filter = client();
+    FilterEventJournal journal(host.folder.file(u"app/filter-events.json"_s), true, host.clock,
+                               &filter);
+    journal.refresh();
+    EXPECT_TRUE(journal.isFetching());
+    journal.refresh(); // one attempt at a time
+    ASSERT_TRUE(test::spinUntil([&] { return !journal.isFetching(); }, 10s));
+    EXPECT_TRUE(journal.error().has_value());
+    EXPECT_TRUE(journal.events().isEmpty());
+}

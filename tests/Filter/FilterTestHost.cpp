@@ -2,8 +2,6 @@
 
 #include "Ipc/SocketFolder.h"
 
-#include <QDir>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur::test {
@@ -16,10 +14,18 @@ FilterTestHost::FilterTestHost(PeerRequirement requirement)
         if (!SocketFolder::prepare(path, SocketFolder::Access::Private))
             qFatal("the test host's folders cannot be made");
     }
+    routes.ipv4 = RouteEgress{u"en0"_s};
+    routes.ipv6 = RouteEgress{u"en0"_s};
     configuration = std::make_unique<FilterConfigurationStore>(state);
-    server = std::make_unique<FilterEventServer>(clock, false);
+    provider = std::make_unique<FilterDataProvider>(
+        source,
+        FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+        [this] { return configuration->vendorConfiguration(); },
+        folder.file(u"state/protection.index"_s), false);
+    server = &provider->eventServer();
     service = std::make_unique<FilterEventService>(*server, *configuration, clock,
                                                    std::move(requirement));
+    provider->start([](const std::optional<QString> &) {});
     if (!service->listen(socketPath(), SocketFolder::Access::Private))
         qFatal("the test host cannot listen");
 }
@@ -27,7 +33,7 @@ FilterTestHost::FilterTestHost(PeerRequirement requirement)
 FilterTestHost::~FilterTestHost()
 {
     service.reset();
-    server.reset();
+    provider.reset();
 }
 
 QString FilterTestHost::socketPath() const

@@ -1,9 +1,18 @@
 #pragma once
 
 #include "ZoradurFilter/FilterConfigurationStore.h"
+#include "ZoradurFilter/FilterDataProvider.h"
 #include "ZoradurFilter/FilterEventServer.h"
 #include "ZoradurFilter/FilterEventService.h"
 
+#include "FakeAppBundles.h"
+#include "FakeBootSession.h"
+#include "FakeCurrentRoute.h"
+#include "FakeFlowSource.h"
+#include "FakeGuestCodeSigning.h"
+#include "FakeInterfaceKinds.h"
+#include "FakeProcessTable.h"
+#include "FakeRouteLookup.h"
 #include "Ipc/PeerRequirement.h"
 #include "Support/ManualClock.h"
 #include "Support/TemporaryFolder.h"
@@ -14,9 +23,10 @@
 
 namespace zoradur::test {
 
-// The filter's event service on a real socket in a temporary folder, over the filter's own
-// state, for tests of the filter's service and of the app's clients end to end. The service
-// accepts peers that meet `requirement` (by default this test's own user). Never shipped.
+// The filter's runtime and its event service on a real socket in a temporary folder, over a
+// scripted flow source and faked system, for tests of the filter and of the app's clients end
+// to end. The service accepts peers that meet `requirement` (by default this test's own
+// user). Timers do not run: tests call the sweep and the approvals' expiry. Never shipped.
 class FilterTestHost
 {
 public:
@@ -28,9 +38,19 @@ public:
     static PeerRequirement clientRequirement() { return PeerRequirement::sameUser(); }
 
     ManualClock clock;
+    FakeBootSession boot;
+    FakeCurrentRoute currentRoute;
+    FakeInterfaceKinds kinds;
+    FakeRouteLookup routes;
+    FakeProcessTable processes;
+    FakeGuestCodeSigning signing;
+    FakeAppBundles bundles;
+    FakeFlowSource source;
     TemporaryFolder folder;
     std::unique_ptr<FilterConfigurationStore> configuration;
-    std::unique_ptr<FilterEventServer> server;
+    std::unique_ptr<FilterDataProvider> provider;
+    // The provider's.
+    FilterEventServer *server = nullptr;
     std::unique_ptr<FilterEventService> service;
 };
 

@@ -104,9 +104,9 @@ TEST(OpenFlowTable, PrunesReleasedFlowsOnlyWhenRoomIsNeeded)
 
     table.setHost(u"example.com"_s, c);
     second.reset();
-    const QList<OpenFlowTable<int>::Entry> open = table.open();
+    const QList<OpenFlowTable<int>::EntryPointer> open = table.open();
     ASSERT_EQ(open.size(), 1);
-    EXPECT_EQ(open.at(0).info.host, u"example.com"_s);
+    EXPECT_EQ(open.at(0)->info.host, u"example.com"_s);
     table.remove(c);
     EXPECT_EQ(table.count(), 0);
 }

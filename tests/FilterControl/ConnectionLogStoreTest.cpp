@@ -39,8 +39,8 @@ TEST(ConnectionLogStore, KeepsTheLastHourMostRecentFirstInAStableOrder)
     QStringList order;
     for (const ConnectionLogEntry &entry : store.entries())
         order.append(entry.destination);
-    EXPECT_EQ(order, (QStringList{u"new.example"_s, u"a.example"_s, u"b.example"_s,
-                                  u"almost.example"_s}));
+    EXPECT_EQ(order,
+              (QStringList{u"new.example"_s, u"a.example"_s, u"b.example"_s, u"almost.example"_s}));
     EXPECT_EQ(store.since(), snapshot.since);
     EXPECT_EQ(store.updated(), now);
 

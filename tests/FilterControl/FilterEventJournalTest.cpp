@@ -118,8 +118,8 @@ TEST_F(FilterEventJournalTest, RemovingNothingWritesNothing)
 {
     auto journal = open();
     ASSERT_TRUE(journal->merge({event(7200.0)}, now));
-    const Result<qsizetype> removed = journal->remove(HistoryAction{HistoryRange::hour}, now,
-                                                      calendar);
+    const Result<qsizetype> removed =
+        journal->remove(HistoryAction{HistoryRange::hour}, now, calendar);
     ASSERT_TRUE(removed);
     EXPECT_EQ(*removed, 0);
     EXPECT_FALSE(folder.exists(u"filter-events-removed.json"_s));
@@ -168,8 +168,9 @@ TEST_F(FilterEventJournalTest, WritingCreatesTheFolderWithAPrivateFile)
 {
     const QString target = folder.file(u"new/filter-events.json"_s);
     ASSERT_TRUE(FilterEventJournal::writeAtomically("[]", target));
-    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-        | QFile::WriteOther;
+    const QFileDevice::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ((QFileInfo(target).permissions() & others).toInt(), 0);
-    EXPECT_EQ(QDir(folder.file(u"new"_s)).entryList(QDir::Files), QStringList{u"filter-events.json"_s});
+    EXPECT_EQ(QDir(folder.file(u"new"_s)).entryList(QDir::Files),
+              QStringList{u"filter-events.json"_s});
 }

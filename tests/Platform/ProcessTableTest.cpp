@@ -71,6 +71,8 @@ TEST_P(ProcessTableContract, GivesALiveProcessAStableStartInThePast)
     EXPECT_LE(*started, now.addingSeconds(1.0));
     EXPECT_GT(*started, Date::fromSecondsSince1970(0));
     EXPECT_EQ(table->startTime(ownPid), started);
+    // The start time alone and the whole record agree to the microsecond.
+    EXPECT_EQ(table->record(ownPid)->started(), *started);
 }
 
 TEST_P(ProcessTableContract, HasNothingForNonPositiveOrExitedProcesses)

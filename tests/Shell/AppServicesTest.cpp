@@ -3,6 +3,7 @@
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
+#include "FilterControl/FilterController.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
@@ -86,6 +87,23 @@ TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
     EXPECT_EQ(steps.indexOf(u"startCommandRelay"_s), 59);
     EXPECT_TRUE(steps.contains(u"recoverPortalDNS"_s));
     EXPECT_TRUE(services->isConfigured());
+}
+
+TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilterUnavailable)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    FilterController *filter = services->filterController();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_FALSE(filter->isPolling());
+    services->startServices();
+    EXPECT_TRUE(filter->isPolling());
+    EXPECT_EQ(filter->observedStore(), services->trafficStore());
+    // No flow source feeds a filter on this system.
+    EXPECT_TRUE(filter->stateKnown());
+    EXPECT_FALSE(services->isFilterActive());
+    filter->activate({SavedPreferences{}, false, {}, false});
+    EXPECT_EQ(filter->message(), u"The network filter is not available on this system."_s);
 }
 
 TEST_F(AppServicesTest, ASnapshotRunSkipsTheTwoNetworkRecoveries)

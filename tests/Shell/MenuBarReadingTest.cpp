@@ -72,9 +72,11 @@ TEST(MenuBarReadings, ShowADashWhereTheStoresHaveNothingToSay)
         QStringList values; // DOWN, UP, PING, TEST, VPN
     };
     const Row rows[] = {
-        {"not connected", [](MenuBarReadingFacts &facts) { facts.connected = false; },
+        {"not connected",
+         [](MenuBarReadingFacts &facts) { facts.connected = false; },
          {u"—"_s, u"—"_s, u"—"_s, u"412 Mbps"_s, u"—"_s}},
-        {"not ready", [](MenuBarReadingFacts &facts) { facts.ready = false; },
+        {"not ready",
+         [](MenuBarReadingFacts &facts) { facts.ready = false; },
          {u"—"_s, u"—"_s, u"24 ms"_s, u"412 Mbps"_s, u"On"_s}},
         {"sample exactly 180 seconds old",
          [](MenuBarReadingFacts &facts) { facts.snapshotDate = now.addingSeconds(-180); },
@@ -117,17 +119,19 @@ TEST(MenuBarReadings, BudgetAndGameReadingsDisappearRatherThanShowADash)
     };
     const Row rows[] = {
         {"budget off", [](MenuBarReadingFacts &facts) { facts.budgetOn = false; }, {u"CS2"_s}},
-        {"no allowance", [](MenuBarReadingFacts &facts) { facts.allowanceBytes = 0; },
-         {u"CS2"_s}},
+        {"no allowance", [](MenuBarReadingFacts &facts) { facts.allowanceBytes = 0; }, {u"CS2"_s}},
         {"no match", [](MenuBarReadingFacts &facts) { facts.game.reset(); }, {u"LEFT"_s}},
-        {"match not found", [](MenuBarReadingFacts &facts) { facts.game->found = false; },
+        {"match not found",
+         [](MenuBarReadingFacts &facts) { facts.game->found = false; },
          {u"LEFT"_s}},
         {"no answered ping",
          [](MenuBarReadingFacts &facts) { facts.game->medianMilliseconds.reset(); },
          {u"LEFT"_s}},
-        {"game quit", [](MenuBarReadingFacts &facts) { facts.game->gameRunning = false; },
+        {"game quit",
+         [](MenuBarReadingFacts &facts) { facts.game->gameRunning = false; },
          {u"LEFT"_s}},
-        {"no short label", [](MenuBarReadingFacts &facts) { facts.game->shortLabel.reset(); },
+        {"no short label",
+         [](MenuBarReadingFacts &facts) { facts.game->shortLabel.reset(); },
          {u"LEFT"_s, u"GAME"_s}},
     };
     MenuBarReadingSettings settings;
@@ -167,9 +171,9 @@ TEST(MenuBarReadingText, WritesLatenciesAndSpeeds)
         double value;
         QString text;
     };
-    const Row latencies[] = {{24, u"24 ms"_s},      {0.5, u"1 ms"_s},     {999.4, u"999 ms"_s},
-                             {999.5, u"1.0 s"_s},   {1200, u"1.2 s"_s},   {9949, u"9.9 s"_s},
-                             {9950, u"10 s"_s},     {12'400, u"12 s"_s}};
+    const Row latencies[] = {{24, u"24 ms"_s},    {0.5, u"1 ms"_s},   {999.4, u"999 ms"_s},
+                             {999.5, u"1.0 s"_s}, {1200, u"1.2 s"_s}, {9949, u"9.9 s"_s},
+                             {9950, u"10 s"_s},   {12'400, u"12 s"_s}};
     for (const Row &row : latencies) {
         SCOPED_TRACE(row.value);
         EXPECT_EQ(MenuBarReadingText::milliseconds(row.value, english), row.text);

@@ -1,5 +1,5 @@
-#include "Shell/MenuBarStatusImage.h"
 #include "Shell/NetworkPlibState.h"
+#include "Shell/MenuBarStatusImage.h"
 
 #include "Support/QtPrinters.h"
 
@@ -105,7 +105,8 @@ TEST(MenuBarStatusImage, IsTwentyTwoPointsTallAndAsWideAsItsColumns)
         const QImage plain = images.picture(NetworkPlibState::healthy, row.readings, false).image;
         EXPECT_EQ(plain.size(), QSize(int(row.width), 22));
         // At the scale the tray asks for, the pixels grow and the points stay.
-        const QImage sharp = images.picture(NetworkPlibState::healthy, row.readings, false, 2).image;
+        const QImage sharp =
+            images.picture(NetworkPlibState::healthy, row.readings, false, 2).image;
         EXPECT_EQ(sharp.size(), QSize(int(row.width) * 2, 44));
         EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(row.width, 22));
     }
@@ -131,9 +132,9 @@ TEST(MenuBarStatusImage, SamePicturesComeFromTheCacheWhichStaysBounded)
 TEST(MenuBarStatusImage, DescribesBlockStateAndReadings)
 {
     MenuBarStatusImages images(columnMeasure);
-    EXPECT_EQ(images.picture(NetworkPlibState::unstable, {{u"DOWN"_s, u"2 MB/s"_s}}, true)
-                  .description,
-              u"Blocked: VPN is down, Network unstable, DOWN 2 MB/s"_s);
+    EXPECT_EQ(
+        images.picture(NetworkPlibState::unstable, {{u"DOWN"_s, u"2 MB/s"_s}}, true).description,
+        u"Blocked: VPN is down, Network unstable, DOWN 2 MB/s"_s);
     EXPECT_EQ(images.picture(NetworkPlibState::healthy, {}, false).description,
               u"Network healthy"_s);
     EXPECT_EQ(MenuBarStatusImages::tip(NetworkPlibState::login, false),

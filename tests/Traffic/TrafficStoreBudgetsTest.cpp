@@ -150,6 +150,36 @@ TEST_F(TrafficStoreBudgets, TodayCountsRowsUpToNow)
     EXPECT_EQ(totals.hours.value(2), 20u);
 }
 
+TEST_F(TrafficStoreBudgets, UnusualUploadsCountStoredAndPendingSentBytes)
+{
+    constexpr quint64 MB = 1'000'000;
+    QList<UsageEntry> rows;
+    for (const int hour : {6, 8, 10}) {
+        UsageEntry earlier =
+            usageRow(wall(zone, 2025, 3, 31, hour), 0, 10 * MB, home, {{u"curl"_s, 10 * MB}});
+        earlier.appsSent = QMap<QString, quint64>{{u"curl"_s, 10 * MB}};
+        rows.append(earlier);
+    }
+    UsageEntry recent =
+        usageRow(clock.now().addingSeconds(-600), 0, 30 * MB, home, {{u"curl"_s, 30 * MB}});
+    recent.appsSent = QMap<QString, quint64>{{u"curl"_s, 30 * MB}};
+    rows.append(recent);
+    writeRows(rows);
+    const auto store = storeAtHome();
+    EXPECT_TRUE(store->unusualUploads(clock.now()).isEmpty());
+
+    addProcess(10, u"curl"_s);
+    store->applySample(sample({row(10, u"curl"_s, 0, 0)}));
+    clock.advance(1);
+    store->applySample(sample({row(10, u"curl"_s, 0, 20 * MB)}));
+    ASSERT_EQ(store->pending().appsSent.value(u"curl"_s), 20 * MB);
+    const QList<UploadAnomaly> found = store->unusualUploads(clock.now());
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].app, u"curl"_s);
+    EXPECT_EQ(found[0].bytes, 50 * MB);
+    EXPECT_DOUBLE_EQ(found[0].ratio, 5.0);
+}
+
 TEST_F(TrafficStoreBudgets, PackStatusCountsFromTheStartHourAndCaches)
 {
     const Date start = wall(zone, 2025, 3, 31, 10, 40);

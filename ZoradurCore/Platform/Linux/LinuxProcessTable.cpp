@@ -63,41 +63,89 @@ std::optional<quint32> realUid(const QByteArray &status)
 
 } // namespace
 
-std::optional<ProcessRecord> LinuxProcessTable::parseRecord(const QByteArray &stat,
-                                                            const QByteArray &status, qint32 pid,
-                                                            double bootTime, long ticksPerSecond)
+namespace {
+
+struct StatFields
+{
+    qint32 parent = 0;
+    quint64 startTicks = 0;
+    QString command;
+};
+
+std::optional<StatFields> parseStat(const QByteArray &stat, qint32 pid)
 {
     // The name field is in parentheses and may itself hold spaces and ")", so the fields
     // after it are counted from the last ")".
     const qsizetype nameStart = stat.indexOf(" (");
     const qsizetype nameEnd = stat.lastIndexOf(')');
-    if (nameStart <= 0 || nameEnd < nameStart || ticksPerSecond <= 0)
+    if (nameStart <= 0 || nameEnd < nameStart)
         return std::nullopt;
     bool ok = false;
     if (stat.first(nameStart).toInt(&ok) != pid || !ok)
         return std::nullopt;
-    const QList<QByteArray> fields = stat.sliced(nameEnd + 1).simplified().split(' ');
     // Fields after the name begin at field 3: state (3), parent pid (4), start ticks (22).
-    constexpr qsizetype parentIndex = 4 - 3;
-    constexpr qsizetype startIndex = 22 - 3;
-    if (fields.size() <= startIndex)
+    // They are walked in place: the store reads this file for every process every second.
+    constexpr int parentField = 4;
+    constexpr int startField = 22;
+    StatFields parsed;
+    bool parentFound = false;
+    bool startFound = false;
+    int field = 2;
+    qsizetype position = nameEnd + 1;
+    while (position < stat.size() && !startFound) {
+        while (position < stat.size() && (stat.at(position) == ' ' || stat.at(position) == '\n'))
+            ++position;
+        const qsizetype end = [&] {
+            qsizetype at = position;
+            while (at < stat.size() && stat.at(at) != ' ' && stat.at(at) != '\n')
+                ++at;
+            return at;
+        }();
+        if (end == position)
+            break;
+        ++field;
+        const QByteArrayView token(stat.constData() + position, end - position);
+        if (field == parentField) {
+            parsed.parent = token.toInt(&ok);
+            parentFound = ok;
+        } else if (field == startField) {
+            parsed.startTicks = token.toULongLong(&ok);
+            startFound = ok;
+        }
+        position = end;
+    }
+    if (!parentFound || !startFound)
         return std::nullopt;
-    const qint32 parent = fields.at(parentIndex).toInt(&ok);
-    if (!ok)
+    parsed.command = QString::fromUtf8(stat.sliced(nameStart + 2, nameEnd - nameStart - 2));
+    return parsed;
+}
+
+quint64 startMicroseconds(double bootTime, quint64 ticks, long ticksPerSecond)
+{
+    const double startSeconds = bootTime + static_cast<double>(ticks) / ticksPerSecond;
+    return static_cast<quint64>(std::llround(startSeconds * 1e6));
+}
+
+} // namespace
+
+std::optional<ProcessRecord> LinuxProcessTable::parseRecord(const QByteArray &stat,
+                                                            const QByteArray &status, qint32 pid,
+                                                            double bootTime, long ticksPerSecond)
+{
+    if (ticksPerSecond <= 0)
         return std::nullopt;
-    const quint64 ticks = fields.at(startIndex).toULongLong(&ok);
-    if (!ok)
+    const std::optional<StatFields> fields = parseStat(stat, pid);
+    if (!fields)
         return std::nullopt;
     const std::optional<quint32> uid = realUid(status);
     if (!uid)
         return std::nullopt;
     ProcessRecord record;
     record.pid = pid;
-    record.parentPid = parent;
+    record.parentPid = fields->parent;
     record.uid = *uid;
-    record.command = QString::fromUtf8(stat.sliced(nameStart + 2, nameEnd - nameStart - 2));
-    const double startSeconds = bootTime + static_cast<double>(ticks) / ticksPerSecond;
-    record.startMicroseconds = static_cast<quint64>(std::llround(startSeconds * 1e6));
+    record.command = fields->command;
+    record.startMicroseconds = startMicroseconds(bootTime, fields->startTicks, ticksPerSecond);
     return record;
 }
 
@@ -113,6 +161,26 @@ std::optional<ProcessRecord> LinuxProcessTable::record(qint32 pid) const
     if (!stat || !status)
         return std::nullopt;
     return parseRecord(*stat, *status, pid, *boot, ::sysconf(_SC_CLK_TCK));
+}
+
+std::optional<Date> LinuxProcessTable::startTime(qint32 pid) const
+{
+    // Asked for every process of every traffic sample: the stat file alone has the start.
+    if (pid <= 0)
+        return std::nullopt;
+    const std::optional<double> boot = bootTime();
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (!boot || ticksPerSecond <= 0)
+        return std::nullopt;
+    const std::optional<QByteArray> stat = readProcFile(procPath(pid, "stat"));
+    if (!stat)
+        return std::nullopt;
+    const std::optional<StatFields> fields = parseStat(*stat, pid);
+    if (!fields)
+        return std::nullopt;
+    ProcessRecord record;
+    record.startMicroseconds = startMicroseconds(*boot, fields->startTicks, ticksPerSecond);
+    return record.started();
 }
 
 std::optional<QString> LinuxProcessTable::executablePath(qint32 pid) const

@@ -20,6 +20,7 @@ public:
     std::optional<QString> executablePath(qint32 pid) const override;
     std::optional<QStringList> arguments(qint32 pid) const override;
     QList<qint32> processIds() const override;
+    std::optional<Date> startTime(qint32 pid) const override;
 
     // Parses /proc/<pid>/stat and the real uid from /proc/<pid>/status; exposed for tests.
     static std::optional<ProcessRecord> parseRecord(const QByteArray &stat, const QByteArray &status,

@@ -5,11 +5,14 @@
 #include "Shell/AppServices.h"
 #include "Shell/AppUpdates.h"
 #include "Shell/MenuBarStatus.h"
+#include "Shell/PaletteWindowGuard.h"
+#include "Shell/WindowChrome.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +151,58 @@ TEST(MenuBarStatus, TheTrayIconRendersWithTheChosenReadings)
         icon.save(QDir(review).filePath(u"shell-menu-bar-status.png"_s));
     }
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(WindowChrome, SetsTheWindowsBackgroundOnlyWhenItDiffers)
+{
+    QQuickWindow window;
+    WindowChrome chrome;
+    const QColor ink(16, 18, 29);
+    chrome.setBackgroundColor(ink);
+    EXPECT_FALSE(chrome.movesWindow()) << "not in a window yet";
+
+    QSignalSpy colours(&window, &QQuickWindow::colorChanged);
+    chrome.setParentItem(window.contentItem());
+    EXPECT_EQ(window.color(), ink);
+    EXPECT_EQ(colours.count(), 1);
+    chrome.apply();
+    chrome.apply();
+    EXPECT_EQ(colours.count(), 1) << "a window that already has the look is left alone";
+
+    chrome.setClear(true);
+    EXPECT_EQ(window.color().alpha(), 0);
+    chrome.setClear(false);
+    EXPECT_EQ(window.color(), ink);
+    EXPECT_EQ(colours.count(), 3);
+}
+
+TEST(WindowChrome, TheWindowStaysPutWhileTheCommandPaletteHoldsIt)
+{
+    QQuickWindow window;
+    WindowChrome chrome;
+    chrome.setParentItem(window.contentItem());
+    EXPECT_TRUE(chrome.movesWindow());
+    PaletteWindowGuard::hold(window);
+    EXPECT_TRUE(PaletteWindowGuard::isHeld(window));
+    EXPECT_FALSE(chrome.movesWindow());
+    PaletteWindowGuard::release(window);
+    EXPECT_TRUE(chrome.movesWindow());
+}
+
+TEST(ApprovalGlass, IsADarkBackdropEdgeToEdge)
+{
+    ViewHarness harness;
+    QQuickItem *glass =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/ApprovalGlass.qml"_s), QSize(420, 300));
+    ASSERT_NE(glass, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    const QImage image = harness.grab();
+    for (const QPoint point : {QPoint(2, 2), QPoint(210, 150), QPoint(417, 297)}) {
+        const QColor colour = image.pixelColor(point);
+        EXPECT_EQ(colour.alpha(), 255);
+        EXPECT_LT(colour.lightness(), 100) << "dark at " << point.x() << "," << point.y();
+    }
+    harness.savePng(u"shell-approval-glass"_s);
 }
 
 TEST(AppScenes, ThePanelFitsTheScreen)

@@ -1,0 +1,38 @@
+#include "FilterServices.h"
+
+#include "FilterControl/FilterController.h"
+#include "FilterControl/FilterServiceApprovals.h"
+#include "Ipc/FilterService.h"
+#include "Ipc/FilterServiceClient.h"
+#include "Platform/Linux/LinuxBootSession.h"
+#include "Platform/Linux/LinuxFilterPreferences.h"
+#include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/UnavailableSystemExtensions.h"
+
+namespace zoradur {
+
+FilterServices::FilterServices(const QString &directory, const Clock &clock)
+    : m_names(std::make_unique<FilterService>())
+    , m_client(std::make_unique<FilterServiceClient>(*m_names))
+    , m_preferences(std::make_unique<LinuxFilterPreferences>(*m_client))
+    , m_extensions(std::make_unique<UnavailableSystemExtensions>())
+    , m_approvals(std::make_unique<FilterServiceApprovals>(*m_client))
+    , m_boot(std::make_unique<LinuxBootSession>())
+    , m_processes(std::make_unique<LinuxProcessTable>())
+{
+    m_controller = std::make_unique<FilterController>(FilterController::Dependencies{
+        .clock = clock,
+        .preferences = *m_preferences,
+        .extensions = *m_extensions,
+        .approvals = *m_approvals,
+        .service = *m_names,
+        .boot = *m_boot,
+        .processes = *m_processes,
+        .client = m_client.get(),
+        .folder = directory,
+    });
+}
+
+FilterServices::~FilterServices() = default;
+
+} // namespace zoradur

@@ -1,0 +1,102 @@
+#include "FilterTestHost.h"
+
+#include "FilterControl/FilterController.h"
+#include "FilterControl/FilterServiceApprovals.h"
+#include "FilterModel/AuditToken.h"
+#include "Ipc/FilterServiceClient.h"
+#include "Platform/Linux/LinuxFilterPreferences.h"
+#include "Traffic/TrafficStoreFixture.h"
+
+#include "FakeBootSession.h"
+#include "FakeSystemExtensions.h"
+#include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zoradur;
+using namespace zoradur::test;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Kind = FakeSystemExtensions::Kind;
+
+class FilterControllerEndToEnd : public TrafficStoreFixture
+{
+protected:
+    FilterTestHost host;
+    FilterService names;
+    FilterServiceClient client{names, host.folder.file(u"run"_s),
+                               FilterTestHost::clientRequirement(), std::nullopt};
+    LinuxFilterPreferences preferences{client};
+    FakeSystemExtensions extensions;
+    FilterServiceApprovals approvals{client};
+    FakeBootSession boot;
+};
+
+} // namespace
+
+// The app's controller and the filter's real service on a socket: turning the filter on
+// stores the policy with the filter, the journal reads the filter's events, an answer reaches
+// the filter, and turning the filter off clears the stored flag.
+TEST_F(FilterControllerEndToEnd, TheControllerDrivesTheFiltersService)
+{
+    std::unique_ptr<TrafficStore> store = makeStore();
+    store->modifyPreferences([](SavedPreferences &p) { p.profile = NetworkProfile::work; });
+    FilterController controller(FilterController::Dependencies{
+        .clock = host.clock,
+        .preferences = preferences,
+        .extensions = extensions,
+        .approvals = approvals,
+        .service = names,
+        .boot = boot,
+        .processes = processes,
+        .client = &client,
+        .folder = folder.path(),
+    });
+    ASSERT_TRUE(spinUntil([&] { return extensions.count(Kind::properties) == 1; }));
+    EXPECT_FALSE(controller.enabled());
+    extensions.answerProperties(extensions.last(Kind::properties),
+                                {{u"co.orvel.zoradur.filter"_s, u"2"_s, true}});
+    ASSERT_TRUE(controller.stateKnown());
+
+    controller.activate({store->preferences(), false, {}, false});
+    extensions.finish(extensions.last(Kind::activation));
+    ASSERT_TRUE(spinUntil([&] { return !controller.busy(); }, 10s));
+    ASSERT_TRUE(controller.isActive()) << controller.failureText().toStdString();
+    const std::optional<FilterConfigurationStore::Stored> stored = host.configuration->stored();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->enabled);
+    EXPECT_EQ(stored->configuration.value(u"profile"_s).toString(), u"Work"_s);
+    EXPECT_EQ(controller.message(), u"Network filter enabled."_s);
+
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = host.clock.now();
+    event.app = u"com.example.app"_s;
+    event.endpoint = u"ads.example.com:443"_s;
+    event.direction = u"outgoing"_s;
+    event.reason = u"Blocked by rule"_s;
+    host.server->recordEvent(event, AuditToken::make(quint32(::geteuid()), 20, 1, 1));
+    controller.pollEvents();
+    ASSERT_TRUE(spinUntil([&] { return !controller.eventJournal().events().isEmpty(); }, 10s));
+    EXPECT_EQ(controller.eventJournal().events().first(), event);
+    EXPECT_FALSE(controller.eventJournal().error().has_value());
+
+    // Nothing is held, so the filter refuses; no question is pending, so the rule is written.
+    PendingApproval question;
+    question.app = u"com.example.app"_s;
+    controller.decideApproval(question, false, ApprovalDuration::forever, *store);
+    ASSERT_TRUE(spinUntil(
+        [&] { return store->preferences().rules.value(u"Work"_s).contains(u"com.example.app"_s); },
+        10s));
+
+    controller.turnOff();
+    ASSERT_TRUE(spinUntil([&] { return !controller.busy(); }, 10s));
+    EXPECT_FALSE(controller.enabled());
+    EXPECT_FALSE(host.configuration->stored()->enabled);
+}
