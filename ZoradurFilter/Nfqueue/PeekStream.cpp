@@ -154,8 +154,10 @@ PeekStream::Step PeekStream::apply(const DataVerdict &verdict, quint64 shownOffs
         break;
     }
     m_passed = std::max(m_passed, shownOffset + verdict.pass);
-    // Nothing more to read: the rest of the stream goes uninspected.
-    if (verdict.peek == 0)
+    // Nothing more to read, or a pass that reaches past where TCP sequence numbers wrap (what
+    // a filter says to keep a flow it may cut later, which needs no queued packets here): the
+    // rest of the stream goes uninspected.
+    if (verdict.peek == 0 || m_passed >= passesEverything)
         return finish(Outcome::allowed, {});
     m_windowEnd = m_passed + verdict.peek;
     m_shownEnd = m_passed;

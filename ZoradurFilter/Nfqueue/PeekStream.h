@@ -33,6 +33,9 @@ public:
         bool operator==(const Step &) const = default;
     };
 
+    // Passing this many bytes lets the whole stream through.
+    static constexpr quint64 passesEverything = 1ull << 31;
+
     explicit PeekStream(quint64 peekBytes);
 
     // TCP: the stream's offset 0 is the byte after the one the SYN numbers.

@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace zoradur::test::LoopbackSockets {
 
 namespace {
@@ -79,6 +82,29 @@ std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+int connectError(quint16 port, int timeoutMs, int *connected)
+{
+    int error = 0;
+    const std::optional<int> fd = connectTcp(port, timeoutMs, error);
+    if (fd && connected)
+        *connected = *fd;
+    else if (fd)
+        ::close(*fd);
+    return error;
+}
+
+bool isResetSoon(int socket)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sendAll(socket, "after");
+        int error = 0;
+        if (!receiveWithin(socket, 100, error) && error == ECONNRESET)
+            return true;
+    }
+    return false;
 }
 
 int acceptWithin(int listener, int timeoutMs)

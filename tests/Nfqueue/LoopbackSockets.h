@@ -15,6 +15,11 @@ int bindUdp(quint16 &port);
 // Connects within `timeoutMs`: the connected descriptor, or none with the error in `error`
 // (ETIMEDOUT when the wait ran out).
 std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error);
+// 0 when a connection opens within the wait, else its error. The connected descriptor goes
+// to `connected` when asked for, else is closed.
+int connectError(quint16 port, int timeoutMs, int *connected = nullptr);
+// Sends on the connection until the answer is a reset, for about a second: whether it was.
+bool isResetSoon(int socket);
 // The next accepted connection within the wait, or -1.
 int acceptWithin(int listener, int timeoutMs);
 // Reads what arrives within the wait: the bytes, or none with the error (0 for an orderly

@@ -111,16 +111,9 @@ protected:
             GTEST_SKIP() << "skipped: netfilter's queue is not usable here: " << qPrintable(*error);
     }
 
-    // Connects to the listener: 0, or the connection's error.
     int connectResult(int timeoutMs, int *connected = nullptr)
     {
-        int error = 0;
-        const std::optional<int> fd = Sockets::connectTcp(m_port, timeoutMs, error);
-        if (fd && connected)
-            *connected = *fd;
-        else if (fd)
-            Sockets::closeSocket(*fd);
-        return error;
+        return Sockets::connectError(m_port, timeoutMs, connected);
     }
 
     std::unique_ptr<NetworkNamespace> m_namespace;
@@ -254,13 +247,7 @@ TEST_F(NfqueueEndToEnd, CutClosesAnOpenConnection)
 
     m_source->cut(m_handler.flows().first());
     // The cut is carried out on the source's own thread: the first send after it fails.
-    bool refused = false;
-    for (int attempt = 0; attempt < 20 && !refused; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        Sockets::sendAll(client, "after");
-        refused = !Sockets::receiveWithin(client, 100, error) && error == ECONNRESET;
-    }
-    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Sockets::isResetSoon(client));
     Sockets::closeSocket(client);
     Sockets::closeSocket(server);
 }

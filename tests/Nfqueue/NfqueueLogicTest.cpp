@@ -214,6 +214,14 @@ TEST(PeekStream, PassingBeyondWhatArrivedLetsItThrough)
     step = stream.apply(DataVerdict::passPeek(3, 0), 15);
     EXPECT_EQ(step.accept, QList<quint32>{2});
     EXPECT_EQ(stream.outcome(), PeekStream::Outcome::allowed);
+
+    // So does a pass past the reach of sequence numbers, with a peek after it.
+    PeekStream tracked(10);
+    tracked.startStream(0);
+    tracked.addSegment(1, 1, "x", false);
+    EXPECT_EQ(tracked.apply(DataVerdict::passPeek(1ull << 40, 1ull << 40), 0).accept,
+              QList<quint32>{1});
+    EXPECT_EQ(tracked.outcome(), PeekStream::Outcome::allowed);
 }
 
 TEST(PeekStream, DatagramsFollowEachOther)
