@@ -4,6 +4,7 @@
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
 #include "FilterControl/FilterController.h"
+#include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
@@ -99,7 +100,9 @@ TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilter
     services->startServices();
     EXPECT_TRUE(filter->isPolling());
     EXPECT_EQ(filter->observedStore(), services->trafficStore());
-    // No flow source feeds a filter on this system.
+    // The filter is not installed on a machine that runs the tests.
+    if (QFileInfo(SystemdSystemExtensions::systemTools().filter).exists())
+        GTEST_SKIP() << "the filter is installed on this machine";
     EXPECT_TRUE(filter->stateKnown());
     EXPECT_FALSE(services->isFilterActive());
     filter->activate({SavedPreferences{}, false, {}, false});
