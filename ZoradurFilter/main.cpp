@@ -84,9 +84,9 @@ int main(int argc, char *argv[])
         FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
         [&configuration] { return configuration.vendorConfiguration(); },
         QDir(stateFolder).filePath(u"protection.index"_s));
-    FilterEventService service(provider.eventServer(), configuration, clock,
-                               FilterSigning::requirement(
-                                   QString::fromUtf16(FilterSigning::appIdentifier)));
+    FilterEventService service(
+        provider.eventServer(), configuration, clock,
+        FilterSigning::requirement(QString::fromUtf16(FilterSigning::appIdentifier)));
 
     provider.start([](const std::optional<QString> &error) {
         if (error)
@@ -99,5 +99,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(listening.message()));
         return 1;
     }
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // The provider must not be handed flows while it goes.
+    source.stop();
+    return code;
 }

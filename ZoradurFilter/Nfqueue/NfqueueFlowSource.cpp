@@ -138,6 +138,7 @@ struct NfqueueFlowSource::Engine
     std::atomic<bool> stopping = false;
 
     std::mutex commandLock;
+    bool running = false;
     std::deque<std::function<void()>> commands;
 
     // Used on the reader thread only.
@@ -258,11 +259,18 @@ QString NfqueueFlowSource::Engine::start(FlowHandler &flowHandler)
     tableInstalled = true;
     buffer.resize(0xffff + MNL_SOCKET_BUFFER_SIZE);
     reader = std::thread([this] { run(); });
+    const std::lock_guard guard(commandLock);
+    running = true;
     return {};
 }
 
 void NfqueueFlowSource::Engine::stop()
 {
+    {
+        // No command is taken once the reader is told to end.
+        const std::lock_guard guard(commandLock);
+        running = false;
+    }
     if (reader.joinable()) {
         stopping = true;
         const quint64 one = 1;
@@ -298,7 +306,7 @@ void NfqueueFlowSource::Engine::post(std::function<void()> command)
 {
     {
         const std::lock_guard guard(commandLock);
-        if (!reader.joinable())
+        if (!running)
             return;
         commands.push_back(std::move(command));
     }
@@ -749,6 +757,11 @@ void NfqueueFlowSource::applySettings(FlowHandler &handler, const FilterSettings
         return;
     }
     done(std::nullopt);
+}
+
+void NfqueueFlowSource::stop()
+{
+    m_engine->stop();
 }
 
 void NfqueueFlowSource::resume(const FlowPointer &flow, const NewFlowVerdict &verdict)

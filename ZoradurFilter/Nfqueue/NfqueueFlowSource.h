@@ -40,6 +40,10 @@ public:
     void resume(const FlowPointer &flow, const NewFlowVerdict &verdict) override;
     void cut(const FlowPointer &flow) override;
 
+    // Stops handing flows to the handler and removes the table (unless told to leave it), so
+    // a handler about to go can be destroyed first. Resumes and cuts after it do nothing.
+    void stop();
+
     // Runs `nft` with the arguments (no shell). Returns an empty text, or why it failed.
     static QString runNft(const QString &program, const QStringList &arguments);
 

@@ -65,6 +65,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_source)
+            m_source->stop();
         m_provider.reset();
         m_source.reset();
         Sockets::closeSocket(m_listener);
