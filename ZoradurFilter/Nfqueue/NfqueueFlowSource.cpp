@@ -29,6 +29,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -78,6 +79,10 @@ struct Connection
 // this long; a first packet later than that opens a new connection on the same ends.
 constexpr double lateRepeatSeconds = 5;
 
+// The kernel reports each connection's end, but a report lost to a full socket buffer would
+// keep its flow forever: past this many, the oldest open connections are let go.
+constexpr qsizetype connectionLimit = 65536;
+
 QString startError(const QString &reason)
 {
     return QCoreApplication::translate("NfqueueFlowSource",
@@ -122,6 +127,7 @@ struct NfqueueFlowSource::Engine
     void doCut(const QUuid &identifier);
     void markConnection(const PacketHeaders &first, quint32 mark);
     void forget(const FlowKey &key);
+    void makeRoom();
     void send(quint32 packetId, const PacketVerdict &verdict, quint32 packetMark);
 
     const Clock &clock;
@@ -464,6 +470,8 @@ void NfqueueFlowSource::Engine::newFlow(QueuedPacket packet, const PacketHeaders
                                    addressText(key.family, key.remoteAddress), key.remotePort};
     flow->sourceAppAuditToken = owner.auditToken;
 
+    if (connections.size() >= connectionLimit)
+        makeRoom();
     Connection connection;
     connection.flow = flow;
     connection.key = key;
@@ -714,6 +722,21 @@ void NfqueueFlowSource::Engine::forget(const FlowKey &key)
     owners.forget(found->socketInode);
     keys.remove(found->flow->identifier);
     connections.erase(found);
+}
+
+void NfqueueFlowSource::Engine::makeRoom()
+{
+    std::vector<std::pair<double, FlowKey>> open;
+    for (auto connection = connections.cbegin(); connection != connections.cend(); ++connection) {
+        if (connection->phase == Connection::Phase::open)
+            open.emplace_back(connection->decidedAt, connection.key());
+    }
+    // A quarter at a time, so the scan runs rarely.
+    const size_t count = std::min(open.size(), size_t(connectionLimit / 4));
+    std::partial_sort(open.begin(), open.begin() + qsizetype(count), open.end(),
+                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < count; ++i)
+        forget(open[i].second);
 }
 
 void NfqueueFlowSource::Engine::send(quint32 packetId, const PacketVerdict &verdict,
