@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,6 +191,11 @@ QString NfqueueFlowSource::Engine::openQueue()
     const int enable = 1;
     ::setsockopt(mnl_socket_get_fd(queueSocket), SOL_NETLINK, NETLINK_NO_ENOBUFS, &enable,
                  sizeof enable);
+    // A packet the kernel cannot hand over for want of buffer space is dropped: a burst of
+    // new connections needs room.
+    const int bufferBytes = 8 * 1024 * 1024;
+    ::setsockopt(mnl_socket_get_fd(queueSocket), SOL_SOCKET, SO_RCVBUFFORCE, &bufferBytes,
+                 sizeof bufferBytes);
 
     // Each configuration step is acknowledged, so a queue another program holds, or a kernel
     // without the queue, fails here with its reason.
