@@ -5,7 +5,7 @@
 #include "FilterConfigurationStore.h"
 #include "FilterDataProvider.h"
 #include "FilterEventService.h"
-#include "UnavailableFlowSource.h"
+#include "Nfqueue/NfqueueFlowSource.h"
 
 #include "Ipc/FilterSigning.h"
 #include "Ipc/SocketFolder.h"
@@ -76,15 +76,17 @@ int main(int argc, char *argv[])
     if (const Result<void> loaded = configuration.load(); !loaded)
         qCWarning(filterMain) << "the filter configuration was not loaded:" << loaded.message();
 
-    UnavailableFlowSource source;
+    // New connections come through netfilter's queue; where that cannot start (no privilege,
+    // a kernel without it) the provider reports why and nothing is filtered.
+    NfqueueFlowSource source(processes, clock, NfqueueFlowSource::Options{});
     FilterDataProvider provider(
         source,
         FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
         [&configuration] { return configuration.vendorConfiguration(); },
         QDir(stateFolder).filePath(u"protection.index"_s));
-    FilterEventService service(provider.eventServer(), configuration, clock,
-                               FilterSigning::requirement(
-                                   QString::fromUtf16(FilterSigning::appIdentifier)));
+    FilterEventService service(
+        provider.eventServer(), configuration, clock,
+        FilterSigning::requirement(QString::fromUtf16(FilterSigning::appIdentifier)));
 
     provider.start([](const std::optional<QString> &error) {
         if (error)
@@ -97,5 +99,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(listening.message()));
         return 1;
     }
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // The provider must not be handed flows while it goes.
+    source.stop();
+    return code;
 }

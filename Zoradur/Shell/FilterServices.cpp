@@ -8,17 +8,33 @@
 #include "Platform/Linux/LinuxBootSession.h"
 #include "Platform/Linux/LinuxFilterPreferences.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Platform/Linux/UnavailableSystemExtensions.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zoradur {
+
+namespace {
+
+// The filter can be installed where the app's install put its executable beside the unit;
+// elsewhere (a build run from its folder) it is not available.
+std::unique_ptr<SystemExtensions> systemExtensions()
+{
+    SystemdSystemExtensions::Tools tools = SystemdSystemExtensions::systemTools();
+    if (!QFileInfo(tools.filter).isExecutable())
+        return std::make_unique<UnavailableSystemExtensions>();
+    return std::make_unique<SystemdSystemExtensions>(std::move(tools));
+}
+
+} // namespace
 
 FilterServices::FilterServices(const QString &directory, const Clock &clock, bool movesFiles)
     : m_names(std::make_unique<FilterService>())
     , m_client(std::make_unique<FilterServiceClient>(*m_names))
     , m_preferences(std::make_unique<LinuxFilterPreferences>(*m_client))
-    , m_extensions(std::make_unique<UnavailableSystemExtensions>())
+    , m_extensions(systemExtensions())
     , m_newApps(std::make_unique<NewAppReview>(
           QDir(directory).filePath(QString::fromLatin1(NewAppReview::fileName)), movesFiles))
     , m_approvals(std::make_unique<ApprovalCenter>(*m_client, clock, m_newApps.get()))

@@ -9,6 +9,7 @@
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
+#include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
@@ -110,7 +111,9 @@ TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilter
     services->startServices();
     EXPECT_TRUE(filter->isPolling());
     EXPECT_EQ(filter->observedStore(), services->trafficStore());
-    // No flow source feeds a filter on this system.
+    // The filter is not installed on a machine that runs the tests.
+    if (QFileInfo(SystemdSystemExtensions::systemTools().filter).exists())
+        GTEST_SKIP() << "the filter is installed on this machine";
     EXPECT_TRUE(filter->stateKnown());
     EXPECT_FALSE(services->isFilterActive());
     filter->activate({SavedPreferences{}, false, {}, false});

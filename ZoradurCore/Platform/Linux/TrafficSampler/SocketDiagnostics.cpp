@@ -86,6 +86,24 @@ InetSocket readSocket(const quint8 *payload, size_t length, int protocol)
     return socket;
 }
 
+struct DiagnosticsRequest
+{
+    nlmsghdr header;
+    inet_diag_req_v2 body;
+};
+
+DiagnosticsRequest makeRequest(int family, int protocol, quint16 flags, quint32 sequence)
+{
+    DiagnosticsRequest request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.header.nlmsg_flags = flags;
+    request.header.nlmsg_seq = sequence;
+    request.body.sdiag_family = quint8(family);
+    request.body.sdiag_protocol = quint8(protocol);
+    return request;
+}
+
 } // namespace
 
 SocketDiagnostics::SocketDiagnostics()
@@ -107,25 +125,53 @@ QString SocketDiagnostics::dump(int family, int protocol, quint32 states,
     if (m_fd < 0)
         return m_openError;
 
-    struct
-    {
-        nlmsghdr header;
-        inet_diag_req_v2 body;
-    } request{};
-    request.header.nlmsg_len = sizeof request;
-    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    request.header.nlmsg_seq = ++m_sequence;
-    request.body.sdiag_family = quint8(family);
-    request.body.sdiag_protocol = quint8(protocol);
+    DiagnosticsRequest request =
+        makeRequest(family, protocol, NLM_F_REQUEST | NLM_F_DUMP, ++m_sequence);
     request.body.idiag_states = states;
     if (protocol == IPPROTO_TCP)
         request.body.idiag_ext = 1 << (INET_DIAG_INFO - 1);
 
+    return exchange(&request, sizeof request, protocol, true, sockets);
+}
+
+QString SocketDiagnostics::find(const InetSocket &tuple, std::optional<InetSocket> &found)
+{
+    found.reset();
+    if (m_fd < 0)
+        return m_openError;
+
+    DiagnosticsRequest request =
+        makeRequest(tuple.family, tuple.protocol, NLM_F_REQUEST, ++m_sequence);
+    request.body.idiag_states = ~0u;
+    // The kernel reads a UDP query's source as the remote end, a TCP query's as the local one.
+    const bool swapped = tuple.protocol == IPPROTO_UDP;
+    const InetSocket ends = tuple;
+    request.body.id.idiag_sport = htons(swapped ? ends.remotePort : ends.localPort);
+    request.body.id.idiag_dport = htons(swapped ? ends.localPort : ends.remotePort);
+    std::memcpy(request.body.id.idiag_src,
+                (swapped ? ends.remoteAddress : ends.localAddress).data(), 16);
+    std::memcpy(request.body.id.idiag_dst,
+                (swapped ? ends.localAddress : ends.remoteAddress).data(), 16);
+    request.body.id.idiag_if = tuple.boundInterface;
+    request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+
+    QList<InetSocket> sockets;
+    const QString error = exchange(&request, sizeof request, tuple.protocol, false, sockets);
+    // No such socket is an answer, not a failure.
+    if (!error.isEmpty() && sockets.isEmpty() && error != errorText("socket diagnostics", ENOENT))
+        return error;
+    if (!sockets.isEmpty())
+        found = sockets.first();
+    return {};
+}
+
+QString SocketDiagnostics::exchange(const void *request, size_t length, int protocol, bool isDump,
+                                    QList<InetSocket> &sockets)
+{
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(m_fd, &request, sizeof request, 0, reinterpret_cast<sockaddr *>(&kernel),
-                 sizeof kernel)
+    if (::sendto(m_fd, request, length, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel)
         < 0) {
         return errorText("socket diagnostics request", errno);
     }
@@ -159,8 +205,13 @@ QString SocketDiagnostics::dump(int family, int protocol, quint32 states,
                 std::memcpy(&error, payload, std::min(payloadLength, sizeof error));
                 return errorText("socket diagnostics", -error.error);
             }
-            if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY && payloadLength >= sizeof(inet_diag_msg))
+            if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY
+                && payloadLength >= sizeof(inet_diag_msg)) {
                 sockets.append(readSocket(payload, payloadLength, protocol));
+                // A single answer has no end marker.
+                if (!isDump)
+                    return {};
+            }
         }
     }
 }

@@ -1,7 +1,10 @@
 #include "SocketOwners.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <dirent.h>
@@ -131,6 +134,33 @@ std::optional<qint32> SocketOwners::owner(quint32 inode) const
     return *found;
 }
 
+std::optional<qint32> SocketOwners::find(quint32 inode, double monotonicNow, QList<qint32> &ended)
+{
+    ended = collectEnded();
+    if (const std::optional<qint32> known = owner(inode))
+        return known;
+    const auto unowned = m_unowned.constFind(inode);
+    if (unowned != m_unowned.cend() && monotonicNow - *unowned < retrySeconds)
+        return std::nullopt;
+    scan({inode});
+    const std::optional<qint32> found = owner(inode);
+    if (!found)
+        m_unowned.insert(inode, monotonicNow);
+    return found;
+}
+
+void SocketOwners::forgetSocket(quint32 inode)
+{
+    m_unowned.remove(inode);
+    const auto found = m_owners.constFind(inode);
+    if (found == m_owners.cend())
+        return;
+    auto process = m_processes.find(*found);
+    if (process != m_processes.end())
+        process->inodes.remove(inode);
+    m_owners.erase(found);
+}
+
 QList<qint32> SocketOwners::collectEnded()
 {
     std::vector<pollfd> watched;
@@ -189,11 +219,21 @@ bool SocketOwners::scanProcess(qint32 pid, QSet<quint32> &missing)
         ::close(descriptors);
         return false;
     }
-    char link[64];
+    // The newest descriptors are the likeliest to be the sockets looked for, so they are
+    // read first, and the reading stops once every socket is found.
+    std::vector<int> numbers;
     while (const dirent *entry = ::readdir(listing)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const ssize_t length = ::readlinkat(descriptors, entry->d_name, link, sizeof link);
+        if (const std::optional<quint64> number = parseDecimal(entry->d_name);
+            number && *number <= 0x7fffffff) {
+            numbers.push_back(int(*number));
+        }
+    }
+    std::sort(numbers.begin(), numbers.end(), std::greater<>());
+    char link[64];
+    char name[16];
+    for (const int number : numbers) {
+        std::snprintf(name, sizeof name, "%d", number);
+        const ssize_t length = ::readlinkat(descriptors, name, link, sizeof link);
         if (length <= 0)
             continue;
         const std::optional<quint32> inode = socketInode(link, size_t(length));

@@ -30,6 +30,11 @@ public:
     // processes seen to end since the previous update.
     QList<qint32> update(const QSet<quint32> &inodes, double monotonicNow);
     std::optional<qint32> owner(quint32 inode) const;
+    // The holder of one socket, looked for at once when the table does not know it, without
+    // forgetting the others; for callers that follow sockets one at a time and say when each
+    // closed (forgetSocket). `ended` gets the processes seen to end since the last look.
+    std::optional<qint32> find(quint32 inode, double monotonicNow, QList<qint32> &ended);
+    void forgetSocket(quint32 inode);
 
     // How many descriptor tables the last update read (for measurements).
     int lastScanCount() const { return m_lastScanCount; }

@@ -1,0 +1,154 @@
+#include "LoopbackSockets.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zoradur::test::LoopbackSockets {
+
+namespace {
+
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+int bound(int type, quint16 &port)
+{
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return -1;
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+bool waitFor(int fd, short events, int timeoutMs)
+{
+    pollfd watched{fd, events, 0};
+    return ::poll(&watched, 1, timeoutMs) > 0;
+}
+
+} // namespace
+
+int listenTcp(quint16 &port)
+{
+    const int fd = bound(SOCK_STREAM, port);
+    if (fd >= 0)
+        ::listen(fd, 64);
+    return fd;
+}
+
+int bindUdp(quint16 &port)
+{
+    return bound(SOCK_DGRAM, port);
+}
+
+std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_in address = loopback(port);
+    error = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS) {
+            error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (!waitFor(fd, POLLOUT, timeoutMs)) {
+            error = ETIMEDOUT;
+            ::close(fd);
+            return std::nullopt;
+        }
+        socklen_t length = sizeof error;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        if (error != 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int connectError(quint16 port, int timeoutMs, int *connected)
+{
+    int error = 0;
+    const std::optional<int> fd = connectTcp(port, timeoutMs, error);
+    if (fd && connected)
+        *connected = *fd;
+    else if (fd)
+        ::close(*fd);
+    return error;
+}
+
+bool isResetSoon(int socket)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sendAll(socket, "after");
+        int error = 0;
+        if (!receiveWithin(socket, 100, error) && error == ECONNRESET)
+            return true;
+    }
+    return false;
+}
+
+int acceptWithin(int listener, int timeoutMs)
+{
+    if (!waitFor(listener, POLLIN, timeoutMs))
+        return -1;
+    return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+std::optional<QByteArray> receiveWithin(int socket, int timeoutMs, int &error)
+{
+    error = 0;
+    if (!waitFor(socket, POLLIN, timeoutMs)) {
+        error = ETIMEDOUT;
+        return std::nullopt;
+    }
+    QByteArray bytes(4096, Qt::Uninitialized);
+    const ssize_t received = ::recv(socket, bytes.data(), size_t(bytes.size()), MSG_DONTWAIT);
+    if (received <= 0) {
+        error = received == 0 ? 0 : errno;
+        return std::nullopt;
+    }
+    bytes.resize(received);
+    return bytes;
+}
+
+bool sendAll(int socket, const QByteArray &bytes)
+{
+    return ::send(socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL)
+        == ssize_t(bytes.size());
+}
+
+int connectedUdp(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopback(port);
+    ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    return fd;
+}
+
+void closeSocket(int socket)
+{
+    if (socket >= 0)
+        ::close(socket);
+}
+
+} // namespace zoradur::test::LoopbackSockets
