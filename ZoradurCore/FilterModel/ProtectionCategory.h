@@ -88,6 +88,10 @@ public:
         return (m_bits & bit(category)) != 0;
     }
     [[nodiscard]] constexpr bool isEmpty() const { return m_bits == 0; }
+    [[nodiscard]] constexpr bool intersects(ProtectionCategories other) const
+    {
+        return (m_bits & other.m_bits) != 0;
+    }
 
     constexpr bool operator==(const ProtectionCategories &) const = default;
 

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -46,9 +47,118 @@ constexpr qint64 entriesOffsetFor(quint32 metaLength)
     return (static_cast<qint64>(metaLength) + ProtectionIndex::headerSize + 7) & ~qint64(7);
 }
 
-} // namespace
+// Texts looked up together by one match: a host of up to seven parents and its address.
+constexpr int lookupGroup = 8;
 
-quint64 ProtectionIndex::entryHash(QStringView text)
+constexpr quint64 finish(quint64 hash)
+{
+    return fmix64(hash) & ~slotMask;
+}
+
+template<int Lanes>
+void fnv1aLanes(std::array<quint64, 4> &hashes, const char16_t *text, qsizetype from,
+                qsizetype to)
+{
+    std::array<quint64, 4> lanes = hashes;
+    for (qsizetype i = from; i < to; ++i) {
+        const auto byte = static_cast<uchar>(text[i]);
+        for (int lane = 0; lane < Lanes; ++lane)
+            lanes[lane] = fnv1a(lanes[lane], byte);
+    }
+    hashes = lanes;
+}
+
+// The entry hashes of suffixes of one ASCII text, each from its start (ascending) to the
+// text's end. A hash waits on its previous multiplication at every byte, but the suffixes'
+// hashes are independent of each other, so they run four side by side over the shared tail.
+void asciiSuffixHashes(const char16_t *text, qsizetype size, const qsizetype *starts, int count,
+                       quint64 *keys)
+{
+    for (int first = 0; first < count; first += 4) {
+        const int lanes = std::min(count - first, 4);
+        const qsizetype *from = starts + first;
+        std::array<quint64, 4> hashes;
+        hashes.fill(fnvOffsetBasis);
+        // The next lane joins where its suffix starts.
+        const auto end = [&](int running) { return running < lanes ? from[running] : size; };
+        fnv1aLanes<1>(hashes, text, from[0], end(1));
+        if (lanes > 1)
+            fnv1aLanes<2>(hashes, text, from[1], end(2));
+        if (lanes > 2)
+            fnv1aLanes<3>(hashes, text, from[2], end(3));
+        if (lanes > 3)
+            fnv1aLanes<4>(hashes, text, from[3], size);
+        for (int lane = 0; lane < lanes; ++lane)
+            keys[first + lane] = finish(hashes[lane]);
+    }
+}
+
+// The sorted entries of an index, searched by position. Kept here, apart from the class, so
+// that the compiler folds these steps into the lookup.
+struct EntryTable
+{
+    const uchar *entries;
+    qint64 count;
+
+    const uchar *address(qint64 position) const { return entries + 8 * position; }
+    quint64 at(qint64 position) const { return qFromLittleEndian<quint64>(address(position)); }
+
+    // How many entries a stretch of the hash range this long holds when they are spread
+    // evenly; below the count.
+    qint64 below(quint64 distance) const
+    {
+        __extension__ using Wide = unsigned __int128;
+        return qint64((Wide(distance) * quint64(count)) >> 64);
+    }
+
+    // Near the key's place (the table must not be empty). Entries are hashes spread evenly
+    // over the 64-bit range, so the key's share of that range times the count guesses its
+    // place, and the entry found there, read against the same mean spacing, moves the guess
+    // to within a few cache lines.
+    qint64 near(quint64 key, qint64 guess) const
+    {
+        if (const quint64 value = at(guess); value < key)
+            return std::min(guess + below(key - value), count - 1);
+        else
+            return std::max(guess - below(value - key), qint64(0));
+    }
+
+    // The first position whose entry is not below the key. Steps that double from a position
+    // near it bracket the answer and halving finds it: a few near probes, where halving alone
+    // makes twenty scattered over the table. Every probe stays inside the table whatever a
+    // damaged file holds; such a file can only be answered wrongly.
+    qint64 lowerBound(quint64 key, qint64 from) const
+    {
+        qint64 low; // at(low) < key, or -1
+        qint64 high; // at(high) >= key, or count
+        qint64 step = 4;
+        if (at(from) < key) {
+            low = from;
+            while (low + step < count && at(low + step) < key) {
+                low += step;
+                step *= 2;
+            }
+            high = std::min(low + step, count);
+        } else {
+            high = from;
+            while (high - step >= 0 && at(high - step) >= key) {
+                high -= step;
+                step *= 2;
+            }
+            low = std::max(high - step, qint64(-1));
+        }
+        while (high - low > 1) {
+            const qint64 middle = low + (high - low) / 2;
+            if (at(middle) < key)
+                low = middle;
+            else
+                high = middle;
+        }
+        return high;
+    }
+};
+
+quint64 textHash(QStringView text)
 {
     // The UTF-8 bytes are produced on the fly, so that a parent domain hashes straight from
     // the host's characters. An unpaired surrogate becomes '?', as QString::toUtf8 writes it.
@@ -79,7 +189,14 @@ quint64 ProtectionIndex::entryHash(QStringView text)
             hash = fnv1a(hash, static_cast<uchar>(0x80 | (unit & 0x3f)));
         }
     }
-    return fmix64(hash) & ~slotMask;
+    return finish(hash);
+}
+
+} // namespace
+
+quint64 ProtectionIndex::entryHash(QStringView text)
+{
+    return textHash(text);
 }
 
 ProtectionCategories ProtectionIndex::Match::categories() const
@@ -106,7 +223,7 @@ QByteArray ProtectionIndex::build(const QList<List> &lists, Date built)
         const List &list = lists.at(i);
         meta.slots.append(list.slot);
         for (const QString &text : list.entries)
-            entries.push_back(entryHash(text) | list.slot.slot);
+            entries.push_back(textHash(text) | list.slot.slot);
     }
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
@@ -203,6 +320,7 @@ ProtectionIndex::fromImage(const uchar *base, qint64 length, Release release)
         qint16 &position = index->m_bySlot[index->m_slots.at(i).slot];
         if (position < 0)
             position = static_cast<qint16>(i);
+        index->m_categories.insert(index->m_slots.at(i).category);
     }
     return index;
 }
@@ -237,67 +355,13 @@ QString ProtectionIndex::digest() const
     return m_digest;
 }
 
-quint64 ProtectionIndex::entryAt(qint64 position) const
-{
-    return qFromLittleEndian<quint64>(m_base + m_entriesOffset + 8 * position);
-}
-
-qint64 ProtectionIndex::entriesBelow(quint64 distance) const
-{
-    __extension__ using Wide = unsigned __int128;
-    return qint64((Wide(distance) * quint64(m_count)) >> 64);
-}
-
-qint64 ProtectionIndex::lowerBound(quint64 key) const
-{
-    // Entries are hashes spread evenly over the 64-bit range, so the key's share of that range
-    // times the count guesses its place, and the entry found there, read against the same
-    // mean spacing, corrects the guess to within a few cache lines. Steps that double from
-    // there bracket the answer and halving finds it: two distant probes and a few near ones,
-    // where halving alone makes twenty scattered over the table. Every probe stays inside the
-    // table whatever a damaged file holds; such a file can only be answered wrongly.
-    if (m_count == 0)
-        return 0;
-    qint64 guess = entriesBelow(key);
-    if (const quint64 value = entryAt(guess); value < key)
-        guess = std::min(guess + entriesBelow(key - value), m_count - 1);
-    else
-        guess = std::max(guess - entriesBelow(value - key), qint64(0));
-
-    qint64 low; // entryAt(low) < key, or -1
-    qint64 high; // entryAt(high) >= key, or m_count
-    qint64 step = 4;
-    if (entryAt(guess) < key) {
-        low = guess;
-        while (low + step < m_count && entryAt(low + step) < key) {
-            low += step;
-            step *= 2;
-        }
-        high = std::min(low + step, m_count);
-    } else {
-        high = guess;
-        while (high - step >= 0 && entryAt(high - step) >= key) {
-            high -= step;
-            step *= 2;
-        }
-        low = std::max(high - step, qint64(-1));
-    }
-    while (high - low > 1) {
-        const qint64 middle = low + (high - low) / 2;
-        if (entryAt(middle) < key)
-            low = middle;
-        else
-            high = middle;
-    }
-    return high;
-}
-
-QList<ProtectionIndex::Slot> ProtectionIndex::lookup(quint64 key,
-                                                     ProtectionCategories categories) const
+QList<ProtectionIndex::Slot> ProtectionIndex::listsAt(quint64 key, qint64 position,
+                                                      ProtectionCategories categories) const
 {
     QList<Slot> lists;
-    for (qint64 position = lowerBound(key); position < m_count; ++position) {
-        const quint64 entry = entryAt(position);
+    const EntryTable table{m_base + m_entriesOffset, m_count};
+    for (; position < m_count; ++position) {
+        const quint64 entry = table.at(position);
         if ((entry & ~slotMask) != key)
             break;
         const qint16 slot = m_bySlot[entry & slotMask];
@@ -310,34 +374,113 @@ QList<ProtectionIndex::Slot> ProtectionIndex::lookup(quint64 key,
     return lists;
 }
 
+int ProtectionIndex::firstListed(const quint64 *keys, int count, ProtectionCategories categories,
+                                 QList<Slot> &lists) const
+{
+    // Each step reads what the step before fetched for every text, so the texts' misses of a
+    // cold table overlap; the table only answers in order of the texts.
+    const EntryTable table{m_base + m_entriesOffset, m_count};
+    std::array<qint64, lookupGroup> near;
+    for (int i = 0; i < count; ++i) {
+        near[i] = table.below(keys[i]);
+        __builtin_prefetch(table.address(near[i]));
+    }
+    for (int i = 0; i < count; ++i) {
+        near[i] = table.near(keys[i], near[i]);
+        __builtin_prefetch(table.address(near[i]));
+    }
+    for (int i = 0; i < count; ++i) {
+        const qint64 position = table.lowerBound(keys[i], near[i]);
+        if (position == m_count || (table.at(position) & ~slotMask) != keys[i])
+            continue;
+        lists = listsAt(keys[i], position, categories);
+        if (!lists.isEmpty())
+            return i;
+    }
+    return -1;
+}
+
 std::optional<ProtectionIndex::Match> ProtectionIndex::match(const std::optional<QString> &host,
                                                              const std::optional<QString> &address,
                                                              ProtectionCategories categories) const
 {
-    if (host && !host->isEmpty()) {
-        if (isAddressLiteral(*host)) {
-            QList<Slot> lists = lookup(entryHash(*host), categories);
-            if (!lists.isEmpty())
-                return Match{*host, std::move(lists)};
-        } else if (host->contains(u'.')) {
-            // The host, then each parent domain while a dot remains: a top-level domain on
-            // its own would block every name under it.
-            QStringView rest(*host);
-            do {
-                QList<Slot> lists = lookup(entryHash(rest), categories);
-                if (!lists.isEmpty())
-                    return Match{rest.size() == host->size() ? *host : rest.toString(),
-                                 std::move(lists)};
-                rest = rest.sliced(rest.indexOf(u'.') + 1);
-            } while (rest.contains(u'.'));
+    if (m_count == 0 || !categories.intersects(m_categories))
+        return std::nullopt;
+    const QStringView text = host ? QStringView(*host) : QStringView();
+    const bool askAddress = address && !address->isEmpty() && (!host || *address != *host);
+
+    // One pass over the host finds its dots, whether it is plain ASCII (as every normalized
+    // name is), and whether it could be an address at all.
+    qsizetype dots = 0;
+    bool ascii = true;
+    bool colon = false;
+    bool other = false;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        dots += unit == u'.';
+        ascii = ascii && unit < 0x80;
+        colon = colon || unit == u':';
+        other = other || !((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u':');
+    }
+
+    // The texts to look up, in order and a group at a time: the host, or the host and each
+    // parent domain while a dot remains (a top-level domain on its own would block every name
+    // under it), then the address. A host's text is where it starts in the host, the
+    // address's is -1 and always comes last.
+    constexpr qsizetype addressText = -1;
+    std::array<qsizetype, lookupGroup> starts;
+    std::array<quint64, lookupGroup> keys;
+    int count = 0;
+    const auto lookUp = [&]() -> std::optional<Match> {
+        const int hostTexts = count > 0 && starts[count - 1] == addressText ? count - 1 : count;
+        if (ascii) {
+            asciiSuffixHashes(text.utf16(), text.size(), starts.data(), hostTexts, keys.data());
+        } else {
+            for (int i = 0; i < hostTexts; ++i)
+                keys[i] = textHash(text.sliced(starts[i]));
+        }
+        if (hostTexts < count)
+            keys[hostTexts] = textHash(*address);
+        QList<Slot> lists;
+        const int found = firstListed(keys.data(), count, categories, lists);
+        count = 0;
+        if (found < 0)
+            return std::nullopt;
+        if (starts[found] == addressText)
+            return Match{*address, std::move(lists)};
+        return Match{starts[found] == 0 ? *host : text.sliced(starts[found]).toString(),
+                     std::move(lists)};
+    };
+
+    if (!text.isEmpty()) {
+        if ((!other || colon) && isAddressLiteral(text)) {
+            starts[count++] = 0;
+        } else if (dots > 0) {
+            starts[count++] = 0;
+            // A parent starts after each dot but the last.
+            qsizetype parents = dots - 1;
+            for (qsizetype i = 0; parents > 0; ++i) {
+                if (text[i] != u'.')
+                    continue;
+                if (count == lookupGroup) {
+                    if (std::optional<Match> found = lookUp())
+                        return found;
+                }
+                starts[count++] = i + 1;
+                --parents;
+            }
         }
     }
-    if (address && !address->isEmpty() && (!host || *address != *host)) {
-        QList<Slot> lists = lookup(entryHash(*address), categories);
-        if (!lists.isEmpty())
-            return Match{*address, std::move(lists)};
+    if (askAddress) {
+        if (count == lookupGroup) {
+            if (std::optional<Match> found = lookUp())
+                return found;
+        }
+        starts[count++] = addressText;
     }
-    return std::nullopt;
+    if (count == 0)
+        return std::nullopt;
+    return lookUp();
 }
 
 qint64 ProtectionIndex::entries(ProtectionCategories categories) const

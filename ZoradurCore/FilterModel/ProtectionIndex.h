@@ -144,15 +144,16 @@ private:
     fromImage(const uchar *base, qint64 length, Release release);
     void giveBack() const;
 
-    // The lists of the asked-for categories that hold the text of this entry hash; empty,
-    // and unallocated, when none does.
-    [[nodiscard]] QList<Slot> lookup(quint64 key, ProtectionCategories categories) const;
-    quint64 entryAt(qint64 position) const;
-    // How many entries a stretch of the hash range this long holds when they are spread
-    // evenly; below the count.
-    qint64 entriesBelow(quint64 distance) const;
-    // The first position whose entry is not below the key.
-    qint64 lowerBound(quint64 key) const;
+    // The lists of the asked-for categories that hold the text of this entry hash, scanned from
+    // the first entry not below it; empty, and unallocated, when none does.
+    [[nodiscard]] QList<Slot> listsAt(quint64 key, qint64 position,
+                                      ProtectionCategories categories) const;
+    // Looks the entry hashes up in turn and stops at the first that some asked-for list holds:
+    // its place in `keys`, with those lists in `lists`, or -1. All their entries are fetched
+    // from memory together before the first is read, so that a cold table costs about one
+    // wait instead of one for each text.
+    [[nodiscard]] int firstListed(const quint64 *keys, int count, ProtectionCategories categories,
+                                  QList<Slot> &lists) const;
 
     const uchar *m_base = nullptr;
     qint64 m_length = 0;
@@ -160,6 +161,8 @@ private:
     qint64 m_count = 0;
     Release m_release = Release::free;
     QList<Slot> m_slots;
+    // Every category some list has: a lookup in none of them needs no look at the table.
+    ProtectionCategories m_categories;
     Date m_built;
     // Position in m_slots by list number, -1 for none; the first list of a number wins.
     std::array<qint16, 256> m_bySlot{};

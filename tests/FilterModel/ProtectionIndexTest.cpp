@@ -232,6 +232,44 @@ TEST(ProtectionIndex, MatchesHostsParentDomainsAndAddresses)
     EXPECT_FALSE(index->match(u"example.com"_s, std::nullopt, {C::tracker}));
 }
 
+TEST(ProtectionIndex, MatchesTheFirstListedParentOfLongAndNonAsciiHosts)
+{
+    // Hosts of many labels are looked up a few texts at a time, and hosts that are not plain
+    // ASCII hash their parents another way: neither may change which text is found.
+    const auto index = indexOf({
+        {slot(1, C::malware),
+         {u"k.l.example"_s, u"l.example"_s, u"d.k.l.example"_s, u"\u00e4.example"_s,
+          u"\u00e9.b.example"_s, u"203.0.113.9"_s}},
+    });
+    ASSERT_TRUE(index);
+    const std::optional<QString> address = u"203.0.113.9"_s;
+    const struct
+    {
+        std::optional<QString> host;
+        std::optional<QString> address;
+        std::optional<QString> entry;
+    } rows[] = {
+        {u"a.b.c.d.e.f.g.h.i.j.k.l.example"_s, address, u"k.l.example"_s},
+        {u"a.b.c.k.l.example"_s, std::nullopt, u"k.l.example"_s},
+        {u"a.b.c.d.k.l.example"_s, std::nullopt, u"d.k.l.example"_s},
+        {u"a.b.c.d.e.f.g.h.i.j.k.l.other"_s, address, address},
+        {u"a.b.c.d.e.f.g.other"_s, address, address},
+        {u"a.b.c.d.e.f.g.h.other"_s, address, address},
+        {u"a.b.c.d.e.f.g.h.other"_s, std::nullopt, std::nullopt},
+        {u"x.\u00e4.example"_s, address, u"\u00e4.example"_s},
+        {u"\u00e9.b.example"_s, std::nullopt, u"\u00e9.b.example"_s},
+        {u"x.\u00e9.c.example"_s, address, address},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.host->toStdString());
+        const auto found = index->match(row.host, row.address, {C::malware});
+        ASSERT_EQ(found.has_value(), row.entry.has_value());
+        if (found) {
+            EXPECT_EQ(found->entry, *row.entry);
+        }
+    }
+}
+
 TEST(ProtectionIndex, MatchNamesEveryAskedListOnceInSlotOrder)
 {
     Slot shadow = slot(2, C::scam);
