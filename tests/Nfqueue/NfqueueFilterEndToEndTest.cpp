@@ -14,13 +14,24 @@
 #include "Platform/Clock.h"
 #include "Platform/Linux/LinuxGuestCodeSigning.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "FilterModel/ApprovalAnswer.h"
+#include "FilterModel/PendingApproval.h"
+#include "Ipc/FilterService.h"
+#include "Ipc/FilterServiceClient.h"
+#include "Ipc/SocketFolder.h"
+#include "Models/JsonCoding.h"
+#include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
+#include "ZoradurFilter/FilterConfigurationStore.h"
 #include "ZoradurFilter/FilterDataProvider.h"
+#include "ZoradurFilter/FilterEventService.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QObject>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -31,6 +42,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace zoradur;
 using namespace zoradur::test;
+using namespace std::chrono_literals;
 namespace Sockets = zoradur::test::LoopbackSockets;
 
 namespace {
@@ -65,6 +77,7 @@ protected:
 
     void TearDown() override
     {
+        m_service.reset();
         if (m_source)
             m_source->stop();
         m_provider.reset();
@@ -92,6 +105,79 @@ protected:
         return Sockets::connectError(m_port, timeoutMs, connected);
     }
 
+    // The filter's event service on a socket in the test's folder, as the installed filter
+    // serves the app, and the app's client of it.
+    FilterServiceClient serveEvents()
+    {
+        const QString runtime = m_folder.file(u"run"_s);
+        const QString state = m_folder.file(u"state"_s);
+        for (const QString &path : {runtime, state}) {
+            if (!SocketFolder::prepare(path, SocketFolder::Access::Private))
+                ADD_FAILURE() << "the service's folders cannot be made";
+        }
+        m_configurationStore = std::make_unique<FilterConfigurationStore>(state);
+        m_service = std::make_unique<FilterEventService>(m_provider->eventServer(),
+                                                         *m_configurationStore, m_clock,
+                                                         PeerRequirement::sameUser());
+        const QString socket =
+            SocketFolder::socketPath(runtime, u"co.orvel.zoradur.filter"_s);
+        if (!m_service->listen(socket, SocketFolder::Access::Private))
+            ADD_FAILURE() << "the event service cannot listen";
+        return FilterServiceClient(m_names, runtime, PeerRequirement::sameUser(), std::nullopt);
+    }
+
+    // The approvals the app's client fetches; none when the call fails.
+    QList<PendingApproval> pendingOverTheService(const FilterServiceClient &client)
+    {
+        std::optional<Result<QByteArray>> reply;
+        client.pendingApprovals(&m_context, [&reply](Result<QByteArray> r) { reply = r; });
+        spinUntil([&reply] { return reply.has_value(); }, 10s);
+        if (!reply || !*reply)
+            return {};
+        return json::decodeBytes<QList<PendingApproval>>(**reply).toOptional().value_or(
+            QList<PendingApproval>{});
+    }
+
+    // Connects on another thread while the app answers the approval over the event service
+    // on this one; the connect's outcome.
+    int connectAnsweredOverTheService(bool allowed)
+    {
+        configure({{u"askNewApps"_s, true}});
+        const FilterServiceClient client = serveEvents();
+        // The app watches the approvals, so the filter asks rather than allows.
+        EXPECT_TRUE(pendingOverTheService(client).isEmpty());
+
+        std::atomic<bool> finished = false;
+        std::atomic<int> result = -1;
+        std::thread connecting([this, &finished, &result] {
+            result = connectResult(6000);
+            finished = true;
+        });
+        QList<PendingApproval> pending;
+        for (int attempt = 0; attempt < 100 && pending.isEmpty(); ++attempt) {
+            spinUntil([] { return false; }, 20ms);
+            pending = pendingOverTheService(client);
+        }
+        EXPECT_EQ(pending.size(), 1);
+        // Past the kernel's first SYN repeat, the connection still waits for the answer.
+        spinUntil([] { return false; }, 1500ms);
+        EXPECT_FALSE(finished);
+        if (!pending.isEmpty()) {
+            const Result<QByteArray> answer =
+                json::encodeBytes(ApprovalAnswer::to(pending.first(), allowed, std::nullopt));
+            EXPECT_TRUE(answer);
+            std::optional<Result<bool>> decided;
+            client.decideApproval(answer.toOptional().value_or(QByteArray()), &m_context, [&decided](Result<bool> r) { decided = r; });
+            spinUntil([&decided] { return decided.has_value(); }, 10s);
+            EXPECT_TRUE(decided && *decided && **decided);
+        }
+        // The connecting thread posts no event, so the loop looks at it every few moments.
+        for (int attempt = 0; attempt < 400 && !finished; ++attempt)
+            spinUntil([] { return false; }, 20ms);
+        connecting.join();
+        return result;
+    }
+
     std::unique_ptr<NetworkNamespace> m_namespace;
     SystemClock m_clock;
     FakeBootSession m_boot;
@@ -106,6 +192,10 @@ protected:
     std::optional<QVariantMap> m_configuration;
     std::unique_ptr<NfqueueFlowSource> m_source;
     std::unique_ptr<FilterDataProvider> m_provider;
+    std::unique_ptr<FilterConfigurationStore> m_configurationStore;
+    std::unique_ptr<FilterEventService> m_service;
+    FilterService m_names;
+    QObject m_context;
     int m_listener = -1;
     quint16 m_port = 0;
 };
@@ -122,26 +212,14 @@ TEST_F(NfqueueFilterEndToEnd, APolicyThatBlocksTheAppRefusesItsConnections)
     EXPECT_EQ(connectResult(2000), 0);
 }
 
-TEST_F(NfqueueFilterEndToEnd, AnAskingPolicyHoldsTheConnectionUntilTheAnswer)
+TEST_F(NfqueueFilterEndToEnd, AnAskingPolicyHoldsTheConnectionUntilTheAppAllowsIt)
 {
-    configure({{u"askNewApps"_s, true}});
-    const quint32 user = ::geteuid();
-    // The app watches the approvals, so the filter asks rather than allows.
-    (void)m_provider->eventServer().approvals.pending(user, m_clock.now());
-    std::thread person([this, user] {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            const QList<PendingApproval> pending =
-                m_provider->eventServer().approvals.pending(user, m_clock.now());
-            if (!pending.isEmpty()) {
-                m_provider->eventServer().approvals.answer(
-                    ApprovalAnswer::to(pending.first(), true, std::nullopt), user, m_clock.now());
-                return;
-            }
-        }
-    });
-    EXPECT_EQ(connectResult(5000), 0);
-    person.join();
+    EXPECT_EQ(connectAnsweredOverTheService(true), 0);
+}
+
+TEST_F(NfqueueFilterEndToEnd, AnAskingPolicyHoldsTheConnectionUntilTheAppRefusesIt)
+{
+    EXPECT_EQ(connectAnsweredOverTheService(false), ECONNREFUSED);
 }
 
 TEST_F(NfqueueFilterEndToEnd, APolicyChangeCutsAnOpenConnection)
