@@ -104,11 +104,10 @@ QString SocketRoutes::interfaceOf(const InetSocket &socket)
     if (isZero(destination.remote, destination.length))
         return {};
 
-    QByteArray key;
-    key.reserve(1 + 2 * qsizetype(destination.length));
-    key.append(char(destination.family));
-    key.append(reinterpret_cast<const char *>(destination.remote), qsizetype(destination.length));
-    key.append(reinterpret_cast<const char *>(destination.local), qsizetype(destination.length));
+    RouteKey key;
+    key.bytes[0] = quint8(destination.family);
+    std::memcpy(key.bytes.data() + 1, destination.remote, destination.length);
+    std::memcpy(key.bytes.data() + 1 + destination.length, destination.local, destination.length);
     auto cached = m_routes.constFind(key);
     if (cached == m_routes.cend())
         cached = m_routes.insert(key, lookUpRoute(socket));

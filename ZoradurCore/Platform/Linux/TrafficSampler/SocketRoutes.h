@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace zoradur {
@@ -36,13 +37,25 @@ public:
     InterfaceKind kindOf(const QString &interfaceName);
 
 private:
+    // The address family, then the destination and the source address.
+    struct RouteKey
+    {
+        std::array<quint8, 33> bytes{};
+
+        bool operator==(const RouteKey &) const = default;
+        friend size_t qHash(const RouteKey &key, size_t seed = 0)
+        {
+            return qHashBits(key.bytes.data(), key.bytes.size(), seed);
+        }
+    };
+
     quint32 lookUpRoute(const InetSocket &socket);
 
     KindReader m_readKind;
     int m_fd = -1;
     quint32 m_sequence = 0;
     double m_cacheStart = -1;
-    QHash<QByteArray, quint32> m_routes;
+    QHash<RouteKey, quint32> m_routes;
     QHash<quint32, QString> m_names;
     QHash<QString, InterfaceKind> m_kinds;
 };

@@ -2,6 +2,9 @@
 
 #include "Models/Saturating.h"
 
+#include <charconv>
+#include <iterator>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +12,15 @@
 namespace zoradur {
 
 namespace {
+
+// A table of thousands of rows is mostly numbers: they are written straight into it.
+template<typename Integer>
+void appendNumber(QByteArray &text, Integer value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(digits, end - digits);
+}
 
 bool isZero(const quint8 *bytes, size_t length)
 {
@@ -37,11 +49,29 @@ void appendEndpoint(QByteArray &text, const std::array<quint8, 16> &address, qui
     if (port == 0)
         text.append('*');
     else
-        text.append(QByteArray::number(port));
+        appendNumber(text, port);
 }
 
+// The interface names of a table's rows in UTF-8: a few names over many rows.
+class InterfaceNames
+{
+public:
+    const QByteArray &utf8(const QString &name)
+    {
+        if (name != m_name) {
+            m_name = name;
+            m_utf8 = name.toUtf8();
+        }
+        return m_utf8;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_utf8;
+};
+
 void appendRow(QByteArray &table, const QByteArray &label, const QList<TableColumn> &columns,
-               const QString &interfaceName, std::optional<quint64> received,
+               const QByteArray &interfaceName, std::optional<quint64> received,
                std::optional<quint64> sent)
 {
     table.append(label);
@@ -49,15 +79,15 @@ void appendRow(QByteArray &table, const QByteArray &label, const QList<TableColu
         table.append(',');
         switch (column) {
         case TableColumn::interface:
-            table.append(interfaceName.toUtf8());
+            table.append(interfaceName);
             break;
         case TableColumn::bytesIn:
             if (received) // unknown stays empty, never 0
-                table.append(QByteArray::number(*received));
+                appendNumber(table, *received);
             break;
         case TableColumn::bytesOut:
             if (sent)
-                table.append(QByteArray::number(*sent));
+                appendNumber(table, *sent);
             break;
         }
     }
@@ -73,33 +103,60 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
     for (auto &[pid, process] : m_processes)
         process.sockets.clear();
 
-    QHash<quint64, Counters> seen;
-    seen.reserve(sockets.size());
+    // The sockets are updated in place, and those this refresh did not see are swept after:
+    // a busy machine's thousands of sockets mostly stay from one refresh to the next.
+    ++m_generation;
+    struct Left
+    {
+        qint32 pid;
+        quint64 received;
+        quint64 sent;
+    };
+    std::vector<Left> left;
     for (const ObservedSocket &observed : sockets) {
-        seen.insert(observed.socket.cookie,
-                    Counters{observed.pid, observed.socket.received.value_or(0),
-                             observed.socket.sent.value_or(0)});
-        m_processes[observed.pid].sockets.append(observed);
+        const auto [entry, isNew] = m_seen.try_emplace(observed.socket.cookie);
+        SocketState &state = entry->second;
+        if (!isNew && state.generation != m_generation && state.pid != observed.pid)
+            left.push_back(Left{state.pid, state.received, state.sent});
+        Endpoints endpoints = endpointsOf(observed);
+        if (isNew || state.endpoints != endpoints) {
+            state.label = socketLabel(observed.socket, observed.zone);
+            state.endpoints = std::move(endpoints);
+        }
+        if (state.interfaceName != observed.interfaceName)
+            state.interfaceName = observed.interfaceName;
+        state.pid = observed.pid;
+        state.generation = m_generation;
+        state.reportedReceived = observed.socket.received;
+        state.reportedSent = observed.socket.sent;
+        state.received = observed.socket.received.value_or(0);
+        state.sent = observed.socket.sent.value_or(0);
+        m_processes[observed.pid].sockets.push_back(&state);
     }
 
     // A socket gone from the table (closed, or out of the scope now) leaves its last
     // counters with the process that held it, so the process's totals never fall back.
-    for (auto previous = m_seen.cbegin(); previous != m_seen.cend(); ++previous) {
-        const auto current = seen.constFind(previous.key());
-        if (current != seen.cend() && current->pid == previous->pid)
+    for (auto entry = m_seen.begin(); entry != m_seen.end();) {
+        const SocketState &state = entry->second;
+        if (state.generation == m_generation) {
+            ++entry;
             continue;
-        const auto process = m_processes.find(previous->pid);
+        }
+        left.push_back(Left{state.pid, state.received, state.sent});
+        entry = m_seen.erase(entry);
+    }
+    for (const Left &socket : left) {
+        const auto process = m_processes.find(socket.pid);
         if (process == m_processes.end())
             continue;
         process->second.closedReceived =
-            saturatingAdd(process->second.closedReceived, previous->received);
-        process->second.closedSent = saturatingAdd(process->second.closedSent, previous->sent);
+            saturatingAdd(process->second.closedReceived, socket.received);
+        process->second.closedSent = saturatingAdd(process->second.closedSent, socket.sent);
     }
-    m_seen = std::move(seen);
 
     std::erase_if(m_processes, [](const auto &entry) {
         const Process &process = entry.second;
-        return process.sockets.isEmpty() && process.closedReceived == 0 && process.closedSent == 0;
+        return process.sockets.empty() && process.closedReceived == 0 && process.closedSent == 0;
     });
 }
 
@@ -108,17 +165,18 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
 {
     QByteArray table = header(columns);
     table.reserve(qsizetype(m_seen.size()) * 80 + qsizetype(m_processes.size()) * 40);
+    InterfaceNames interfaceNames;
     for (const auto &[pid, process] : m_processes) {
         quint64 received = process.closedReceived;
         quint64 sent = process.closedSent;
-        for (const ObservedSocket &observed : process.sockets) {
-            received = saturatingAdd(received, observed.socket.received.value_or(0));
-            sent = saturatingAdd(sent, observed.socket.sent.value_or(0));
+        for (const SocketState *socket : process.sockets) {
+            received = saturatingAdd(received, socket->received);
+            sent = saturatingAdd(sent, socket->sent);
         }
         appendRow(table, processLabel(processName(pid), pid), columns, {}, received, sent);
-        for (const ObservedSocket &observed : process.sockets) {
-            appendRow(table, socketLabel(observed.socket, observed.zone), columns,
-                      observed.interfaceName, observed.socket.received, observed.socket.sent);
+        for (const SocketState *socket : process.sockets) {
+            appendRow(table, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
+                      socket->reportedReceived, socket->reportedSent);
         }
     }
     return table;
@@ -163,7 +221,17 @@ QByteArray TrafficLedger::processLabel(const QString &name, qint32 pid)
             byte = '_';
     }
     label.replace("<->", "<_>");
-    return label.append('.').append(QByteArray::number(pid));
+    label.append('.');
+    appendNumber(label, pid);
+    return label;
+}
+
+TrafficLedger::Endpoints TrafficLedger::endpointsOf(const ObservedSocket &observed)
+{
+    const InetSocket &socket = observed.socket;
+    return Endpoints{socket.family,        socket.protocol,   socket.localAddress,
+                     socket.remoteAddress, socket.localPort,  socket.remotePort,
+                     observed.zone};
 }
 
 } // namespace zoradur

@@ -3,12 +3,15 @@
 #include "InetSocket.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace zoradur {
 
@@ -48,20 +51,46 @@ public:
     [[nodiscard]] static QByteArray processLabel(const QString &name, qint32 pid);
 
 private:
-    struct Counters
+    // What a socket's label is written from: a UDP socket may bind or connect later.
+    struct Endpoints
+    {
+        int family = 0;
+        int protocol = 0;
+        std::array<quint8, 16> localAddress{};
+        std::array<quint8, 16> remoteAddress{};
+        quint16 localPort = 0;
+        quint16 remotePort = 0;
+        QString zone;
+
+        bool operator==(const Endpoints &) const = default;
+    };
+    struct SocketState
     {
         qint32 pid = 0;
+        // As the kernel gave them: unknown stays empty in the table.
+        std::optional<quint64> reportedReceived;
+        std::optional<quint64> reportedSent;
+        // What the process keeps once the socket is gone.
         quint64 received = 0;
         quint64 sent = 0;
+        QString interfaceName;
+        // The label is kept from refresh to refresh while its endpoints stay the same.
+        Endpoints endpoints;
+        QByteArray label;
+        quint64 generation = 0; // the last refresh that saw the socket
     };
     struct Process
     {
         quint64 closedReceived = 0;
         quint64 closedSent = 0;
-        QList<ObservedSocket> sockets;
+        std::vector<const SocketState *> sockets; // into m_seen
     };
 
-    QHash<quint64, Counters> m_seen; // by socket cookie
+    static Endpoints endpointsOf(const ObservedSocket &observed);
+
+    // By socket cookie; a node map, so that the processes can point at their sockets.
+    std::unordered_map<quint64, SocketState> m_seen;
+    quint64 m_generation = 0;
     std::map<qint32, Process> m_processes; // by pid, the table's order
 };
 

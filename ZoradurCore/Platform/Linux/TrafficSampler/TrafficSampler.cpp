@@ -2,6 +2,7 @@
 
 #include "Platform/ProcessTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <netinet/in.h>
@@ -119,15 +120,20 @@ bool TrafficSampler::isInScope(InterfaceKind kind, TrafficScope scope, bool incl
 
 std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
 {
-    QList<InetSocket> sockets;
-    for (const auto &[family, protocol, states] :
-         {std::tuple{AF_INET, IPPROTO_TCP, tcpStates}, std::tuple{AF_INET6, IPPROTO_TCP, tcpStates},
-          std::tuple{AF_INET, IPPROTO_UDP, udpStates},
-          std::tuple{AF_INET6, IPPROTO_UDP, udpStates}}) {
-        if (const QString error = m_diagnostics.dump(family, protocol, states, sockets);
+    QList<InetSocket> &sockets = m_sockets;
+    sockets.clear();
+    // Both families of a protocol in one request where the kernel allows: each TCP request
+    // walks the kernel's whole connection table, however few sockets it holds.
+    for (const auto &[protocol, states] :
+         {std::pair{IPPROTO_TCP, tcpStates}, std::pair{IPPROTO_UDP, udpStates}}) {
+        const qsizetype first = sockets.size();
+        if (const QString error = m_diagnostics.dump(AF_UNSPEC, protocol, states, sockets);
             !error.isEmpty()) {
             return error;
         }
+        // The table lists IPv4 sockets before IPv6 ones, each family in the kernel's order.
+        std::stable_partition(sockets.begin() + first, sockets.end(),
+                              [](const InetSocket &socket) { return socket.family == AF_INET; });
     }
 
     QSet<quint32> inodes;

@@ -66,6 +66,7 @@ private:
     SocketOwners m_owners;
     TrafficLedger m_ledger;
     QHash<qint32, QString> m_names;
+    QList<InetSocket> m_sockets; // kept so that its storage is reused
     std::optional<quint32> m_onlyUid;
 };
 
