@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -72,6 +74,7 @@ bool isAlive(qint32 pid)
 
 SocketOwners::SocketOwners(QByteArray procRoot)
     : m_procRoot(std::move(procRoot))
+    , m_endings(::epoll_create1(EPOLL_CLOEXEC))
 { }
 
 SocketOwners::~SocketOwners()
@@ -80,14 +83,36 @@ SocketOwners::~SocketOwners()
         if (process.pidfd >= 0)
             ::close(process.pidfd);
     }
+    if (m_endings >= 0)
+        ::close(m_endings);
 }
 
 QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonicNow)
 {
     const QList<qint32> ended = collectEnded();
 
-    // Sockets that closed leave the table.
-    for (auto owner = m_owners.begin(); owner != m_owners.end();) {
+    // Sockets nobody was found to hold wait for their retry time rather than send every
+    // refresh through all the processes.
+    QSet<quint32> missing;
+    qsizetype ownedNow = 0;
+    qsizetype unownedNow = 0;
+    for (const quint32 inode : inodes) {
+        if (m_owners.contains(inode)) {
+            ++ownedNow;
+            continue;
+        }
+        const auto unowned = m_unowned.constFind(inode);
+        if (unowned != m_unowned.cend()) {
+            ++unownedNow;
+            if (monotonicNow - *unowned < retrySeconds)
+                continue;
+        }
+        missing.insert(inode);
+    }
+
+    // Sockets that closed leave the table; when every known one is still open, there is
+    // nothing to look through.
+    for (auto owner = m_owners.begin(); ownedNow != m_owners.size() && owner != m_owners.end();) {
         if (inodes.contains(owner.key())) {
             ++owner;
             continue;
@@ -97,23 +122,12 @@ QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonic
             process->inodes.remove(owner.key());
         owner = m_owners.erase(owner);
     }
-    for (auto unowned = m_unowned.begin(); unowned != m_unowned.end();) {
+    for (auto unowned = m_unowned.begin();
+         unownedNow != m_unowned.size() && unowned != m_unowned.end();) {
         if (inodes.contains(unowned.key()))
             ++unowned;
         else
             unowned = m_unowned.erase(unowned);
-    }
-
-    // Sockets nobody was found to hold wait for their retry time rather than send every
-    // refresh through all the processes.
-    QSet<quint32> missing;
-    for (const quint32 inode : inodes) {
-        if (m_owners.contains(inode))
-            continue;
-        const auto unowned = m_unowned.constFind(inode);
-        if (unowned != m_unowned.cend() && monotonicNow - *unowned < retrySeconds)
-            continue;
-        missing.insert(inode);
     }
     m_lastScanCount = 0;
     if (missing.isEmpty())
@@ -163,24 +177,52 @@ void SocketOwners::forgetSocket(quint32 inode)
 
 QList<qint32> SocketOwners::collectEnded()
 {
-    std::vector<pollfd> watched;
-    std::vector<qint32> pids;
     QList<qint32> ended;
-    for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
-        if (process->pidfd >= 0) {
-            watched.push_back(pollfd{process->pidfd, POLLIN, 0});
-            pids.push_back(process.key());
-        } else if (!isAlive(process.key())) {
-            ended.append(process.key());
+    // A pidfd turns readable when its process ends. Those in the epoll set are asked about in
+    // one call that returns only the ended ones; the rest (where pidfds or epoll are missing)
+    // one by one.
+    if (m_endings >= 0 && m_epollCount > 0) {
+        epoll_event events[64];
+        for (;;) {
+            const int ready = ::epoll_wait(m_endings, events, std::size(events), 0);
+            for (int i = 0; i < ready; ++i)
+                ended.append(qint32(events[i].data.u64));
+            if (ready < int(std::size(events)))
+                break;
+            // More may be waiting: those read so far stay readable until forgotten, so they
+            // are taken out of the set before asking again.
+            for (int i = 0; i < ready; ++i) {
+                const auto process = m_processes.find(qint32(events[i].data.u64));
+                if (process != m_processes.end() && process->isInEpoll) {
+                    ::epoll_ctl(m_endings, EPOLL_CTL_DEL, process->pidfd, nullptr);
+                    process->isInEpoll = false;
+                    --m_epollCount;
+                }
+            }
         }
     }
-    // A pidfd turns readable when its process ends: one call checks them all.
-    if (!watched.empty() && ::poll(watched.data(), watched.size(), 0) > 0) {
-        for (size_t i = 0; i < watched.size(); ++i) {
-            if (watched[i].revents != 0)
-                ended.append(pids[i]);
+    if (m_epollCount != m_processes.size()) {
+        std::vector<pollfd> watched;
+        std::vector<qint32> pids;
+        for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
+            if (process->isInEpoll)
+                continue;
+            if (process->pidfd >= 0) {
+                watched.push_back(pollfd{process->pidfd, POLLIN, 0});
+                pids.push_back(process.key());
+            } else if (!isAlive(process.key())) {
+                ended.append(process.key());
+            }
+        }
+        if (!watched.empty() && ::poll(watched.data(), watched.size(), 0) > 0) {
+            for (size_t i = 0; i < watched.size(); ++i) {
+                if (watched[i].revents != 0)
+                    ended.append(pids[i]);
+            }
         }
     }
+    std::sort(ended.begin(), ended.end());
+    ended.erase(std::unique(ended.begin(), ended.end()), ended.end());
     for (const qint32 pid : std::as_const(ended))
         forget(pid);
     return ended;
@@ -255,7 +297,16 @@ void SocketOwners::watch(qint32 pid, quint32 inode)
         // The process ended between reading its table and now.
         if (pidfd < 0 && errno == ESRCH)
             return;
-        process = m_processes.insert(pid, Watched{pidfd, {}});
+        bool isInEpoll = false;
+        if (pidfd >= 0 && m_endings >= 0) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = quint64(pid);
+            isInEpoll = ::epoll_ctl(m_endings, EPOLL_CTL_ADD, pidfd, &event) == 0;
+            if (isInEpoll)
+                ++m_epollCount;
+        }
+        process = m_processes.insert(pid, Watched{pidfd, isInEpoll, {}});
     }
     process->inodes.insert(inode);
     m_owners.insert(inode, pid);
@@ -266,8 +317,11 @@ void SocketOwners::forget(qint32 pid)
     const auto process = m_processes.constFind(pid);
     if (process == m_processes.cend())
         return;
+    // Closing a pidfd also takes it out of the epoll set.
     if (process->pidfd >= 0)
         ::close(process->pidfd);
+    if (process->isInEpoll)
+        --m_epollCount;
     for (const quint32 inode : process->inodes)
         m_owners.remove(inode);
     m_processes.erase(process);

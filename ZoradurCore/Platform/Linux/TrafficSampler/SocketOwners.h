@@ -43,6 +43,7 @@ private:
     struct Watched
     {
         int pidfd = -1; // -1 where pidfds are not available: then probed by signal 0
+        bool isInEpoll = false;
         QSet<quint32> inodes;
     };
 
@@ -57,6 +58,8 @@ private:
     QHash<quint32, qint32> m_owners;
     QHash<qint32, Watched> m_processes;
     QHash<quint32, double> m_unowned; // inode → when it was last looked for
+    int m_endings = -1; // an epoll set of the watched processes' pidfds
+    qsizetype m_epollCount = 0;
     int m_lastScanCount = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <string>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,8 +15,8 @@ namespace zoradur {
 namespace {
 
 // A table of thousands of rows is mostly numbers: they are written straight into it.
-template<typename Integer>
-void appendNumber(QByteArray &text, Integer value)
+template<typename Text, typename Integer>
+void appendNumber(Text &text, Integer value)
 {
     char digits[24];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
@@ -70,16 +71,22 @@ private:
     QByteArray m_utf8;
 };
 
-void appendRow(QByteArray &table, const QByteArray &label, const QList<TableColumn> &columns,
+// Rows go into a standard string, whose appends are cheaper than a byte array's.
+void appendBytes(std::string &table, const QByteArray &bytes)
+{
+    table.append(bytes.constData(), size_t(bytes.size()));
+}
+
+void appendRow(std::string &table, const QByteArray &label, const QList<TableColumn> &columns,
                const QByteArray &interfaceName, std::optional<quint64> received,
                std::optional<quint64> sent)
 {
-    table.append(label);
+    appendBytes(table, label);
     for (const TableColumn column : columns) {
-        table.append(',');
+        table.push_back(',');
         switch (column) {
         case TableColumn::interface:
-            table.append(interfaceName);
+            appendBytes(table, interfaceName);
             break;
         case TableColumn::bytesIn:
             if (received) // unknown stays empty, never 0
@@ -98,8 +105,10 @@ void appendRow(QByteArray &table, const QByteArray &label, const QList<TableColu
 
 void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended)
 {
-    for (const qint32 pid : ended)
-        m_processes.erase(pid);
+    for (const qint32 pid : ended) {
+        if (m_processes.erase(pid) != 0)
+            ++m_processesErased;
+    }
     for (auto &[pid, process] : m_processes)
         process.sockets.clear();
 
@@ -113,15 +122,17 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
         quint64 sent;
     };
     std::vector<Left> left;
+    size_t seenNow = 0;
     for (const ObservedSocket &observed : sockets) {
         const auto [entry, isNew] = m_seen.try_emplace(observed.socket.cookie);
         SocketState &state = entry->second;
+        if (state.generation != m_generation)
+            ++seenNow;
         if (!isNew && state.generation != m_generation && state.pid != observed.pid)
             left.push_back(Left{state.pid, state.received, state.sent});
-        Endpoints endpoints = endpointsOf(observed);
-        if (isNew || state.endpoints != endpoints) {
+        if (isNew || !hasEndpoints(state.endpoints, observed)) {
             state.label = socketLabel(observed.socket, observed.zone);
-            state.endpoints = std::move(endpoints);
+            state.endpoints = endpointsOf(observed);
         }
         if (state.interfaceName != observed.interfaceName)
             state.interfaceName = observed.interfaceName;
@@ -131,12 +142,20 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
         state.reportedSent = observed.socket.sent;
         state.received = observed.socket.received.value_or(0);
         state.sent = observed.socket.sent.value_or(0);
-        m_processes[observed.pid].sockets.push_back(&state);
+        // The process found for the socket last time, unless processes left the map since.
+        if (!state.process || state.processesErased != m_processesErased
+            || state.processPid != observed.pid) {
+            state.process = &m_processes[observed.pid];
+            state.processPid = observed.pid;
+            state.processesErased = m_processesErased;
+        }
+        state.process->sockets.push_back(&state);
     }
 
     // A socket gone from the table (closed, or out of the scope now) leaves its last
     // counters with the process that held it, so the process's totals never fall back.
-    for (auto entry = m_seen.begin(); entry != m_seen.end();) {
+    // Mostly none did, and then there is nothing to sweep.
+    for (auto entry = m_seen.begin(); seenNow != m_seen.size() && entry != m_seen.end();) {
         const SocketState &state = entry->second;
         if (state.generation == m_generation) {
             ++entry;
@@ -154,17 +173,22 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
         process->second.closedSent = saturatingAdd(process->second.closedSent, socket.sent);
     }
 
-    std::erase_if(m_processes, [](const auto &entry) {
-        const Process &process = entry.second;
-        return process.sockets.empty() && process.closedReceived == 0 && process.closedSent == 0;
-    });
+    if (std::erase_if(m_processes, [](const auto &entry) {
+            const Process &process = entry.second;
+            return process.sockets.empty() && process.closedReceived == 0
+                && process.closedSent == 0;
+        })
+        != 0) {
+        ++m_processesErased;
+    }
 }
 
 QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
                                 const ProcessNames &processName) const
 {
-    QByteArray table = header(columns);
-    table.reserve(qsizetype(m_seen.size()) * 80 + qsizetype(m_processes.size()) * 40);
+    std::string table;
+    table.reserve(m_seen.size() * 80 + m_processes.size() * 40 + 64);
+    appendBytes(table, header(columns));
     InterfaceNames interfaceNames;
     for (const auto &[pid, process] : m_processes) {
         quint64 received = process.closedReceived;
@@ -173,13 +197,16 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
             received = saturatingAdd(received, socket->received);
             sent = saturatingAdd(sent, socket->sent);
         }
-        appendRow(table, processLabel(processName(pid), pid), columns, {}, received, sent);
+        // A process keeps its name for as long as it is in the table.
+        if (process.label.isEmpty())
+            process.label = processLabel(processName(pid), pid);
+        appendRow(table, process.label, columns, {}, received, sent);
         for (const SocketState *socket : process.sockets) {
             appendRow(table, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
                       socket->reportedReceived, socket->reportedSent);
         }
     }
-    return table;
+    return QByteArray(table.data(), qsizetype(table.size()));
 }
 
 QByteArray TrafficLedger::header(const QList<TableColumn> &columns)
@@ -224,6 +251,15 @@ QByteArray TrafficLedger::processLabel(const QString &name, qint32 pid)
     label.append('.');
     appendNumber(label, pid);
     return label;
+}
+
+bool TrafficLedger::hasEndpoints(const Endpoints &endpoints, const ObservedSocket &observed)
+{
+    const InetSocket &socket = observed.socket;
+    return endpoints.family == socket.family && endpoints.protocol == socket.protocol
+        && endpoints.localPort == socket.localPort && endpoints.remotePort == socket.remotePort
+        && endpoints.localAddress == socket.localAddress
+        && endpoints.remoteAddress == socket.remoteAddress && endpoints.zone == observed.zone;
 }
 
 TrafficLedger::Endpoints TrafficLedger::endpointsOf(const ObservedSocket &observed)

@@ -39,6 +39,7 @@ public:
     // `sockets` are the sockets in the table's scope; `ended` the processes that ended since
     // the last refresh.
     void update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended);
+    // Asks a process's name once for as long as the process stays in the table.
     [[nodiscard]] QByteArray table(const QList<TableColumn> &columns,
                                    const ProcessNames &processName) const;
 
@@ -61,9 +62,16 @@ private:
         quint16 localPort = 0;
         quint16 remotePort = 0;
         QString zone;
-
-        bool operator==(const Endpoints &) const = default;
     };
+    struct SocketState;
+    struct Process
+    {
+        quint64 closedReceived = 0;
+        quint64 closedSent = 0;
+        std::vector<const SocketState *> sockets; // into m_seen
+        mutable QByteArray label; // written by the first table that lists the process
+    };
+
     struct SocketState
     {
         qint32 pid = 0;
@@ -78,19 +86,19 @@ private:
         Endpoints endpoints;
         QByteArray label;
         quint64 generation = 0; // the last refresh that saw the socket
-    };
-    struct Process
-    {
-        quint64 closedReceived = 0;
-        quint64 closedSent = 0;
-        std::vector<const SocketState *> sockets; // into m_seen
+        // Where its process was, valid while no process has left m_processes since.
+        Process *process = nullptr;
+        qint32 processPid = 0;
+        quint64 processesErased = 0;
     };
 
     static Endpoints endpointsOf(const ObservedSocket &observed);
+    static bool hasEndpoints(const Endpoints &endpoints, const ObservedSocket &observed);
 
     // By socket cookie; a node map, so that the processes can point at their sockets.
     std::unordered_map<quint64, SocketState> m_seen;
     quint64 m_generation = 0;
+    quint64 m_processesErased = 0; // counts the updates that took processes out of the map
     std::map<qint32, Process> m_processes; // by pid, the table's order
 };
 

@@ -136,11 +136,14 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
                               [](const InetSocket &socket) { return socket.family == AF_INET; });
     }
 
+    // An inode of 0 is a socket its process has already closed.
+    const auto isOwnable = [this](const InetSocket &socket) {
+        return socket.inode != 0 && (!m_onlyUid || socket.uid == *m_onlyUid);
+    };
     QSet<quint32> inodes;
     inodes.reserve(sockets.size());
     for (const InetSocket &socket : std::as_const(sockets)) {
-        // An inode of 0 is a socket its process has already closed.
-        if (socket.inode != 0 && (!m_onlyUid || socket.uid == *m_onlyUid))
+        if (isOwnable(socket))
             inodes.insert(socket.inode);
     }
     const QList<qint32> ended = m_owners.update(inodes, monotonicNow);
@@ -151,7 +154,7 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
     QList<ObservedSocket> observed;
     observed.reserve(sockets.size());
     for (const InetSocket &socket : std::as_const(sockets)) {
-        if (!inodes.contains(socket.inode))
+        if (!isOwnable(socket))
             continue;
         const std::optional<qint32> pid = m_owners.owner(socket.inode);
         if (!pid)
