@@ -185,7 +185,8 @@ private:
         static char payload[1000] = {};
         for (int i = 0; i < connectionCount; ++i) {
             const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-            if (client < 0 || ::connect(client, reinterpret_cast<sockaddr *>(&address), length) != 0)
+            if (client < 0
+                || ::connect(client, reinterpret_cast<sockaddr *>(&address), length) != 0)
                 break;
             const int server = ::accept(listener, nullptr, nullptr);
             if (server < 0)
@@ -324,9 +325,9 @@ void ChildRun(benchmark::State &state, const std::vector<const char *> &argv, in
     state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
 }
 
-const std::vector<const char *> samplerOnce{ZORADUR_TRAFFIC_SAMPLER, "--samples", "1",
-                                            "--columns", "bytes_in,bytes_out",
-                                            "--include-loopback"};
+const std::vector<const char *> samplerOnce{
+    ZORADUR_TRAFFIC_SAMPLER, "--samples",         "1", "--columns",
+    "bytes_in,bytes_out",    "--include-loopback"};
 const std::vector<const char *> socketStatistics{"ss", "-tinp"};
 
 void SamplerOnceAsProcess(benchmark::State &state)
@@ -410,7 +411,8 @@ void BusyMachineRefreshBesideSocketStatistics(benchmark::State &state)
     state.counters["table_bytes"] = double(tableBytes);
     state.counters["tables_rescanned"] =
         benchmark::Counter(scanned, benchmark::Counter::kAvgIterations);
-    state.counters["ss_cpu_ms"] = benchmark::Counter(ssCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ss_cpu_ms"] =
+        benchmark::Counter(ssCpu * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ss_wall_ms"] =
         benchmark::Counter(ssWall * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ss_cpu_per_refresh"] = samplerCpu > 0 ? ssCpu / samplerCpu : 0;

@@ -173,14 +173,12 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
         process->second.closedSent = saturatingAdd(process->second.closedSent, socket.sent);
     }
 
-    if (std::erase_if(m_processes, [](const auto &entry) {
-            const Process &process = entry.second;
-            return process.sockets.empty() && process.closedReceived == 0
-                && process.closedSent == 0;
-        })
-        != 0) {
+    const auto isEmpty = [](const auto &entry) {
+        const Process &process = entry.second;
+        return process.sockets.empty() && process.closedReceived == 0 && process.closedSent == 0;
+    };
+    if (std::erase_if(m_processes, isEmpty) != 0)
         ++m_processesErased;
-    }
 }
 
 QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
@@ -265,9 +263,8 @@ bool TrafficLedger::hasEndpoints(const Endpoints &endpoints, const ObservedSocke
 TrafficLedger::Endpoints TrafficLedger::endpointsOf(const ObservedSocket &observed)
 {
     const InetSocket &socket = observed.socket;
-    return Endpoints{socket.family,        socket.protocol,   socket.localAddress,
-                     socket.remoteAddress, socket.localPort,  socket.remotePort,
-                     observed.zone};
+    return Endpoints{socket.family,    socket.protocol,   socket.localAddress, socket.remoteAddress,
+                     socket.localPort, socket.remotePort, observed.zone};
 }
 
 } // namespace zoradur
