@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace zoradur {
 
@@ -31,8 +32,15 @@ public:
     // Forgets what is older than the cache period.
     void beginRefresh(double monotonicNow);
 
-    // Empty for a socket without a destination or a route.
-    QString interfaceOf(const InetSocket &socket);
+    struct Route
+    {
+        QString interfaceName; // empty for a socket without a destination or a route
+        InterfaceKind kind = InterfaceKind::other;
+    };
+
+    // Where the socket's traffic goes, as kept for its destination (or bound interface);
+    // valid until the next call.
+    const Route &routeOf(const InetSocket &socket);
     QString interfaceName(quint32 index);
     InterfaceKind kindOf(const QString &interfaceName);
 
@@ -50,12 +58,15 @@ private:
     };
 
     quint32 lookUpRoute(const InetSocket &socket);
+    Route routeThrough(quint32 index);
 
     KindReader m_readKind;
     int m_fd = -1;
     quint32 m_sequence = 0;
     double m_cacheStart = -1;
-    QHash<RouteKey, quint32> m_routes;
+    QHash<RouteKey, Route> m_routes;
+    QHash<quint32, Route> m_boundRoutes; // by the interface a socket is bound to
+    std::optional<Route> m_noRoute;
     QHash<quint32, QString> m_names;
     QHash<QString, InterfaceKind> m_kinds;
 };

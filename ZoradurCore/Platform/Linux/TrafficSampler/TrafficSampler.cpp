@@ -132,8 +132,18 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
             return error;
         }
         // The table lists IPv4 sockets before IPv6 ones, each family in the kernel's order.
-        std::stable_partition(sockets.begin() + first, sockets.end(),
-                              [](const InetSocket &socket) { return socket.family == AF_INET; });
+        m_laterSockets.clear();
+        auto kept = sockets.begin() + first;
+        for (auto socket = kept; socket != sockets.end(); ++socket) {
+            if (socket->family != AF_INET) {
+                m_laterSockets.push_back(std::move(*socket));
+                continue;
+            }
+            if (kept != socket)
+                *kept = std::move(*socket);
+            ++kept;
+        }
+        std::move(m_laterSockets.begin(), m_laterSockets.end(), kept);
     }
 
     // An inode of 0 is a socket its process has already closed.
@@ -151,7 +161,8 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
         m_names.remove(pid);
 
     m_routes.beginRefresh(monotonicNow);
-    QList<ObservedSocket> observed;
+    QList<ObservedSocket> &observed = m_observed;
+    observed.clear();
     observed.reserve(sockets.size());
     for (const InetSocket &socket : std::as_const(sockets)) {
         if (!isOwnable(socket))
@@ -159,14 +170,12 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
         const std::optional<qint32> pid = m_owners.owner(socket.inode);
         if (!pid)
             continue;
-        QString interfaceName = m_routes.interfaceOf(socket);
-        if (!isInScope(m_routes.kindOf(interfaceName), m_options.scope,
-                       m_options.includeLoopback)) {
+        const SocketRoutes::Route &route = m_routes.routeOf(socket);
+        if (!isInScope(route.kind, m_options.scope, m_options.includeLoopback))
             continue;
-        }
-        const QString zone =
-            socket.boundInterface != 0 ? m_routes.interfaceName(socket.boundInterface) : QString();
-        observed.append(ObservedSocket{socket, *pid, std::move(interfaceName), zone});
+        // A bound socket's traffic leaves by its interface, which is also its zone.
+        const QString zone = socket.boundInterface != 0 ? route.interfaceName : QString();
+        observed.append(ObservedSocket{socket, *pid, route.interfaceName, zone});
     }
 
     m_ledger.update(observed, ended);
