@@ -363,7 +363,7 @@ double processCpuSeconds()
 // same sockets (with their processes and TCP counters): each iteration is one refresh of a
 // sampler that has been running, timed by this process's CPU clock, then one run of `ss`,
 // timed by its own CPU use (and wall clock). ss_cpu_per_refresh is how many refreshes one
-// listing by `ss` costs.
+// listing by `ss` costs; quiet_refresh_ms the mean of the refreshes that looked for no owner.
 void BusyMachineRefreshBesideSocketStatistics(benchmark::State &state)
 {
     const SocketHolders &machine = busyMachine();
@@ -385,6 +385,10 @@ void BusyMachineRefreshBesideSocketStatistics(benchmark::State &state)
     double now = monotonicSeconds();
     sampler.refresh(now);
     double samplerCpu = 0;
+    // Refreshes that read no descriptor table: sockets opened elsewhere on a shared machine
+    // send some refreshes looking for their owners.
+    double quietCpu = 0;
+    int quietRefreshes = 0;
     double ssCpu = 0;
     double ssWall = 0;
     qsizetype tableBytes = 0;
@@ -397,6 +401,10 @@ void BusyMachineRefreshBesideSocketStatistics(benchmark::State &state)
         if (const QByteArray *text = std::get_if<QByteArray>(&table))
             tableBytes = text->size();
         scanned += sampler.lastScanCount();
+        if (sampler.lastScanCount() == 0) {
+            quietCpu += cpu;
+            ++quietRefreshes;
+        }
         const ChildCost listing = runChild(socketStatistics);
         if (listing.cpu < 0) {
             state.SkipWithError("ss -tinp could not run");
@@ -416,6 +424,9 @@ void BusyMachineRefreshBesideSocketStatistics(benchmark::State &state)
     state.counters["ss_wall_ms"] =
         benchmark::Counter(ssWall * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ss_cpu_per_refresh"] = samplerCpu > 0 ? ssCpu / samplerCpu : 0;
+    state.counters["quiet_refresh_ms"] = quietRefreshes > 0 ? quietCpu * 1e3 / quietRefreshes : 0;
+    state.counters["quiet_refreshes"] =
+        benchmark::Counter(quietRefreshes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BusyMachineRefreshBesideSocketStatistics)
     ->UseManualTime()
