@@ -179,6 +179,8 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
     }
 
     m_ledger.update(observed, ended);
+    // Emptied while still in the cache, rather than at the start of the next refresh.
+    observed.clear();
     return m_ledger.table(m_options.columns, [this](qint32 pid) { return processName(pid); });
 }
 
