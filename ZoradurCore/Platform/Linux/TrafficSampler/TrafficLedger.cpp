@@ -2,9 +2,10 @@
 
 #include "Models/Saturating.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
-#include <string>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -71,22 +72,54 @@ private:
     QByteArray m_utf8;
 };
 
-// Rows go into a standard string, whose appends are cheaper than a byte array's.
-void appendBytes(std::string &table, const QByteArray &bytes)
+// The table's text, written through a pointer into storage made large enough for each row
+// before it is written: a table is thousands of short appends.
+class TableText
 {
-    table.append(bytes.constData(), size_t(bytes.size()));
-}
+public:
+    explicit TableText(qsizetype expected) { m_text.resize(std::max<qsizetype>(expected, 256)); }
 
-void appendRow(std::string &table, const QByteArray &label, const QList<TableColumn> &columns,
+    // Room for a row of at most `length` bytes.
+    void reserveRow(qsizetype length)
+    {
+        if (m_text.size() - m_length < length)
+            m_text.resize(std::max(m_text.size() * 2, m_length + length));
+        m_out = m_text.data() + m_length;
+    }
+    void append(char byte) { *m_out++ = byte; }
+    void append(const char *bytes, qsizetype length)
+    {
+        std::memcpy(m_out, bytes, size_t(length));
+        m_out += length;
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    // Ends the row reserved last.
+    void endRow() { m_length = m_out - m_text.constData(); }
+
+    QByteArray take()
+    {
+        m_text.truncate(m_length);
+        return std::move(m_text);
+    }
+
+private:
+    QByteArray m_text;
+    qsizetype m_length = 0;
+    char *m_out = nullptr;
+};
+
+void appendRow(TableText &table, const QByteArray &label, const QList<TableColumn> &columns,
                const QByteArray &interfaceName, std::optional<quint64> received,
                std::optional<quint64> sent)
 {
-    appendBytes(table, label);
+    // Each column adds a comma and at most a name or 20 digits; the row ends with ",\n".
+    table.reserveRow(label.size() + columns.size() * (interfaceName.size() + 21) + 2);
+    table.append(label);
     for (const TableColumn column : columns) {
-        table.push_back(',');
+        table.append(',');
         switch (column) {
         case TableColumn::interface:
-            appendBytes(table, interfaceName);
+            table.append(interfaceName);
             break;
         case TableColumn::bytesIn:
             if (received) // unknown stays empty, never 0
@@ -98,7 +131,8 @@ void appendRow(std::string &table, const QByteArray &label, const QList<TableCol
             break;
         }
     }
-    table.append(",\n");
+    table.append(",\n", 2);
+    table.endRow();
 }
 
 } // namespace
@@ -184,9 +218,11 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
 QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
                                 const ProcessNames &processName) const
 {
-    std::string table;
-    table.reserve(m_seen.size() * 80 + m_processes.size() * 40 + 64);
-    appendBytes(table, header(columns));
+    TableText table(qsizetype(m_seen.size()) * 80 + qsizetype(m_processes.size()) * 40);
+    const QByteArray head = header(columns);
+    table.reserveRow(head.size());
+    table.append(head);
+    table.endRow();
     InterfaceNames interfaceNames;
     for (const auto &[pid, process] : m_processes) {
         quint64 received = process.closedReceived;
@@ -204,7 +240,7 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
                       socket->reportedReceived, socket->reportedSent);
         }
     }
-    return QByteArray(table.data(), qsizetype(table.size()));
+    return table.take();
 }
 
 QByteArray TrafficLedger::header(const QList<TableColumn> &columns)
