@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -120,6 +122,33 @@ TEST(SocketOwners, RefreshFindsManyNewSocketsAcrossProcesses)
     EXPECT_EQ(owners.owner(300), std::nullopt);
     // Sockets gone from the refresh leave the table.
     EXPECT_EQ(owners.owner(100), std::nullopt);
+}
+
+TEST(SocketOwners, ForgetsTheSocketsOfAProcessThatEnded)
+{
+    const test::TemporaryFolder folder;
+    const FakeProc proc(folder);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    proc.socket(child, 3, 100);
+    proc.socket(::getpid(), 3, 200);
+    SocketOwners owners(proc.root());
+    QList<qint32> ended;
+    EXPECT_EQ(owners.find(100, 0, ended), child);
+    EXPECT_EQ(owners.find(200, 0, ended), ::getpid());
+    EXPECT_TRUE(ended.isEmpty());
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    proc.socket(::getpid(), 4, 201);
+    EXPECT_EQ(owners.find(201, 0, ended), ::getpid());
+    EXPECT_EQ(ended, QList<qint32>{child});
+    EXPECT_EQ(owners.owner(100), std::nullopt);
+    EXPECT_EQ(owners.owner(200), ::getpid());
 }
 
 } // namespace

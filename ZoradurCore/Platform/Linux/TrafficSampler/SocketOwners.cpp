@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ bool isAlive(qint32 pid)
 
 SocketOwners::SocketOwners(QByteArray procRoot)
     : m_procRoot(std::move(procRoot))
+    , m_ends(::epoll_create1(EPOLL_CLOEXEC))
 { }
 
 SocketOwners::~SocketOwners()
@@ -81,6 +83,8 @@ SocketOwners::~SocketOwners()
         if (process.pidfd >= 0)
             ::close(process.pidfd);
     }
+    if (m_ends >= 0)
+        ::close(m_ends);
 }
 
 QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonicNow)
@@ -164,22 +168,26 @@ void SocketOwners::forgetSocket(quint32 inode)
 
 QList<qint32> SocketOwners::collectEnded()
 {
-    std::vector<pollfd> watched;
-    std::vector<qint32> pids;
     QList<qint32> ended;
-    for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
-        if (process->pidfd >= 0) {
-            watched.push_back(pollfd{process->pidfd, POLLIN, 0});
-            pids.push_back(process.key());
-        } else if (!isAlive(process.key())) {
-            ended.append(process.key());
+    if (m_probed > 0) {
+        for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
+            if (process->pidfd < 0 && !isAlive(process.key()))
+                ended.append(process.key());
         }
     }
-    // A pidfd turns readable when its process ends: one call checks them all.
-    if (!watched.empty() && ::poll(watched.data(), watched.size(), 0) > 0) {
-        for (size_t i = 0; i < watched.size(); ++i) {
-            if (watched[i].revents != 0)
-                ended.append(pids[i]);
+    // A pidfd turns readable when its process ends; the epoll set of them all answers with
+    // just those, however many are watched.
+    if (m_ends >= 0) {
+        epoll_event events[64];
+        for (;;) {
+            const int count = ::epoll_wait(m_ends, events, 64, 0);
+            for (int i = 0; i < count; ++i)
+                ended.append(qint32(events[i].data.u32));
+            if (count < 64)
+                break;
+            // Those read stay readable until forgotten: forget them before asking again.
+            for (const qint32 pid : std::as_const(ended))
+                forget(pid);
         }
     }
     for (const qint32 pid : std::as_const(ended))
@@ -313,10 +321,19 @@ void SocketOwners::watch(qint32 pid, quint32 inode, int descriptor)
 {
     auto process = m_processes.find(pid);
     if (process == m_processes.end()) {
-        const int pidfd = openPidfd(pid);
+        int pidfd = openPidfd(pid);
         // The process ended between reading its table and now.
         if (pidfd < 0 && errno == ESRCH)
             return;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u32 = quint32(pid);
+        if (pidfd >= 0 && (m_ends < 0 || ::epoll_ctl(m_ends, EPOLL_CTL_ADD, pidfd, &event) != 0)) {
+            ::close(pidfd);
+            pidfd = -1;
+        }
+        if (pidfd < 0)
+            ++m_probed;
         process = m_processes.insert(pid, Watched{pidfd, {}});
     }
     process->inodes.insert(inode);
@@ -335,8 +352,11 @@ void SocketOwners::forget(qint32 pid)
     const auto process = m_processes.constFind(pid);
     if (process == m_processes.cend())
         return;
+    // Closing the pidfd also takes it out of the epoll set.
     if (process->pidfd >= 0)
         ::close(process->pidfd);
+    else
+        --m_probed;
     for (const quint32 inode : process->inodes)
         m_owners.remove(inode);
     m_processes.erase(process);

@@ -14,9 +14,10 @@ namespace zoradur {
 // Which process holds each socket, found through the processes' descriptor tables
 // (/proc/<pid>/fd). A full scan is costly, so the table is kept between refreshes and only
 // sockets it does not know send it looking: first among the processes that held sockets
-// before, the latest to open one first, then among the others, the newest first. Processes are watched through pidfds, so an owner that ends is noticed at once and
-// a reused process id never inherits another's sockets. Only descriptor tables this user may
-// read are seen: as an ordinary user, other users' sockets stay without an owner.
+// before, the latest to open one first, then among the others, the newest first. Processes
+// are watched through pidfds, so an owner that ends is noticed at once and a reused process
+// id never inherits another's sockets. Only descriptor tables this user may read are seen: as
+// an ordinary user, other users' sockets stay without an owner.
 class SocketOwners
 {
 public:
@@ -70,6 +71,8 @@ private:
     QHash<quint32, qint32> m_owners;
     QHash<qint32, Watched> m_processes;
     QHash<quint32, double> m_unowned; // inode → when it was last looked for
+    int m_ends = -1; // the epoll set of the watched processes' pidfds
+    int m_probed = 0; // watched processes without a pidfd
     quint64 m_findCount = 0;
     int m_lastScanCount = 0;
     // Kept between scans: each flow's lookup may read a directory or two.
