@@ -105,7 +105,9 @@ void connectLatency(benchmark::State &state)
         source =
             std::make_unique<NfqueueFlowSource>(processes, clock, NfqueueFlowSource::Options{});
         std::optional<QString> error;
-        const auto done = [&error](const std::optional<QString> &e) { error = e; };
+        const auto done = [&error](const std::optional<QString> &e) {
+            error = e;
+        };
         if (judged) {
             runtime = std::make_unique<Runtime>(*source, processes);
             runtime->provider->start(done);

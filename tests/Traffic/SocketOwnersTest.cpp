@@ -33,7 +33,9 @@ public:
         QDir().mkpath(table);
         const QString path = table + u'/' + QString::number(descriptor);
         QFile::remove(path);
-        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()),
+            0);
     }
     void socket(qint32 pid, int descriptor, quint32 inode) const
     {
