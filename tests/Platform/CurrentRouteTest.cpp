@@ -191,8 +191,8 @@ TEST_F(LinuxSnapshot, TakesTheLiveMainDefaultRoutesAndTheirRouters)
     EXPECT_EQ(read, expected);
     EXPECT_EQ(wifi.networkRequests, QStringList{u"wlp2s0"_s});
 
-    // Linux keeps no name for a wired configuration, so the wired network is known by its
-    // confirmed signature alone.
+    // The kernel keeps no name for a wired configuration, so from its reading alone the wired
+    // network is known by its confirmed signature.
     const std::optional<ProfileNetworkPath::Route> route = ProfileNetworkPath::route(read, kinds);
     ASSERT_TRUE(route);
     EXPECT_EQ(route->key, std::nullopt);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -234,11 +235,13 @@ public:
 
     // Calls past this many go unanswered, as with a peer that has stopped.
     int answeredCalls = 1000;
+    std::atomic<int> calls = 0;
 
     QString introspect(const QString &) const override { return {}; }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
+        ++calls;
         if (answeredCalls-- <= 0)
             return true;
         const auto object = m_objects.constFind(message.path());
@@ -324,12 +327,15 @@ TEST_F(NetworkManagerOnBus, KeepsTheKernelsReadingWithoutAnAnswer)
     const NetworkManagerCurrentRoute withoutBus(kernel, QDBusConnection(u"no-such-bus"_s));
     EXPECT_EQ(withoutBus.read(), kernelReading());
 
-    // An object gone between two calls spoils the whole answer rather than half of it.
+    // An object gone between two calls spoils the whole answer rather than half of it; the
+    // next reading asks again, since the service is there and in the middle of a change.
     Objects objects = laptop();
     objects.remove(accessPoint);
     serve(objects);
     const NetworkManagerCurrentRoute reader(kernel, bus.connect());
     EXPECT_EQ(reader.read(), kernelReading());
+    serve(laptop());
+    EXPECT_EQ(reader.read(), namedReading());
 
     kernel.snapshot.reset();
     EXPECT_EQ(reader.read(), std::nullopt);
@@ -348,5 +354,17 @@ TEST_F(NetworkManagerOnBus, GivesUpOnAServiceThatStopsAnswering)
         EXPECT_EQ(reader.read(), kernelReading());
         // Far below the bus's own time-out of 25 seconds.
         EXPECT_LT(elapsed.elapsed(), 5000);
+
+        // The readings that follow leave the silent service alone for a while.
+        const int calls = services.back()->calls;
+        EXPECT_EQ(calls, answered + 1);
+        EXPECT_EQ(reader.read(), kernelReading());
+        EXPECT_EQ(services.back()->calls, calls);
     }
+
+    const NetworkManagerCurrentRoute askingAgain(kernel, bus.connect(), 300ms, 0ms);
+    EXPECT_EQ(askingAgain.read(), kernelReading());
+    const int calls = services.back()->calls;
+    EXPECT_EQ(askingAgain.read(), kernelReading());
+    EXPECT_GT(services.back()->calls, calls);
 }

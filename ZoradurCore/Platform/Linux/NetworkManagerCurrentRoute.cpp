@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -29,6 +30,13 @@ const QString deviceInterface = u"org.freedesktop.NetworkManager.Device"_s;
 const QString wirelessInterface = u"org.freedesktop.NetworkManager.Device.Wireless"_s;
 const QString accessPointInterface = u"org.freedesktop.NetworkManager.AccessPoint"_s;
 const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+
+// Errors that say NetworkManager is not on the bus or did not answer at all.
+const QSet<QString> silentErrors{
+    u"org.freedesktop.DBus.Error.NoReply"_s,        u"org.freedesktop.DBus.Error.Timeout"_s,
+    u"org.freedesktop.DBus.Error.ServiceUnknown"_s, u"org.freedesktop.DBus.Error.NameHasNoOwner"_s,
+    u"org.freedesktop.DBus.Error.Disconnected"_s,   u"org.freedesktop.DBus.Error.TimedOut"_s,
+};
 
 // NetworkManager's numbers for an active connection that is up and a Wi-Fi device.
 constexpr uint activatedState = 2;
@@ -112,6 +120,9 @@ public:
         return demarshalled(reply->value<QDBusVariant>().variant());
     }
 
+    // Whether a call failed because NetworkManager is not there or did not answer in time.
+    bool isSilent() const { return m_silent; }
+
     std::optional<QVariantMap> properties(const QString &path, const QString &interface) const
     {
         const std::optional<QVariant> reply = call(path, u"GetAll"_s, {interface});
@@ -131,6 +142,7 @@ private:
         const qint64 remaining = m_deadline.remainingTime();
         if (remaining <= 0) {
             qCDebug(routeLog) << "NetworkManager did not answer in time";
+            m_silent = true;
             return std::nullopt;
         }
         QDBusMessage message =
@@ -140,6 +152,7 @@ private:
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             qCDebug(routeLog).noquote()
                 << "NetworkManager did not answer:" << reply.errorName() << reply.errorMessage();
+            m_silent = m_silent || silentErrors.contains(reply.errorName());
             return std::nullopt;
         }
         return reply.arguments().constFirst();
@@ -147,27 +160,35 @@ private:
 
     const QDBusConnection &m_bus;
     QDeadlineTimer m_deadline;
+    mutable bool m_silent = false;
 };
 
 // Follows the active connections to their first device and a Wi-Fi device to the access point
 // it has joined; none when any call fails, so that a reading is never half NetworkManager's.
+// `silent` tells whether NetworkManager was absent or too slow rather than in the middle of a
+// change.
 std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
-                                       std::chrono::milliseconds timeout)
+                                       std::chrono::milliseconds timeout, bool &silent)
 {
+    silent = true;
     if (!bus.isConnected())
         return std::nullopt;
     const PropertyCalls calls(bus, timeout);
+    const auto failed = [&calls, &silent] {
+        silent = calls.isSilent();
+        return std::nullopt;
+    };
     const std::optional<QVariant> active =
         calls.property(managerPath, managerInterface, u"ActiveConnections"_s);
     if (!active)
-        return std::nullopt;
+        return failed();
     const QList<QDBusObjectPath> activeConnections = objectPaths(*active);
     Objects objects;
     for (const QDBusObjectPath &connection : activeConnections) {
         const std::optional<QVariantMap> properties =
             calls.properties(connection.path(), activeConnectionInterface);
         if (!properties)
-            return std::nullopt;
+            return failed();
         objects.insert(connection.path(), *properties);
         const QList<QDBusObjectPath> devices = objectPaths(properties->value(u"Devices"_s));
         if (devices.isEmpty() || objects.contains(devices.constFirst().path()))
@@ -175,12 +196,12 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
         const QString devicePath = devices.constFirst().path();
         std::optional<QVariantMap> device = calls.properties(devicePath, deviceInterface);
         if (!device)
-            return std::nullopt;
+            return failed();
         if (number(*device, u"DeviceType"_s) == wifiDeviceType) {
             const std::optional<QVariantMap> wireless =
                 calls.properties(devicePath, wirelessInterface);
             if (!wireless)
-                return std::nullopt;
+                return failed();
             device->insert(*wireless);
             const std::optional<QString> accessPoint =
                 objectPath(wireless->value(u"ActiveAccessPoint"_s));
@@ -188,12 +209,13 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
                 const std::optional<QVariantMap> joined =
                     calls.properties(*accessPoint, accessPointInterface);
                 if (!joined)
-                    return std::nullopt;
+                    return failed();
                 objects.insert(*accessPoint, *joined);
             }
         }
         objects.insert(devicePath, *device);
     }
+    silent = false;
     return NetworkManagerCurrentRoute::links(activeConnections, objects);
 }
 
@@ -201,15 +223,24 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
 
 NetworkManagerCurrentRoute::NetworkManagerCurrentRoute(const CurrentRoute &kernel,
                                                        QDBusConnection bus,
-                                                       std::chrono::milliseconds timeout)
+                                                       std::chrono::milliseconds timeout,
+                                                       std::chrono::milliseconds quietPeriod)
     : m_kernel(kernel)
     , m_bus(std::move(bus))
     , m_timeout(timeout)
+    , m_quietPeriod(quietPeriod)
 { }
 
 std::optional<RouteSnapshot> NetworkManagerCurrentRoute::read() const
 {
-    const std::optional<QList<Link>> links = activeLinks(m_bus, m_timeout);
+    using Clock = std::chrono::steady_clock;
+    std::optional<QList<Link>> links;
+    if (Clock::now().time_since_epoch().count() >= m_askAgainAt.load()) {
+        bool silent = false;
+        links = activeLinks(m_bus, m_timeout, silent);
+        if (silent)
+            m_askAgainAt.store((Clock::now() + m_quietPeriod).time_since_epoch().count());
+    }
     std::optional<RouteSnapshot> snapshot = m_kernel.read();
     if (!snapshot || !links)
         return snapshot;

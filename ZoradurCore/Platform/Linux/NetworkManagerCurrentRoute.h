@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -26,11 +27,16 @@ class NetworkManagerCurrentRoute final : public CurrentRoute
 public:
     // One reading gives up on NetworkManager after this long, over all its calls.
     static constexpr std::chrono::milliseconds defaultTimeout{1000};
+    // After NetworkManager was absent or gave up, readings leave it alone this long: the
+    // filter reads the route for each new connection and must not wait on a dead peer each
+    // time.
+    static constexpr std::chrono::milliseconds defaultQuietPeriod{30000};
 
     // The kernel reader must outlive this one.
     explicit NetworkManagerCurrentRoute(const CurrentRoute &kernel,
                                         QDBusConnection bus = QDBusConnection::systemBus(),
-                                        std::chrono::milliseconds timeout = defaultTimeout);
+                                        std::chrono::milliseconds timeout = defaultTimeout,
+                                        std::chrono::milliseconds quietPeriod = defaultQuietPeriod);
 
     std::optional<RouteSnapshot> read() const override;
 
@@ -70,6 +76,9 @@ private:
     const CurrentRoute &m_kernel;
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_quietPeriod;
+    // On the steady clock; readings may come from any thread.
+    mutable std::atomic<std::chrono::steady_clock::rep> m_askAgainAt{0};
 };
 
 } // namespace zoradur
