@@ -315,9 +315,42 @@ TEST_F(NetworkManagerOnBus, NamesTheKernelsReadingWithTheServicesAnswers)
     serve(laptop());
     const NetworkManagerCurrentRoute reader(kernel, bus.connect());
     EXPECT_EQ(reader.read(), namedReading());
-    // Every reading is fresh.
+    EXPECT_EQ(kernel.readCount, 1);
+}
+
+TEST_F(NetworkManagerOnBus, AsksAgainOnceTheKernelsReadingChanges)
+{
+    serve(laptop());
+    const NetworkManagerCurrentRoute reader(kernel, bus.connect());
+    const auto asked = [this] {
+        return services.back()->calls.load();
+    };
     EXPECT_EQ(reader.read(), namedReading());
+    const int first = asked();
+    EXPECT_EQ(reader.read(), namedReading());
+    EXPECT_EQ(asked(), first);
     EXPECT_EQ(kernel.readCount, 2);
+
+    // Another router on the same link.
+    kernel.snapshot->services[0].routerHardwareAddress = u"00:1b:0c:3d:4e:60"_s;
+    RouteSnapshot expected = namedReading();
+    expected.services[0].routerHardwareAddress = u"00:1b:0c:3d:4e:60"_s;
+    EXPECT_EQ(reader.read(), expected);
+    EXPECT_EQ(asked(), 2 * first);
+
+    // An answer naming another Wi-Fi network than the kernel has joined comes from the middle
+    // of a change and serves one reading only.
+    kernel.snapshot->wifi[u"wlp2s0"_s].networkName = u"Lumen Guest"_s;
+    (void)reader.read();
+    EXPECT_EQ(asked(), 3 * first);
+    (void)reader.read();
+    EXPECT_EQ(asked(), 4 * first);
+
+    const NetworkManagerCurrentRoute alwaysAsking(kernel, bus.connect(), {.maximumAge = 0ms});
+    (void)alwaysAsking.read();
+    kernel.snapshot = kernelReading();
+    EXPECT_EQ(alwaysAsking.read(), namedReading());
+    EXPECT_EQ(asked(), 6 * first);
 }
 
 TEST_F(NetworkManagerOnBus, KeepsTheKernelsReadingWithoutAnAnswer)
@@ -348,7 +381,7 @@ TEST_F(NetworkManagerOnBus, GivesUpOnAServiceThatStopsAnswering)
     for (const int answered : {0, 2}) {
         SCOPED_TRACE(answered);
         serve(laptop(), answered);
-        const NetworkManagerCurrentRoute reader(kernel, bus.connect(), 300ms);
+        const NetworkManagerCurrentRoute reader(kernel, bus.connect(), {.timeout = 300ms});
         QElapsedTimer elapsed;
         elapsed.start();
         EXPECT_EQ(reader.read(), kernelReading());
@@ -362,7 +395,8 @@ TEST_F(NetworkManagerOnBus, GivesUpOnAServiceThatStopsAnswering)
         EXPECT_EQ(services.back()->calls, calls);
     }
 
-    const NetworkManagerCurrentRoute askingAgain(kernel, bus.connect(), 300ms, 0ms);
+    const NetworkManagerCurrentRoute askingAgain(kernel, bus.connect(),
+                                                 {.timeout = 300ms, .quietPeriod = 0ms});
     EXPECT_EQ(askingAgain.read(), kernelReading());
     const int calls = services.back()->calls;
     EXPECT_EQ(askingAgain.read(), kernelReading());

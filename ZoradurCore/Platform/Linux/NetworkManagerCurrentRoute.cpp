@@ -219,31 +219,59 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
     return NetworkManagerCurrentRoute::links(activeConnections, objects);
 }
 
+// Whether no link names another Wi-Fi network than the kernel read on its interface.
+bool agrees(const RouteSnapshot &kernel, const QList<Link> &links)
+{
+    return std::none_of(links.cbegin(), links.cend(), [&kernel](const Link &link) {
+        const std::optional<QString> kernelName = kernel.wifi.value(link.interfaceName).networkName;
+        return link.networkName && kernelName && *link.networkName != *kernelName;
+    });
+}
+
 } // namespace
 
 NetworkManagerCurrentRoute::NetworkManagerCurrentRoute(const CurrentRoute &kernel,
-                                                       QDBusConnection bus,
-                                                       std::chrono::milliseconds timeout,
-                                                       std::chrono::milliseconds quietPeriod)
+                                                       QDBusConnection bus)
+    : NetworkManagerCurrentRoute(kernel, std::move(bus), Timing{})
+{ }
+
+NetworkManagerCurrentRoute::NetworkManagerCurrentRoute(const CurrentRoute &kernel,
+                                                       QDBusConnection bus, Timing timing)
     : m_kernel(kernel)
     , m_bus(std::move(bus))
-    , m_timeout(timeout)
-    , m_quietPeriod(quietPeriod)
+    , m_timing(timing)
 { }
 
 std::optional<RouteSnapshot> NetworkManagerCurrentRoute::read() const
 {
     using Clock = std::chrono::steady_clock;
-    std::optional<QList<Link>> links;
-    if (Clock::now().time_since_epoch().count() >= m_askAgainAt.load()) {
-        bool silent = false;
-        links = activeLinks(m_bus, m_timeout, silent);
-        if (silent)
-            m_askAgainAt.store((Clock::now() + m_quietPeriod).time_since_epoch().count());
-    }
     std::optional<RouteSnapshot> snapshot = m_kernel.read();
-    if (!snapshot || !links)
+    if (!snapshot)
+        return std::nullopt;
+    // One reading at a time asks NetworkManager; the others wait for its answer, which then
+    // most likely serves them too.
+    const std::lock_guard guard(m_lock);
+    const Clock::time_point now = Clock::now();
+    if (m_answer && m_answer->kernel == *snapshot && now - m_answer->at < m_timing.maximumAge)
+        return named(std::move(*snapshot), m_answer->links);
+    if (m_quietUntil && now < *m_quietUntil)
         return snapshot;
+
+    bool silent = false;
+    const std::optional<QList<Link>> links = activeLinks(m_bus, m_timing.timeout, silent);
+    if (!links) {
+        m_answer.reset();
+        if (silent)
+            m_quietUntil = Clock::now() + m_timing.quietPeriod;
+        return snapshot;
+    }
+    m_quietUntil.reset();
+    // An answer given in the middle of a change, naming another Wi-Fi network than the kernel
+    // has joined, serves this reading only.
+    if (agrees(*snapshot, *links))
+        m_answer = Answer{*snapshot, *links, now};
+    else
+        m_answer.reset();
     return named(std::move(*snapshot), *links);
 }
 

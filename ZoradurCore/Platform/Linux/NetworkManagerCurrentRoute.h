@@ -9,8 +9,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 namespace zoradur {
@@ -25,18 +25,24 @@ namespace zoradur {
 class NetworkManagerCurrentRoute final : public CurrentRoute
 {
 public:
-    // One reading gives up on NetworkManager after this long, over all its calls.
-    static constexpr std::chrono::milliseconds defaultTimeout{1000};
-    // After NetworkManager was absent or gave up, readings leave it alone this long: the
-    // filter reads the route for each new connection and must not wait on a dead peer each
-    // time.
-    static constexpr std::chrono::milliseconds defaultQuietPeriod{30000};
+    struct Timing
+    {
+        // One reading gives up on NetworkManager after this long, over all its calls.
+        std::chrono::milliseconds timeout{1000};
+        // After NetworkManager was absent or gave up, readings leave it alone this long: the
+        // filter reads the route for each new connection and must not wait on a dead peer
+        // each time.
+        std::chrono::milliseconds quietPeriod{30000};
+        // NetworkManager's answer serves the readings that follow while the kernel's reading
+        // stays the same, for at most this long. Asking takes several round trips on the bus,
+        // tens of times the kernel's reading, and the filter reads for each new connection.
+        std::chrono::milliseconds maximumAge{2000};
+    };
 
     // The kernel reader must outlive this one.
     explicit NetworkManagerCurrentRoute(const CurrentRoute &kernel,
-                                        QDBusConnection bus = QDBusConnection::systemBus(),
-                                        std::chrono::milliseconds timeout = defaultTimeout,
-                                        std::chrono::milliseconds quietPeriod = defaultQuietPeriod);
+                                        QDBusConnection bus = QDBusConnection::systemBus());
+    NetworkManagerCurrentRoute(const CurrentRoute &kernel, QDBusConnection bus, Timing timing);
 
     std::optional<RouteSnapshot> read() const override;
 
@@ -73,12 +79,21 @@ public:
     [[nodiscard]] static RouteSnapshot named(RouteSnapshot kernel, const QList<Link> &links);
 
 private:
+    // NetworkManager's last answer and the kernel's reading it was given with.
+    struct Answer
+    {
+        RouteSnapshot kernel;
+        QList<Link> links;
+        std::chrono::steady_clock::time_point at;
+    };
+
     const CurrentRoute &m_kernel;
     QDBusConnection m_bus;
-    std::chrono::milliseconds m_timeout;
-    std::chrono::milliseconds m_quietPeriod;
-    // On the steady clock; readings may come from any thread.
-    mutable std::atomic<std::chrono::steady_clock::rep> m_askAgainAt{0};
+    Timing m_timing;
+    // Readings may come from any thread.
+    mutable std::mutex m_lock;
+    mutable std::optional<Answer> m_answer;
+    mutable std::optional<std::chrono::steady_clock::time_point> m_quietUntil;
 };
 
 } // namespace zoradur
