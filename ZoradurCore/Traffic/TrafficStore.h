@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <functional>
@@ -134,6 +135,8 @@ public:
         bool recordHistory = true;
         // May write and repair the store files (the process's LocalFiles::moves()).
         bool ownsFiles = true;
+        // The home folder whose applications a monitoring store scans; empty: the user's.
+        QString homePath = {};
     };
 
     // The identity traffic of one process is counted under: the app key, the name the app
@@ -310,6 +313,9 @@ public:
         }
         return known;
     }
+    // The entry of one network, when there is one.
+    [[nodiscard]] static QMap<QString, NetworkSession>
+    sessionsOfNetwork(const QMap<QString, NetworkSession> &sessions, const QString &networkKey);
     // The scope of the traffic the sampler counts.
     QString trafficScope() const;
     void setTrafficScope(const QString &scope);
@@ -422,6 +428,9 @@ public:
     void setSearch(const QString &search);
     const QString &filter() const { return m_filter; }
     void setFilter(const QString &filter);
+    // The app the traffic views show selected.
+    const std::optional<QString> &selectedApp() const { return m_selectedApp; }
+    void setSelectedApp(const std::optional<QString> &app);
 
     // --- Rule sightings ---
     // An app seen by the filter or in the connection log: its rule key, the name to give it
@@ -510,6 +519,7 @@ Q_SIGNALS:
     void sleepsChanged();
     void ruleSightingsChanged();
     void installedRuleAppsChanged();
+    void selectedAppChanged();
     void lastMeteredChanged();
     void budgetSessionChanged();
 
@@ -694,6 +704,11 @@ private:
     // App list.
     QString m_search;
     QString m_filter;
+    std::optional<QString> m_selectedApp;
+
+    // Runs the installed-apps scan; destroyed first, so that a scan still running finishes
+    // while the readers it uses are still there.
+    QThreadPool m_scanPool;
 };
 
 } // namespace zoradur

@@ -65,6 +65,16 @@ TrafficStore::mirrorNetworkCycle(std::optional<QMap<QString, BudgetCycle>> cycle
     return cycles;
 }
 
+QMap<QString, NetworkSession>
+TrafficStore::sessionsOfNetwork(const QMap<QString, NetworkSession> &sessions,
+                                const QString &networkKey)
+{
+    QMap<QString, NetworkSession> ofNetwork;
+    if (const auto found = sessions.constFind(networkKey); found != sessions.cend())
+        ofNetwork.insert(found.key(), found.value());
+    return ofNetwork;
+}
+
 void TrafficStore::loadPreferences()
 {
     SavedPreferences record;

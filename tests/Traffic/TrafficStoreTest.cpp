@@ -602,6 +602,16 @@ TEST_F(TrafficStorePreferences, NetworkCycleMirroring)
     EXPECT_EQ(TrafficStore::knownNetworkEntries(entries), (QMap<QString, int>{{u"k"_s, 3}}));
 }
 
+TEST(TrafficStoreHelpers, SessionsOfOneNetwork)
+{
+    const QMap<QString, NetworkSession> sessions{{u"home"_s, NetworkSession(u"Home"_s, 1, 2)},
+                                                 {u"cafe"_s, NetworkSession(u"Cafe"_s, 3, 4)}};
+    EXPECT_EQ(TrafficStore::sessionsOfNetwork(sessions, u"cafe"_s),
+              (QMap<QString, NetworkSession>{{u"cafe"_s, NetworkSession(u"Cafe"_s, 3, 4)}}));
+    EXPECT_TRUE(TrafficStore::sessionsOfNetwork(sessions, u"unknown"_s).isEmpty());
+    EXPECT_TRUE(TrafficStore::sessionsOfNetwork({}, u"home"_s).isEmpty());
+}
+
 TEST_F(TrafficStorePreferences, MeteredFlipSwitchesToEssentialsAndBack)
 {
     folder.write(u"preferences.json"_s, R"({"rules":{},"limitGB":5,"profile":"Work",)"
@@ -881,8 +891,9 @@ protected:
                                                   proxies, kinds, clock);
         TrafficStore::Dependencies deps = dependencies();
         deps.sampler = sampler.get();
-        return std::make_unique<TrafficStore>(std::move(deps),
-                                              TrafficStore::Options{folder.path(), true});
+        return std::make_unique<TrafficStore>(
+                std::move(deps),
+                TrafficStore::Options{folder.path(), true, true, true, folder.path()});
     }
 };
 
