@@ -93,6 +93,11 @@ public:
             "TrafficStore",
             "preferences.json couldn’t be read by this version of Zoradur, so it was left "
             "unchanged. It was probably saved by a newer version: update this copy.");
+    // %1: why the file could not be read.
+    static constexpr const char *preferencesReadFailedText = QT_TRANSLATE_NOOP(
+            "TrafficStore",
+            "preferences.json could not be read, so it was left unchanged and settings changes "
+            "are not being saved. %1");
 
     // What the store reads the system through. The references must outlive the store;
     // pointers may be null where the store runs without monitoring.
@@ -570,6 +575,9 @@ private:
     void setMonitoringError(const std::optional<QString> &text);
     void setPreferencesSaveError(const std::optional<QString> &text);
     void setPreferencesUnreadable(bool unreadable);
+    // The file is there but could not be read: it is not written over until a read succeeds.
+    void preferencesReadFailed(const QString &error);
+    void refusePreferencesSave();
     void setLastMetered(bool metered);
     void setReady(bool ready);
     void setSleeps(QList<DateInterval> sleeps);
@@ -645,6 +653,8 @@ private:
     // Preferences.
     SavedPreferences m_preferences;
     bool m_preferencesUnreadable = false;
+    // Why the last read of preferences.json failed; none once a read succeeds.
+    std::optional<QString> m_preferencesReadError;
     std::optional<QByteArray> m_lastPreferencesData;
     QJsonObject m_foreignPreferences;
     QList<qint64> m_preferencesStamp;
