@@ -37,15 +37,19 @@ protected:
     {
         auto notifier = std::make_unique<test::FakeNotifier>();
         auto loginItems = std::make_unique<test::FakeLoginItems>();
+        auto updater = std::make_unique<test::FakeSoftwareUpdater>();
+        updater->settings = {u"https://updates.example/feed.xml"_s,
+                             QString::fromLatin1(QByteArray(32, 'k').toBase64())};
         this->notifier = notifier.get();
         this->loginItems = loginItems.get();
+        this->updater = updater.get();
         auto services = std::make_unique<AppServices>(AppServices::Dependencies{
             .paths = Paths(dataFolder()),
             .clock = nullptr,
             .appIconSource = nullptr,
             .notifier = std::move(notifier),
             .loginItems = std::move(loginItems),
-            .updater = std::make_unique<test::FakeSoftwareUpdater>(),
+            .updater = std::move(updater),
             .installation = {std::move(executable), {u"/usr"_s, home.path() + u"/.local"_s}},
             .snapshot = snapshot,
             .home = home.path(),
@@ -61,6 +65,7 @@ protected:
     test::TemporaryFolder home;
     test::FakeNotifier *notifier = nullptr;
     test::FakeLoginItems *loginItems = nullptr;
+    test::FakeSoftwareUpdater *updater = nullptr;
     QStringList steps;
 };
 
@@ -198,6 +203,36 @@ TEST_F(AppServicesTest, RegistersTheLoginItemOnceAndOnlyWhenInstalled)
         services->finishLaunching();
         EXPECT_EQ(loginItems->registrations, 0);
     }
+}
+
+TEST_F(AppServicesTest, ScheduledUpdateChecksWaitOnAMeteredNetworkUnlessUpdatersRunAnyway)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->finishLaunching();
+    services->startServices();
+    ASSERT_NE(updater->delegate, nullptr);
+    TrafficStore &traffic = *services->trafficStore();
+    const auto scheduledCheckRuns = [&] {
+        return updater->delegate->mayCheck(SoftwareUpdaterDelegate::CheckKind::scheduled).ok();
+    };
+    const auto set = [&](NetworkCost cost, std::optional<bool> pauseUpdaters) {
+        SavedPreferences preferences = traffic.preferences();
+        preferences.setCost(cost, traffic.networkKey());
+        preferences.pauseUpdaters = pauseUpdaters;
+        traffic.setPreferences(preferences);
+    };
+
+    set(NetworkCost::metered, std::nullopt);
+    EXPECT_FALSE(scheduledCheckRuns()) << "unset counts as pausing";
+    EXPECT_TRUE(
+            updater->delegate->mayCheck(SoftwareUpdaterDelegate::CheckKind::userInitiated).ok());
+    set(NetworkCost::metered, true);
+    EXPECT_FALSE(scheduledCheckRuns());
+    set(NetworkCost::metered, false);
+    EXPECT_TRUE(scheduledCheckRuns());
+    set(NetworkCost::unmetered, true);
+    EXPECT_TRUE(scheduledCheckRuns());
 }
 
 TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
