@@ -158,6 +158,8 @@ Q_SIGNALS:
     void stepRan(const QString &step);
     // The quit order has run; the application may end.
     void stopped();
+    // The Protection monitor exists from now on.
+    void protectionStarted();
 
 private:
     struct Step

@@ -194,6 +194,7 @@ void AppServices::startProtectionMonitor()
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
+    Q_EMIT protectionStarted();
     if (!filter) {
         monitor.start();
         return;

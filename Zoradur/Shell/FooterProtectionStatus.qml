@@ -15,6 +15,10 @@ FooterButton {
         id: status
         sample: root.sample
         filterActive: Services.filterActive
+        protectionOn: Services.protectionOn
+        statusLine: Services.protectionStatus
+        protectionHealthy: Services.protectionHealthy
+        rulesNeedFilter: Services.rulesNeedFilter
     }
 
     text: status.label

@@ -9,6 +9,7 @@
 #include "Shell/WindowChrome.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -69,6 +70,36 @@ TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
     harness.savePng(u"shell-menu-panel"_s);
+}
+
+TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)
+{
+    ViewHarness harness;
+    QQuickItem *footer =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/FooterProtectionStatus.qml"_s));
+    ASSERT_NE(footer, nullptr) << lines(harness.warnings());
+    const QColor amber = QColor::fromRgbF(0.96f, 0.76f, 0.42f);
+    const auto tint = [&] { return footer->property("tint").value<QColor>(); };
+    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
+    EXPECT_FALSE(tint().isValid()) << "nothing depends on the filter yet";
+
+    TrafficStore &traffic = *harness.services().trafficStore();
+    SavedPreferences preferences = traffic.preferences();
+    preferences.protectThreats = false;
+    preferences.rules[u"work"_s].insert(u"process:curl"_s, false);
+    traffic.setPreferences(preferences);
+    harness.services().startServices();
+    EXPECT_EQ(tint(), amber) << "an app rule needs the filter";
+    preferences.rules.clear();
+    traffic.setPreferences(preferences);
+    EXPECT_FALSE(tint().isValid());
+
+    // With threats on, Protection's status line says it blocks nothing while the filter is off.
+    preferences.protectThreats = true;
+    traffic.setPreferences(preferences);
+    EXPECT_EQ(tint(), amber);
+    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
 TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
