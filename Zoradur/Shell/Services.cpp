@@ -90,6 +90,11 @@ AppUpdates *Services::updates() const
     return &m_services.updates();
 }
 
+CommandLineLink *Services::commandLineLink() const
+{
+    return &m_services.commandLineLink();
+}
+
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();

@@ -2,6 +2,7 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "CommandLineToolRow.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@ class Services : public QObject
     Q_PROPERTY(QString protectionStatus READ protectionStatus NOTIFY protectionChanged)
     Q_PROPERTY(bool protectionHealthy READ protectionHealthy NOTIFY protectionChanged)
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
+    Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -50,6 +52,7 @@ public:
     QString protectionStatus() const { return m_protectionStatus; }
     bool protectionHealthy() const { return m_protectionHealthy; }
     AppIconSetting *appIcon() const;
+    CommandLineLink *commandLineLink() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
