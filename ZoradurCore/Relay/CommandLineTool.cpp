@@ -155,10 +155,9 @@ void linkInto(const CommandLineTool::Environment &environment, const QString &ap
 
 } // namespace
 
-CommandLineTool::Environment CommandLineTool::Environment::system()
+CommandLineTool::Environment CommandLineTool::Environment::system(const QString &home)
 {
     const QStringList systemFolders{u"/usr/bin"_s, u"/bin"_s};
-    const QString home = QDir::homePath();
     Environment environment;
     environment.home = home;
     environment.searchPath =
@@ -342,6 +341,40 @@ void CommandLineTool::link(const Environment &environment, const QString &appCop
             }
             linkInto(environment, appCopy, tool, context, done);
         });
+}
+
+void CommandLineTool::autoLink(const Environment &environment, const QString &appCopy,
+                               bool linkedBefore, QObject *context, std::function<void(bool)> done)
+{
+    const QStringList directories = searchDirectories(environment);
+    const auto installed = std::find_if(directories.cbegin(), directories.cend(),
+                                        [](const QString &directory) {
+                                            return isExecutableFile(directory + u'/' + toolName);
+                                        });
+    if (installed != directories.cend()) {
+        later(context, std::move(done), false);
+        return;
+    }
+    // A link made earlier whose tool is gone (the app moved or was removed) is repaired.
+    const bool broken = std::any_of(
+        environment.linkDirectories.cbegin(), environment.linkDirectories.cend(),
+        [](const QString &directory) {
+            const QString path = directory + u'/' + toolName;
+            if (!QFileInfo(path).isSymLink())
+                return false;
+            std::error_code error;
+            const std::filesystem::path destination =
+                std::filesystem::read_symlink(path.toStdString(), error);
+            return !error && QString::fromStdString(destination.filename().string()) == toolName
+                && !isExecutableFile(path);
+        });
+    const QString directory = linkDirectory(environment, std::nullopt);
+    if ((linkedBefore && !broken) || !writable(environment, directory)) {
+        later(context, std::move(done), false);
+        return;
+    }
+    link(environment, appCopy, std::nullopt, context,
+         [done = std::move(done)](const Result<QString> &linked) { done(linked.ok()); });
 }
 
 } // namespace zoradur

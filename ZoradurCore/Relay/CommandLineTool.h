@@ -66,8 +66,8 @@ struct CommandLineTool
         // when absent.
         std::function<bool(const QString &directory)> writable;
 
-        // The running system's: PATH, the home folder, the command runner.
-        static Environment system();
+        // The running system's: PATH, the command runner, the link folders under `home`.
+        static Environment system(const QString &home);
     };
 
     // The app's own copy: `zoradur` beside the app's executable, else in an install root's
@@ -113,6 +113,11 @@ struct CommandLineTool
     static void link(const Environment &environment, const QString &appCopy,
                      const std::optional<CommandLineTool> &tool, QObject *context,
                      LinkDone done);
+    // The one automatic link at launch, never asking for rights: when no command is
+    // installed, and either no automatic link was made before (`linkedBefore`) or a link in a
+    // link directory points at a tool that is gone. `done` says whether it linked now.
+    static void autoLink(const Environment &environment, const QString &appCopy,
+                         bool linkedBefore, QObject *context, std::function<void(bool)> done);
 };
 
 } // namespace zoradur

@@ -321,5 +321,36 @@ TEST_F(CommandLineToolLink, APackageManagersCopyIsUninstalledFirst)
     EXPECT_EQ(target(cellarTool), appCopy);
 }
 
+TEST_F(CommandLineToolLink, LinksByItselfOnceAndRepairsALinkWhoseToolIsGone)
+{
+    const QString directory = folder.file(u"home/.local/bin"_s);
+    readOnly = {folder.file(u"usr/local/bin"_s)};
+    const auto autoLink = [&](bool linkedBefore) {
+        std::optional<bool> linked;
+        CommandLineTool::autoLink(environment, appCopy, linkedBefore, &context,
+                                  [&](bool now) { linked = now; });
+        EXPECT_TRUE(test::spinUntil([&] { return linked.has_value(); }));
+        return linked.value_or(false);
+    };
+
+    EXPECT_FALSE(autoLink(true)) << "linked before, nothing broken";
+    EXPECT_FALSE(QFileInfo(directory + u"/zoradur"_s).isSymLink());
+    EXPECT_TRUE(autoLink(false));
+    EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
+    EXPECT_FALSE(autoLink(false)) << "a working command is left alone";
+
+    // The app moved: the link dangles and is repaired even though the flag is set.
+    QFile::remove(directory + u"/zoradur"_s);
+    symlink(folder.file(u"old/bin/zoradur"_s), u"home/.local/bin/zoradur"_s);
+    EXPECT_TRUE(autoLink(true));
+    EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
+
+    // Never through the password prompt.
+    QFile::remove(directory + u"/zoradur"_s);
+    readOnly.append(directory);
+    EXPECT_FALSE(autoLink(false));
+    EXPECT_TRUE(runner.runs.isEmpty());
+}
+
 } // namespace
 } // namespace zoradur

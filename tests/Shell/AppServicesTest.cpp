@@ -10,11 +10,13 @@
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
 #include "Platform/Linux/SystemdSystemExtensions.h"
+#include "Shell/CommandLineToolRow.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Traffic/TrafficStore.h"
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QDir>
@@ -32,9 +34,12 @@ namespace {
 class AppServicesTest : public testing::Test
 {
 protected:
-    std::unique_ptr<AppServices> make(bool snapshot = false,
-                                      QString executable = u"/usr/bin/zoradur-app"_s)
+    // Installed under a prefix in the temporary folder, so that nothing the launch does (the
+    // login item, the command-line link) can reach the machine's own folders.
+    std::unique_ptr<AppServices> make(bool snapshot = false, QString executable = {})
     {
+        if (executable.isEmpty())
+            executable = home.path() + u"/usr/bin/zoradur-app"_s;
         auto notifier = std::make_unique<test::FakeNotifier>();
         auto loginItems = std::make_unique<test::FakeLoginItems>();
         auto updater = std::make_unique<test::FakeSoftwareUpdater>();
@@ -50,7 +55,8 @@ protected:
             .notifier = std::move(notifier),
             .loginItems = std::move(loginItems),
             .updater = std::move(updater),
-            .installation = {std::move(executable), {u"/usr"_s, home.path() + u"/.local"_s}},
+            .installation = {std::move(executable),
+                             {home.path() + u"/usr"_s, home.path() + u"/.local"_s}},
             .snapshot = snapshot,
             .home = home.path(),
             .monitorsTraffic = false,
@@ -233,6 +239,39 @@ TEST_F(AppServicesTest, ScheduledUpdateChecksWaitOnAMeteredNetworkUnlessUpdaters
     EXPECT_TRUE(scheduledCheckRuns());
     set(NetworkCost::unmetered, true);
     EXPECT_TRUE(scheduledCheckRuns());
+}
+
+TEST_F(AppServicesTest, AnInstalledAppLinksItsCommandLineToolOnceByItself)
+{
+    const QString appCopy = home.path() + u"/usr/bin/zoradur"_s;
+    QDir().mkpath(home.path() + u"/usr/bin"_s);
+    QFile tool(appCopy);
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tool.close();
+    const QString links = home.path() + u"/.local/bin"_s;
+    CommandLineTool::Environment environment;
+    environment.linkDirectories = {links};
+    environment.run = [](const QString &, const QStringList &, double, QObject *,
+                         CommandRunner::Completion) { ADD_FAILURE() << "nothing is run"; };
+
+    {
+        // A build folder's app links nothing.
+        auto services = make(false, home.path() + u"/build/zoradur-app"_s);
+        ASSERT_TRUE(services->start().ok());
+        services->commandLineLink().reset(environment, appCopy);
+        services->finishLaunching();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo(links + u"/zoradur"_s).isSymLink());
+    }
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->commandLineLink().reset(environment, appCopy);
+    services->finishLaunching();
+    ASSERT_TRUE(test::spinUntil([&] { return QFileInfo(links + u"/pb"_s).isSymLink(); }));
+    EXPECT_EQ(QFileInfo(links + u"/zoradur"_s).symLinkTarget(), appCopy);
+    EXPECT_TRUE(test::spinUntil(
+        [&] { return services->userDefaults().value(u"cli.autoLinked"_s).toString() == u"true"_s; }));
 }
 
 TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
