@@ -14,6 +14,8 @@
 #include "Traffic/TrafficStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -104,6 +106,48 @@ TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)
     traffic.setPreferences(preferences);
     EXPECT_EQ(tint(), amber);
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnFromTheActivity)
+{
+    ViewHarness harness;
+    WorkspaceNavigation &navigation = harness.services().navigation();
+    QQuickItem *footer =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/FooterProtectionStatus.qml"_s));
+    ASSERT_NE(footer, nullptr) << lines(harness.warnings());
+    const auto flag = [&](const char *name) { return footer->property(name).toBool(); };
+
+    // The menu-bar footer keeps its own flag.
+    QMetaObject::invokeMethod(footer, "clicked");
+    EXPECT_TRUE(flag("setupOpen"));
+    EXPECT_FALSE(navigation.filterSetup());
+
+    // The dashboard's footer follows the dashboard's flag, also when set from elsewhere.
+    footer->setProperty("ownSetup", false);
+    footer->setProperty("embedsSetup", true);
+    EXPECT_FALSE(flag("setupOpen"));
+    navigation.setFilterSetup(true);
+    EXPECT_TRUE(flag("setupOpen"));
+    navigation.setFilterSetup(false);
+
+    // "Set up" in the activity closes it and opens the setup a quarter of a second later.
+    footer->setProperty("activityOpen", true);
+    QElapsedTimer waited;
+    waited.start();
+    QMetaObject::invokeMethod(footer, "startSetup");
+    EXPECT_FALSE(flag("activityOpen"));
+    EXPECT_FALSE(navigation.filterSetup());
+    ASSERT_TRUE(spinUntil([&] { return navigation.filterSetup(); }));
+    EXPECT_GE(waited.elapsed(), 240);
+
+    // A day of the activity opens that day's blocked connections.
+    footer->setProperty("activityOpen", true);
+    const QDateTime day(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc());
+    QMetaObject::invokeMethod(footer, "showBlocked", Q_ARG(QDateTime, day));
+    EXPECT_FALSE(flag("activityOpen"));
+    EXPECT_EQ(navigation.selection(), u"Connections"_s);
+    EXPECT_EQ(navigation.connectionsBlockedDay(), Date::fromDateTime(day));
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
