@@ -79,8 +79,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_updates = new AppUpdates(*m_updater, this);
     // The app's copy of the command-line tool, looked up once per process.
     m_commandLineLink = new CommandLineLink(
-            CommandLineTool::Environment::system(m_home),
-            CommandLineTool::locate(m_installation.executable, m_installation.installRoots), this);
+        CommandLineTool::Environment::system(m_home),
+        CommandLineTool::locate(m_installation.executable, m_installation.installRoots), this);
     m_alert = [](const QString &message, const QString &detail) {
         qCWarning(lcShell).noquote() << message << detail;
     };

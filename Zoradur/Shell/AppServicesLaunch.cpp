@@ -87,11 +87,11 @@ void AppServices::registerLoginItem()
 // tool is gone, but only where that needs no password.
 void AppServices::refreshCommandLineLink()
 {
-    const bool installed = std::any_of(
-            m_installation.installRoots.cbegin(), m_installation.installRoots.cend(),
-            [this](const QString &root) {
-                return !root.isEmpty() && m_installation.executable.startsWith(root + u'/');
-            });
+    const bool installed =
+        std::any_of(m_installation.installRoots.cbegin(), m_installation.installRoots.cend(),
+                    [this](const QString &root) {
+                        return !root.isEmpty() && m_installation.executable.startsWith(root + u'/');
+                    });
     const std::optional<QString> appCopy = m_commandLineLink->appCopy();
     if (!installed || !appCopy)
         return;

@@ -275,13 +275,12 @@ std::optional<ProtectionMonitor::HealthLine> ProtectionMonitor::healthLines(bool
         m_store.summary({ProtectionLists::tracker(preferences->trackerList)});
     if (index && summary.entries >= 1)
         return HealthLine{text("Blocking trackers in apps · %1 hosts")
-                                  .arg(roundedCount(summary.entries, QLocale())),
+                              .arg(roundedCount(summary.entries, QLocale())),
                           true};
     return waiting;
 }
 
-QString ProtectionMonitor::listDetail(qint64 entries, Date updated, Date now,
-                                      const QLocale &locale)
+QString ProtectionMonitor::listDetail(qint64 entries, Date updated, Date now, const QLocale &locale)
 {
     return text("%1 known threats · updated %2")
         .arg(roundedCount(entries, locale), updatedAgo(updated, now, locale));
@@ -292,7 +291,9 @@ QString ProtectionMonitor::updatedAgo(Date updated, Date now, const QLocale &loc
     const double seconds = std::max(0.0, now.secondsSince(updated));
     if (seconds < 120)
         return text("just now");
-    const auto whole = [&](double unit) { return locale.toString(qint64(seconds / unit)); };
+    const auto whole = [&](double unit) {
+        return locale.toString(qint64(seconds / unit));
+    };
     if (seconds < 3'600)
         return text("%1m ago").arg(whole(60));
     if (seconds < 86'400)

@@ -208,7 +208,7 @@ QStringList CommandLineTool::searchDirectories(const Environment &environment)
 }
 
 CommandLineTool::Source CommandLineTool::sourceOf(const QString &resolved,
-                                                const std::optional<QString> &appCopy)
+                                                  const std::optional<QString> &appCopy)
 {
     if (appCopy && resolved == QFileInfo(*appCopy).canonicalFilePath())
         return Source::app;
@@ -284,7 +284,7 @@ QString CommandLineTool::linkDirectory(const Environment &environment,
 }
 
 void CommandLineTool::versionOf(const Environment &environment, const QString &path,
-                              QObject *context, VersionDone done)
+                                QObject *context, VersionDone done)
 {
     environment.run(path, {u"--version"_s}, versionTimeout, context,
                     [done = std::move(done)](const CommandResult &result) {
@@ -302,11 +302,11 @@ void CommandLineTool::installed(const Environment &environment,
             continue;
         CommandLineTool tool{path, sourceOf(QFileInfo(path).canonicalFilePath(), appCopy), {}};
         versionOf(environment, path, context,
-                [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
-                    CommandLineTool found = tool;
-                    found.version = std::move(version);
-                    done(std::move(found));
-                });
+                  [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
+                      CommandLineTool found = tool;
+                      found.version = std::move(version);
+                      done(std::move(found));
+                  });
         return;
     }
     later(context, std::move(done), std::optional<CommandLineTool>());
@@ -347,27 +347,28 @@ void CommandLineTool::autoLink(const Environment &environment, const QString &ap
                                bool linkedBefore, QObject *context, std::function<void(bool)> done)
 {
     const QStringList directories = searchDirectories(environment);
-    const auto installed = std::find_if(directories.cbegin(), directories.cend(),
-                                        [](const QString &directory) {
-                                            return isExecutableFile(directory + u'/' + toolName);
-                                        });
+    const auto installed =
+        std::find_if(directories.cbegin(), directories.cend(), [](const QString &directory) {
+            return isExecutableFile(directory + u'/' + toolName);
+        });
     if (installed != directories.cend()) {
         later(context, std::move(done), false);
         return;
     }
     // A link made earlier whose tool is gone (the app moved or was removed) is repaired.
-    const bool broken = std::any_of(
-        environment.linkDirectories.cbegin(), environment.linkDirectories.cend(),
-        [](const QString &directory) {
-            const QString path = directory + u'/' + toolName;
-            if (!QFileInfo(path).isSymLink())
-                return false;
-            std::error_code error;
-            const std::filesystem::path destination =
-                std::filesystem::read_symlink(path.toStdString(), error);
-            return !error && QString::fromStdString(destination.filename().string()) == toolName
-                && !isExecutableFile(path);
-        });
+    const bool broken =
+        std::any_of(environment.linkDirectories.cbegin(), environment.linkDirectories.cend(),
+                    [](const QString &directory) {
+                        const QString path = directory + u'/' + toolName;
+                        if (!QFileInfo(path).isSymLink())
+                            return false;
+                        std::error_code error;
+                        const std::filesystem::path destination =
+                            std::filesystem::read_symlink(path.toStdString(), error);
+                        return !error
+                            && QString::fromStdString(destination.filename().string()) == toolName
+                            && !isExecutableFile(path);
+                    });
     const QString directory = linkDirectory(environment, std::nullopt);
     if ((linkedBefore && !broken) || !writable(environment, directory)) {
         later(context, std::move(done), false);

@@ -42,9 +42,9 @@ struct CommandLineTool
     static constexpr double privilegedTimeout = 300;
 
     // Runs a program with an argument list (never shell text); CommandRunner::run in the app.
-    using Runner = std::function<void(const QString &program, const QStringList &arguments,
-                                      double timeout, QObject *context,
-                                      CommandRunner::Completion done)>;
+    using Runner =
+        std::function<void(const QString &program, const QStringList &arguments, double timeout,
+                           QObject *context, CommandRunner::Completion done)>;
 
     // What the operations read of the system, so that tests can point them at a folder and a
     // scripted runner.
@@ -80,7 +80,7 @@ struct CommandLineTool
     // Judged on a path with its links resolved: the app's copy, or a copy that sits with
     // another installed app, is `app`; a package manager's cellar is `homebrew`.
     [[nodiscard]] static Source sourceOf(const QString &resolved,
-                                       const std::optional<QString> &appCopy);
+                                         const std::optional<QString> &appCopy);
     // The first word of the output that begins with a digit and holds a dot.
     [[nodiscard]] static std::optional<QString> parseVersion(const QString &output);
     // Whether a tool's version is older than the app's copy, comparing number by number (1.10
@@ -102,7 +102,7 @@ struct CommandLineTool
     // Runs the tool with "--version" for at most five seconds; none when it fails or says no
     // version. Never fails.
     static void versionOf(const Environment &environment, const QString &path, QObject *context,
-                        VersionDone done);
+                          VersionDone done);
     // The first executable `zoradur` of the search directories, with its source and version;
     // none when there is none.
     static void installed(const Environment &environment, const std::optional<QString> &appCopy,
@@ -111,13 +111,12 @@ struct CommandLineTool
     // manager's copy is uninstalled first. A folder the person cannot write to is linked
     // through pkexec, one fixed argument list per step. Gives the folder linked into.
     static void link(const Environment &environment, const QString &appCopy,
-                     const std::optional<CommandLineTool> &tool, QObject *context,
-                     LinkDone done);
+                     const std::optional<CommandLineTool> &tool, QObject *context, LinkDone done);
     // The one automatic link at launch, never asking for rights: when no command is
     // installed, and either no automatic link was made before (`linkedBefore`) or a link in a
     // link directory points at a tool that is gone. `done` says whether it linked now.
-    static void autoLink(const Environment &environment, const QString &appCopy,
-                         bool linkedBefore, QObject *context, std::function<void(bool)> done);
+    static void autoLink(const Environment &environment, const QString &appCopy, bool linkedBefore,
+                         QObject *context, std::function<void(bool)> done);
 };
 
 } // namespace zoradur

@@ -343,10 +343,12 @@ TEST_F(ProtectionMonitorTest, TheHealthLineFollowsTheSwitchesTheFilterTheDeliver
     list("urlhaus", -1, 3'600, 10);
     list("tamrel-light", 0, std::nullopt, 12'345);
     updater().saveState(state);
-    store = std::make_unique<ProtectionStore>(updater(), defaults, clock,
-                                              Calendar(QTimeZone::utc()));
+    store =
+        std::make_unique<ProtectionStore>(updater(), defaults, clock, Calendar(QTimeZone::utc()));
     auto monitor = makeMonitor(&filter);
-    const auto line = [&](bool on) { return monitor->healthLines(on, clock.now()); };
+    const auto line = [&](bool on) {
+        return monitor->healthLines(on, clock.now());
+    };
     using Line = ProtectionMonitor::HealthLine;
 
     preferences = std::nullopt;
@@ -389,8 +391,8 @@ TEST(ProtectionMonitorText, SaysHowLongAgoInOneUnit)
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const Date now = Date::fromSecondsSince1970(1'000'000);
     const std::pair<double, QString> rows[] = {
-        {-30, u"just now"_s},  {119, u"just now"_s},    {120, u"2m ago"_s},
-        {3'599, u"59m ago"_s}, {3'600, u"1h ago"_s},    {86'399, u"23h ago"_s},
+        {-30, u"just now"_s},  {119, u"just now"_s},        {120, u"2m ago"_s},
+        {3'599, u"59m ago"_s}, {3'600, u"1h ago"_s},        {86'399, u"23h ago"_s},
         {86'400, u"1d ago"_s}, {40 * 86'400, u"40d ago"_s},
     };
     for (const auto &[ago, expected] : rows)

@@ -32,10 +32,10 @@ TEST(CommandLineTool, ReadsTheVersionWordAndComparesNumberByNumber)
         bool older;
     };
     const Row rows[] = {
-        {u"1.9"_s, u"1.10"_s, true},       {u"1.2"_s, u"1.2.0"_s, false},
-        {u"1.2"_s, u"1.2.1"_s, true},      {std::nullopt, u"0.1"_s, true},
-        {u"2.0"_s, std::nullopt, false},   {std::nullopt, std::nullopt, false},
-        {u"1.x.3"_s, u"1.0.4"_s, true},    {u"1..3"_s, u"1.3"_s, false},
+        {u"1.9"_s, u"1.10"_s, true},     {u"1.2"_s, u"1.2.0"_s, false},
+        {u"1.2"_s, u"1.2.1"_s, true},    {std::nullopt, u"0.1"_s, true},
+        {u"2.0"_s, std::nullopt, false}, {std::nullopt, std::nullopt, false},
+        {u"1.x.3"_s, u"1.0.4"_s, true},  {u"1..3"_s, u"1.3"_s, false},
     };
     for (const Row &row : rows)
         EXPECT_EQ(CommandLineTool::isOlder(row.version, row.other), row.older)
@@ -114,8 +114,8 @@ TEST_F(CommandLineToolFiles, AnAliasIsReplacedOnlyWhenItLinksToTheTool)
     const QString other = executable(u"bin/pbcopy"_s);
     EXPECT_TRUE(CommandLineTool::canReplace(folder.file(u"links/nothing"_s)));
     EXPECT_TRUE(CommandLineTool::canReplace(symlink(tool, u"links/direct"_s)));
-    EXPECT_TRUE(CommandLineTool::canReplace(symlink(folder.file(u"gone/zoradur"_s),
-                                                    u"links/dangling"_s)));
+    EXPECT_TRUE(
+        CommandLineTool::canReplace(symlink(folder.file(u"gone/zoradur"_s), u"links/dangling"_s)));
     // Through another link whose name is not the tool's.
     const QString hop = symlink(tool, u"links/hop"_s);
     EXPECT_TRUE(CommandLineTool::canReplace(symlink(hop, u"links/twice"_s)));
@@ -134,7 +134,9 @@ struct ScriptedRunner
     };
     QList<Run> runs;
     std::function<CommandResult(const QString &program, const QStringList &arguments)> answer =
-        [](const QString &, const QStringList &) { return CommandResult{QString(), 0}; };
+        [](const QString &, const QStringList &) {
+            return CommandResult{QString(), 0};
+        };
 
     CommandLineTool::Runner runner()
     {
@@ -291,8 +293,8 @@ TEST_F(CommandLineToolLink, AFolderThePersonCannotWriteIsLinkedThroughPkexecArgu
 
 TEST_F(CommandLineToolLink, APackageManagersCopyIsUninstalledFirst)
 {
-    const QString cellarTool = symlink(executable(u"brew/Cellar/zoradur/1.2/bin/zoradur"_s),
-                                       u"brew/bin/zoradur"_s);
+    const QString cellarTool =
+        symlink(executable(u"brew/Cellar/zoradur/1.2/bin/zoradur"_s), u"brew/bin/zoradur"_s);
     const CommandLineTool tool{cellarTool, Source::homebrew, u"1.2"_s};
 
     const Result<QString> noBrew = link(tool);
@@ -302,16 +304,21 @@ TEST_F(CommandLineToolLink, APackageManagersCopyIsUninstalledFirst)
 
     const QString brew = executable(u"brew/bin/brew"_s);
     environment.homebrew = {folder.file(u"missing/brew"_s), brew};
-    runner.answer = [](const QString &, const QStringList &) { return CommandResult{{}, 1}; };
+    runner.answer = [](const QString &, const QStringList &) {
+        return CommandResult{{}, 1};
+    };
     const Result<QString> refused = link(tool);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.message(), u"Homebrew couldn’t remove its copy of zoradur. Run brew "
-                                 u"uninstall zoradur, then try again."_s);
+    EXPECT_EQ(refused.message(),
+              u"Homebrew couldn’t remove its copy of zoradur. Run brew "
+              u"uninstall zoradur, then try again."_s);
     EXPECT_EQ(target(cellarTool), folder.file(u"brew/Cellar/zoradur/1.2/bin/zoradur"_s))
         << "nothing else changes";
 
     runner.runs.clear();
-    runner.answer = [](const QString &, const QStringList &) { return CommandResult{{}, 0}; };
+    runner.answer = [](const QString &, const QStringList &) {
+        return CommandResult{{}, 0};
+    };
     ASSERT_TRUE(link(tool).ok());
     ASSERT_EQ(runner.runs.size(), 1);
     EXPECT_EQ(runner.runs[0].program, u"/usr/bin/env"_s);

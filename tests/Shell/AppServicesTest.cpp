@@ -6,18 +6,18 @@
 #include "FakeSoftwareUpdater.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
-#include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Shell/CommandLineToolRow.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
-#include "Traffic/TrafficStore.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,7 +232,7 @@ TEST_F(AppServicesTest, ScheduledUpdateChecksWaitOnAMeteredNetworkUnlessUpdaters
     set(NetworkCost::metered, std::nullopt);
     EXPECT_FALSE(scheduledCheckRuns()) << "unset counts as pausing";
     EXPECT_TRUE(
-            updater->delegate->mayCheck(SoftwareUpdaterDelegate::CheckKind::userInitiated).ok());
+        updater->delegate->mayCheck(SoftwareUpdaterDelegate::CheckKind::userInitiated).ok());
     set(NetworkCost::metered, true);
     EXPECT_FALSE(scheduledCheckRuns());
     set(NetworkCost::metered, false);
@@ -253,7 +253,9 @@ TEST_F(AppServicesTest, AnInstalledAppLinksItsCommandLineToolOnceByItself)
     CommandLineTool::Environment environment;
     environment.linkDirectories = {links};
     environment.run = [](const QString &, const QStringList &, double, QObject *,
-                         CommandRunner::Completion) { ADD_FAILURE() << "nothing is run"; };
+                         CommandRunner::Completion) {
+        ADD_FAILURE() << "nothing is run";
+    };
 
     {
         // A build folder's app links nothing.
@@ -270,8 +272,9 @@ TEST_F(AppServicesTest, AnInstalledAppLinksItsCommandLineToolOnceByItself)
     services->finishLaunching();
     ASSERT_TRUE(test::spinUntil([&] { return QFileInfo(links + u"/pb"_s).isSymLink(); }));
     EXPECT_EQ(QFileInfo(links + u"/zoradur"_s).symLinkTarget(), appCopy);
-    EXPECT_TRUE(test::spinUntil(
-        [&] { return services->userDefaults().value(u"cli.autoLinked"_s).toString() == u"true"_s; }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return services->userDefaults().value(u"cli.autoLinked"_s).toString() == u"true"_s;
+    }));
 }
 
 TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)

@@ -15,14 +15,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,9 @@ TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)
         harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/FooterProtectionStatus.qml"_s));
     ASSERT_NE(footer, nullptr) << lines(harness.warnings());
     const QColor amber = QColor::fromRgbF(0.96f, 0.76f, 0.42f);
-    const auto tint = [&] { return footer->property("tint").value<QColor>(); };
+    const auto tint = [&] {
+        return footer->property("tint").value<QColor>();
+    };
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
     EXPECT_FALSE(tint().isValid()) << "nothing depends on the filter yet";
 
@@ -116,7 +118,9 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnF
     QQuickItem *footer =
         harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/FooterProtectionStatus.qml"_s));
     ASSERT_NE(footer, nullptr) << lines(harness.warnings());
-    const auto flag = [&](const char *name) { return footer->property(name).toBool(); };
+    const auto flag = [&](const char *name) {
+        return footer->property(name).toBool();
+    };
 
     // The menu-bar footer keeps its own flag.
     QMetaObject::invokeMethod(footer, "clicked");
@@ -162,7 +166,9 @@ CommandLineTool::Environment commandLineEnvironment(const QString &folder, bool 
     environment.pkexec = u"/usr/bin/pkexec"_s;
     environment.ln = u"/usr/bin/ln"_s;
     environment.mkdir = u"/usr/bin/mkdir"_s;
-    environment.writable = [&dismissPrompt](const QString &) { return !dismissPrompt; };
+    environment.writable = [&dismissPrompt](const QString &) {
+        return !dismissPrompt;
+    };
     environment.run = [&dismissPrompt](const QString &program, const QStringList &, double,
                                        QObject *context, CommandRunner::Completion done) {
         const CommandResult result = program == u"/usr/bin/pkexec"_s
@@ -187,8 +193,8 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
     CommandLineLink &link = harness.services().commandLineLink();
     link.reset(commandLineEnvironment(folder.path(), dismissPrompt), appCopy);
 
-    QQuickItem *row = harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/CommandLineToolRow.qml"_s),
-                                   QSize(560, 64));
+    QQuickItem *row =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/CommandLineToolRow.qml"_s), QSize(560, 64));
     ASSERT_NE(row, nullptr) << lines(harness.warnings());
     auto *model = row->property("model").value<CommandLineToolRowModel *>();
     ASSERT_NE(model, nullptr);
@@ -210,8 +216,8 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
     ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
     const QString linked = folder.filePath(u"bin/zoradur"_s);
     EXPECT_EQ(QFileInfo(linked).symLinkTarget(), appCopy);
-    EXPECT_TRUE(harness.texts().contains(u"Version 1.10 in "_s + linked
-                                         + u". It updates with the app."_s))
+    EXPECT_TRUE(
+        harness.texts().contains(u"Version 1.10 in "_s + linked + u". It updates with the app."_s))
         << lines(harness.texts());
     EXPECT_FALSE(harness.texts().contains(u"Install"_s));
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
