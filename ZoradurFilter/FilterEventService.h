@@ -42,8 +42,8 @@ public:
     [[nodiscard]] std::optional<IpcFrame> answer(const IpcFrame &request,
                                                  const PeerCredentials &peer);
 
-    // The limits a request is read with: the header's and the largest payload any method
-    // takes.
+    // The limits a request is read with: the header's, then each method's own for the
+    // payload, judged before any of it is read.
     static IpcServerOptions serverOptions();
 
 Q_SIGNALS:

@@ -38,6 +38,9 @@ IpcFrame request(const char16_t *method, QJsonObject arguments = {}, QByteArray 
     return IpcFrame{std::move(arguments), std::move(payload)};
 }
 
+static_assert(P::configurationLimit <= FilterServiceClient::replyLimit,
+              "a stored configuration must fit in the reply that loads it");
+
 IpcClientOptions options()
 {
     IpcClientOptions options;

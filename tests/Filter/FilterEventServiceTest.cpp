@@ -3,6 +3,7 @@
 #include "FilterModel/AuditToken.h"
 #include "Ipc/FilterEventProtocol.h"
 #include "Ipc/IpcClient.h"
+#include "Ipc/IpcFrameReader.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 
@@ -181,18 +182,72 @@ TEST_F(FilterEventServiceTest, ProtectionMethodsAnswerThroughTheHolder)
     EXPECT_EQ(installed, "index");
 }
 
-TEST_F(FilterEventServiceTest, RefusesAnIndexLargerThanTheLimitBeforeReadingIt)
+TEST_F(FilterEventServiceTest, AnswersARequestOverItsMethodsLimitBeforeReadingIt)
 {
-    QLocalSocket socket;
-    socket.connectToServer(host.socketPath());
-    ASSERT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
-    const QByteArray header = QJsonDocument(request(P::installProtection).header).toJson(
-        QJsonDocument::Compact);
-    QByteArray prefix(IpcFrame::prefixSize, Qt::Uninitialized);
-    qToBigEndian(quint32(header.size()), prefix.data());
-    qToBigEndian(quint32(P::protectionIndexLimit + 1), prefix.data() + 4);
-    socket.write(prefix + header);
-    EXPECT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+    using Answer = std::optional<QJsonObject>;
+    const QJsonObject no{{text(P::value), false}};
+    const QJsonObject tooLarge{{text(P::value), false},
+                               {text(P::error), u"The filter configuration is too large."_s}};
+    const struct
+    {
+        const char *name;
+        IpcFrame request;
+        qsizetype announced;
+        Answer answer;
+    } rows[] = {
+        {"index", request(P::installProtection), P::protectionIndexLimit + 1, no},
+        {"approval answer", request(P::decideApproval), P::answerLimit + 1, no},
+        {"largest length", request(P::decideApproval), 0xffffffff, no},
+        {"configuration", request(P::saveConfiguration, {{text(P::enabled), true}}),
+         P::configurationLimit + 1, tooLarge},
+        {"whole-app answer",
+         request(P::decide, {{text(P::app), u"app"_s}, {text(P::allowed), true}}), 1, no},
+        {"question", request(P::recentEvents), 1, std::nullopt},
+        {"configuration load", request(P::loadConfiguration), 1, std::nullopt},
+        {"unknown method", request(u"shutdown"), 1, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // The payload is announced and never sent: an answer, or the end of the call, must
+        // come before the read time-out that waiting for it would run into.
+        QLocalSocket socket;
+        socket.connectToServer(host.socketPath());
+        ASSERT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
+        const QByteArray header = QJsonDocument(row.request.header).toJson(QJsonDocument::Compact);
+        QByteArray prefix(IpcFrame::prefixSize, Qt::Uninitialized);
+        qToBigEndian(quint32(header.size()), prefix.data());
+        qToBigEndian(quint32(row.announced), prefix.data() + 4);
+        socket.write(prefix + header);
+        IpcFrameReader reply(IpcFrameLimits{});
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                reply.feed(socket.readAll());
+                return reply.status() != IpcFrameReader::Status::NeedMore
+                    || socket.state() == QLocalSocket::UnconnectedState;
+            },
+            3s));
+        reply.feed(socket.readAll());
+        if (row.answer) {
+            ASSERT_EQ(reply.status(), IpcFrameReader::Status::Complete);
+            EXPECT_EQ(reply.frame().header, *row.answer);
+        } else {
+            EXPECT_NE(reply.status(), IpcFrameReader::Status::Complete);
+        }
+        EXPECT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+    }
+}
+
+TEST_F(FilterEventServiceTest, TakesAnIndexOfExactlyTheLimit)
+{
+    qsizetype installed = 0;
+    host.server->setProtection({[] { return QString(); },
+                                [&](QByteArrayView data) {
+                                    installed = data.size();
+                                    return true;
+                                }});
+    EXPECT_EQ(value(request(P::installProtection, {}, QByteArray(P::protectionIndexLimit, 'x'))),
+              true);
+    EXPECT_EQ(installed, P::protectionIndexLimit);
 }
 
 TEST_F(FilterEventServiceTest, StoresTheConfigurationAndKeepsTheLastGoodOne)
