@@ -4,14 +4,17 @@
 #include "FilterEventServer.h"
 
 #include "FilterModel/ApprovalAnswer.h"
+#include "Ipc/FilterConfigurationNotice.h"
 #include "Ipc/FilterEventProtocol.h"
 #include "Models/JsonCoding.h"
 #include "Platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <limits>
@@ -21,6 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur {
 
 namespace P = FilterEventProtocol;
+
+Q_LOGGING_CATEGORY(eventServiceLog, "zoradur.filter.service")
 
 namespace {
 
@@ -149,7 +154,10 @@ IpcServerOptions FilterEventService::serverOptions()
 
 Result<void> FilterEventService::listen(const QString &socketPath, SocketFolder::Access access)
 {
-    return m_ipc->listen(socketPath, access);
+    const Result<void> listening = m_ipc->listen(socketPath, access);
+    if (listening)
+        m_noticeFolder = QFileInfo(socketPath).path();
+    return listening;
 }
 
 void FilterEventService::close()
@@ -221,11 +229,12 @@ std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
     }
     if (method == P::loadConfiguration || method == P::saveConfiguration
         || method == P::removeConfiguration)
-        return answerConfiguration(method, request);
+        return answerConfiguration(method, request, peer);
     return std::nullopt;
 }
 
-IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request)
+IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request,
+                                                 const PeerCredentials &peer)
 {
     if (method == P::loadConfiguration) {
         const std::optional<FilterConfigurationStore::Stored> stored = m_configuration.stored();
@@ -244,6 +253,12 @@ IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFr
     }
     if (!done)
         return failureReply(done.message());
+    if (m_noticeFolder) {
+        if (const Result<void> posted = FilterConfigurationNotice::post(*m_noticeFolder, peer.pid);
+            !posted)
+            qCWarning(eventServiceLog)
+                << "the apps are not told of the configuration change:" << posted.message();
+    }
     Q_EMIT configurationChanged();
     return valueReply(true);
 }

@@ -34,6 +34,8 @@ public:
                        QObject *parent = nullptr);
     ~FilterEventService() override;
 
+    // Beside the socket, the service keeps the notice that tells the apps of each change of
+    // the stored configuration (FilterConfigurationNotice).
     [[nodiscard]] Result<void> listen(const QString &socketPath, SocketFolder::Access access);
     void close();
 
@@ -51,12 +53,14 @@ Q_SIGNALS:
     void configurationChanged();
 
 private:
-    IpcFrame answerConfiguration(QStringView method, const IpcFrame &request);
+    IpcFrame answerConfiguration(QStringView method, const IpcFrame &request,
+                                 const PeerCredentials &peer);
 
     FilterEventServer &m_server;
     FilterConfigurationStore &m_configuration;
     const Clock &m_clock;
     std::unique_ptr<IpcServer> m_ipc;
+    std::optional<QString> m_noticeFolder;
 };
 
 } // namespace zoradur
