@@ -39,7 +39,11 @@ std::optional<Notice> read(const QString &folder)
     QFile file(pathIn(folder));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray text = file.read(longestNotice + 1);
+    return parse(file.read(longestNotice + 1));
+}
+
+std::optional<Notice> parse(const QByteArray &text)
+{
     const qsizetype space = text.indexOf(' ');
     if (text.size() > longestNotice || space <= 0 || !text.endsWith('\n'))
         return std::nullopt;

@@ -32,6 +32,8 @@ struct Notice
 [[nodiscard]] Result<void> post(const QString &folder, qint64 changedBy);
 // The notice in the folder; none when there is none or it cannot be read.
 [[nodiscard]] std::optional<Notice> read(const QString &folder);
+// A notice from its bytes; none unless they are one short line as post() writes it.
+[[nodiscard]] std::optional<Notice> parse(const QByteArray &text);
 
 } // namespace FilterConfigurationNotice
 
