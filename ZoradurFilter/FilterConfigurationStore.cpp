@@ -1,5 +1,6 @@
 #include "FilterConfigurationStore.h"
 
+#include "FilterModel/FilterPolicy.h"
 #include "Ipc/SocketFolder.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 #include <unistd.h>
@@ -14,6 +16,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
+
+Q_LOGGING_CATEGORY(configurationLog, "zoradur.filter.configuration")
 
 namespace {
 
@@ -43,6 +47,23 @@ std::optional<FilterConfigurationStore::Stored> decoded(const QByteArray &bytes)
     if (!enabled.isBool() || !configuration.isObject())
         return std::nullopt;
     return FilterConfigurationStore::Stored{enabled.toBool(), configuration.toObject()};
+}
+
+// A destination rule the policy cannot read is left out without a word on the flow paths, so
+// it is told here, once, when the configuration that holds it comes into force.
+void logLeftOutRules(const QVariantMap &configuration)
+{
+    const auto logFailures = [](const QString &policy, const QVariantMap &dictionary) {
+        for (const QString &failure :
+             FilterPolicy::fromConfiguration(dictionary).connectionRuleFailures)
+            qCWarning(configurationLog).noquote() << policy << failure;
+    };
+    logFailures(u"The policy in force:"_s, configuration);
+    const QVariantMap policies = configuration.value(u"networkPolicies"_s).toMap();
+    for (auto policy = policies.cbegin(); policy != policies.cend(); ++policy) {
+        if (policy->typeId() == QMetaType::QVariantMap)
+            logFailures(u"The policy “%1”:"_s.arg(policy.key()), policy->toMap());
+    }
 }
 
 } // namespace
@@ -83,9 +104,15 @@ Result<void> FilterConfigurationStore::load()
         QFile::rename(filePath(), filePath() + u".corrupt"_s);
         return error(unreadable);
     }
-    const std::lock_guard guard(m_lock);
-    m_stored = stored;
-    m_vendor = stored->enabled ? std::optional(stored->configuration.toVariantMap()) : std::nullopt;
+    const std::optional<QVariantMap> vendor =
+        stored->enabled ? std::optional(stored->configuration.toVariantMap()) : std::nullopt;
+    {
+        const std::lock_guard guard(m_lock);
+        m_stored = stored;
+        m_vendor = vendor;
+    }
+    if (vendor)
+        logLeftOutRules(*vendor);
     return {};
 }
 
@@ -119,9 +146,15 @@ Result<void> FilterConfigurationStore::save(bool enabled, const QByteArray &json
                    .toJson(QJsonDocument::Compact));
     if (!file.commit())
         return error(notWritten);
-    const std::lock_guard guard(m_lock);
-    m_stored = stored;
-    m_vendor = enabled ? std::optional(stored.configuration.toVariantMap()) : std::nullopt;
+    const std::optional<QVariantMap> vendor =
+        enabled ? std::optional(stored.configuration.toVariantMap()) : std::nullopt;
+    {
+        const std::lock_guard guard(m_lock);
+        m_stored = stored;
+        m_vendor = vendor;
+    }
+    if (vendor)
+        logLeftOutRules(*vendor);
     return {};
 }
 

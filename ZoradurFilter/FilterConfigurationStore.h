@@ -14,7 +14,9 @@ namespace zoradur {
 // The filter configuration the app saves with the filter: whether filtering is on and the
 // vendor dictionary the policy is decoded from. Kept in one file in the filter's state
 // folder, which only the filter's user may write, and replaced in one step; a save that
-// cannot be read as a dictionary leaves the last good one in force. Safe from any thread.
+// cannot be read as a dictionary leaves the last good one in force. Each time a configuration
+// comes into force, by a load or a save, the destination rules it leaves out are logged once.
+// Safe from any thread.
 class FilterConfigurationStore
 {
 public:

@@ -4,21 +4,28 @@
 #include "FilterEventServer.h"
 
 #include "FilterModel/ApprovalAnswer.h"
+#include "Ipc/FilterConfigurationNotice.h"
 #include "Ipc/FilterEventProtocol.h"
 #include "Models/JsonCoding.h"
 #include "Platform/Clock.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
 
 namespace P = FilterEventProtocol;
+
+Q_LOGGING_CATEGORY(eventServiceLog, "zoradur.filter.service")
 
 namespace {
 
@@ -45,6 +52,68 @@ IpcFrame failureReply(const QString &message)
     return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), false},
                                 {QString::fromUtf16(P::error), message}},
                     {}};
+}
+
+// What a method's request may carry, judged before any of it is read, and how a larger one
+// is answered: as the method answers a request it cannot read. Methods that carry no data
+// take none, and so does a method the service does not know.
+enum class Refusal { unanswered, no, failure };
+
+struct PayloadRule
+{
+    const char16_t *method;
+    qsizetype limit;
+    Refusal refusal;
+};
+
+constexpr PayloadRule payloadRules[] = {
+    {P::recentEvents, 0, Refusal::unanswered},
+    {P::pendingApprovals, 0, Refusal::unanswered},
+    {P::decide, 0, Refusal::no},
+    {P::hostnames, 0, Refusal::unanswered},
+    {P::delegatedFlows, 0, Refusal::unanswered},
+    {P::protectionDigest, 0, Refusal::unanswered},
+    {P::installProtection, P::protectionIndexLimit, Refusal::no},
+    {P::decideApproval, P::answerLimit, Refusal::no},
+    {P::newApps, 0, Refusal::unanswered},
+    {P::connectionLog, 0, Refusal::unanswered},
+    {P::loadConfiguration, 0, Refusal::unanswered},
+    {P::saveConfiguration, P::configurationLimit, Refusal::failure},
+    {P::removeConfiguration, 0, Refusal::unanswered},
+};
+
+const PayloadRule *payloadRule(const QJsonObject &header)
+{
+    const QString method = header.value(QString::fromUtf16(P::method)).toString();
+    for (const PayloadRule &rule : payloadRules) {
+        if (method == rule.method)
+            return &rule;
+    }
+    return nullptr;
+}
+
+quint32 payloadLimit(const QJsonObject &header)
+{
+    const PayloadRule *rule = payloadRule(header);
+    return quint32(rule ? rule->limit : 0);
+}
+
+const char *const configurationTooLarge =
+    QT_TRANSLATE_NOOP("FilterEventService", "The filter configuration is too large.");
+
+std::optional<IpcFrame> refusal(const QJsonObject &header)
+{
+    const PayloadRule *rule = payloadRule(header);
+    switch (rule ? rule->refusal : Refusal::unanswered) {
+    case Refusal::unanswered:
+        break;
+    case Refusal::no:
+        return valueReply(false);
+    case Refusal::failure:
+        return failureReply(
+            QCoreApplication::translate("FilterEventService", configurationTooLarge));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -75,13 +144,20 @@ IpcServerOptions FilterEventService::serverOptions()
 {
     IpcServerOptions options;
     options.requestLimits.header = 4096;
-    options.requestLimits.payload = quint32(P::protectionIndexLimit);
+    // Every payload is judged by its method, once the small header is in: a request over its
+    // method's limit is answered unread, whatever size it announces.
+    options.requestLimits.payload = std::numeric_limits<quint32>::max();
+    options.payloadLimit = payloadLimit;
+    options.refusal = refusal;
     return options;
 }
 
 Result<void> FilterEventService::listen(const QString &socketPath, SocketFolder::Access access)
 {
-    return m_ipc->listen(socketPath, access);
+    const Result<void> listening = m_ipc->listen(socketPath, access);
+    if (listening)
+        m_noticeFolder = QFileInfo(socketPath).path();
+    return listening;
 }
 
 void FilterEventService::close()
@@ -92,6 +168,8 @@ void FilterEventService::close()
 std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
                                                    const PeerCredentials &peer)
 {
+    if (request.payload.size() > qsizetype(payloadLimit(request.header)))
+        return refusal(request.header);
     const QString method = request.header.value(QString::fromUtf16(P::method)).toString();
     const quint32 uid = peer.uid;
     const Date now = m_clock.now();
@@ -120,14 +198,9 @@ std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
     }
     if (method == P::protectionDigest)
         return valueReply(m_server.protection().digest());
-    if (method == P::installProtection) {
-        if (request.payload.size() > P::protectionIndexLimit)
-            return valueReply(false);
+    if (method == P::installProtection)
         return valueReply(m_server.protection().install(request.payload));
-    }
     if (method == P::decideApproval) {
-        if (request.payload.size() > P::answerLimit)
-            return valueReply(false);
         const Result<ApprovalAnswer> decoded = json::decodeBytes<ApprovalAnswer>(request.payload);
         if (!decoded)
             return valueReply(false);
@@ -156,11 +229,12 @@ std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
     }
     if (method == P::loadConfiguration || method == P::saveConfiguration
         || method == P::removeConfiguration)
-        return answerConfiguration(method, request);
+        return answerConfiguration(method, request, peer);
     return std::nullopt;
 }
 
-IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request)
+IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request,
+                                                 const PeerCredentials &peer)
 {
     if (method == P::loadConfiguration) {
         const std::optional<FilterConfigurationStore::Stored> stored = m_configuration.stored();
@@ -179,6 +253,12 @@ IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFr
     }
     if (!done)
         return failureReply(done.message());
+    if (m_noticeFolder) {
+        if (const Result<void> posted = FilterConfigurationNotice::post(*m_noticeFolder, peer.pid);
+            !posted)
+            qCWarning(eventServiceLog)
+                << "the apps are not told of the configuration change:" << posted.message();
+    }
     Q_EMIT configurationChanged();
     return valueReply(true);
 }

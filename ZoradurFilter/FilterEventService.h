@@ -34,6 +34,8 @@ public:
                        QObject *parent = nullptr);
     ~FilterEventService() override;
 
+    // Beside the socket, the service keeps the notice that tells the apps of each change of
+    // the stored configuration (FilterConfigurationNotice).
     [[nodiscard]] Result<void> listen(const QString &socketPath, SocketFolder::Access access);
     void close();
 
@@ -42,8 +44,8 @@ public:
     [[nodiscard]] std::optional<IpcFrame> answer(const IpcFrame &request,
                                                  const PeerCredentials &peer);
 
-    // The limits a request is read with: the header's and the largest payload any method
-    // takes.
+    // The limits a request is read with: the header's, then each method's own for the
+    // payload, judged before any of it is read.
     static IpcServerOptions serverOptions();
 
 Q_SIGNALS:
@@ -51,12 +53,14 @@ Q_SIGNALS:
     void configurationChanged();
 
 private:
-    IpcFrame answerConfiguration(QStringView method, const IpcFrame &request);
+    IpcFrame answerConfiguration(QStringView method, const IpcFrame &request,
+                                 const PeerCredentials &peer);
 
     FilterEventServer &m_server;
     FilterConfigurationStore &m_configuration;
     const Clock &m_clock;
     std::unique_ptr<IpcServer> m_ipc;
+    std::optional<QString> m_noticeFolder;
 };
 
 } // namespace zoradur

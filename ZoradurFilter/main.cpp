@@ -17,6 +17,7 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxRouteLookup.h"
 #include "Platform/Linux/LinuxWiFiClient.h"
+#include "Platform/Linux/NetworkManagerCurrentRoute.h"
 #include "Platform/Linux/UnavailableAppBundles.h"
 
 #include <QDir>
@@ -66,7 +67,9 @@ int main(int argc, char *argv[])
     LinuxBootSession boot;
     LinuxInterfaceKinds kinds;
     LinuxWiFiClient wifi;
-    LinuxCurrentRoute currentRoute(kinds, wifi);
+    LinuxCurrentRoute kernelRoute(kinds, wifi);
+    // The app reads the route the same way, so both name the current network alike.
+    NetworkManagerCurrentRoute currentRoute(kernelRoute);
     LinuxRouteLookup routes;
     LinuxProcessTable processes;
     LinuxGuestCodeSigning signing(processes);

@@ -1,13 +1,27 @@
 // What the filter's flow source adds to opening a TCP connection: connects on loopback in a
-// network namespace of our own, measured one by one, without the source and with it letting
-// every flow through. Needs root (the namespace and netfilter's queue); says so and ends
-// otherwise.
+// network namespace of our own, measured one by one, without the source, with it letting
+// every flow through, and with the filter's runtime judging each (a rule allows this
+// program; the system around the runtime is the tests' fakes). Needs root (the namespace and
+// netfilter's queue); says so and ends otherwise.
 #include "LoopbackSockets.h"
 #include "NetworkNamespace.h"
 
+#include "FakeAppBundles.h"
+#include "FakeBootSession.h"
+#include "FakeCurrentRoute.h"
+#include "FakeGuestCodeSigning.h"
+#include "FakeInterfaceKinds.h"
+#include "FakeProcessTable.h"
+#include "FakeRouteLookup.h"
+#include "FilterModel/AuditToken.h"
 #include "NfqueueFlowSource.h"
 #include "Platform/Clock.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "Support/ManualClock.h"
+#include "ZoradurFilter/FilterDataProvider.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +33,7 @@
 #include <sys/socket.h>
 
 using namespace zoradur;
+using namespace Qt::Literals::StringLiterals;
 namespace Sockets = zoradur::test::LoopbackSockets;
 
 namespace {
@@ -37,6 +52,38 @@ public:
     }
 };
 
+// The filter's runtime over the flow source, with a rule that allows this program.
+struct Runtime
+{
+    Runtime(NfqueueFlowSource &source, const LinuxProcessTable &system)
+    {
+        routes.ipv4 = RouteEgress{u"lo"_s};
+        const quint64 started = system.record(::getpid())->startMicroseconds;
+        signing.setIdentity(AuditToken::make(::geteuid(), ::getegid(), ::getpid(), started),
+                            CodeIdentity{u"co.orvel.zoradur.bench"_s, u"bench"_s, std::nullopt});
+        configuration = QVariantMap{{u"enabled"_s, true},
+                                    {u"profile"_s, u"Work"_s},
+                                    {u"defaultAllow"_s, false},
+                                    {u"rules"_s, QVariantMap{{u"co.orvel.zoradur.bench"_s, true}}}};
+        provider = std::make_unique<FilterDataProvider>(
+            source,
+            FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+            [this] { return configuration; }, folder.filePath(u"protection.index"_s), false);
+    }
+
+    test::ManualClock clock;
+    test::FakeBootSession boot;
+    test::FakeCurrentRoute currentRoute;
+    test::FakeInterfaceKinds kinds;
+    test::FakeRouteLookup routes;
+    test::FakeProcessTable processes;
+    test::FakeGuestCodeSigning signing;
+    test::FakeAppBundles bundles;
+    QTemporaryDir folder;
+    std::optional<QVariantMap> configuration;
+    std::unique_ptr<FilterDataProvider> provider;
+};
+
 double percentile(std::vector<double> samples, double fraction)
 {
     if (samples.empty())
@@ -48,16 +95,25 @@ double percentile(std::vector<double> samples, double fraction)
 void connectLatency(benchmark::State &state)
 {
     const bool filtered = state.range(0) != 0;
+    const bool judged = state.range(0) == 2;
     LinuxProcessTable processes;
     SystemClock clock;
     AllowingHandler handler;
     std::unique_ptr<NfqueueFlowSource> source;
+    std::unique_ptr<Runtime> runtime;
     if (filtered) {
         source =
             std::make_unique<NfqueueFlowSource>(processes, clock, NfqueueFlowSource::Options{});
         std::optional<QString> error;
-        source->applySettings(handler, FilterSettings{},
-                              [&error](const std::optional<QString> &e) { error = e; });
+        const auto done = [&error](const std::optional<QString> &e) {
+            error = e;
+        };
+        if (judged) {
+            runtime = std::make_unique<Runtime>(*source, processes);
+            runtime->provider->start(done);
+        } else {
+            source->applySettings(handler, FilterSettings{}, done);
+        }
         if (error) {
             state.SkipWithError(qPrintable(*error));
             return;
@@ -85,14 +141,19 @@ void connectLatency(benchmark::State &state)
         Sockets::closeSocket(Sockets::acceptWithin(listener, 1000));
     }
     Sockets::closeSocket(listener);
+    // The runtime must not be handed flows while it goes.
+    if (source)
+        source->stop();
     state.counters["median_us"] = percentile(microseconds, 0.5);
     state.counters["p99_us"] = percentile(microseconds, 0.99);
 }
 
 BENCHMARK(connectLatency)
+    // 0: no source; 1: the source, letting every flow through; 2: the filter judging each.
     ->ArgName("filtered")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
@@ -101,6 +162,7 @@ BENCHMARK(connectLatency)
 
 int main(int argc, char **argv)
 {
+    QCoreApplication application(argc, argv);
     QString whyNot;
     const std::unique_ptr<test::NetworkNamespace> space = test::NetworkNamespace::enter(whyNot);
     if (!space) {

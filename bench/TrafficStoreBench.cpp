@@ -68,7 +68,7 @@ class NoBundles final : public AppBundles
 {
 public:
     std::optional<QString> bundleIdentifier(const QString &) const override { return {}; }
-    std::optional<QString> ownerApplicationPath(const QString &) const override { return {}; }
+    std::optional<QString> applicationPath(const QString &) const override { return {}; }
 };
 
 class BaseNames final : public DisplayNames

@@ -7,6 +7,8 @@
 
 #include "Models/Calendar.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -35,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
           HistoryAction{HistoryRange::today}}) {
         QList<FilterEvent> remaining = *decoded;
         const QList<QUuid> taken = HistoryEraser::eraseEvents(action, remaining, now, calendar);
-        if (remaining.size() + taken.size() != decoded->size())
+        // Erasing goes by id, so a damaged file's events that share an id go together.
+        const QSet<QUuid> gone(taken.begin(), taken.end());
+        const qsizetype named =
+            std::count_if(decoded->begin(), decoded->end(),
+                          [&](const FilterEvent &event) { return gone.contains(event.id); });
+        if (remaining.size() + named != decoded->size())
             std::abort();
     }
     return 0;

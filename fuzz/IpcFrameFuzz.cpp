@@ -6,6 +6,7 @@
 #include "Ipc/IpcFrameReader.h"
 
 #include <QByteArrayView>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,13 @@ namespace {
 using namespace zoradur;
 
 constexpr IpcFrameLimits limits{4096, 65536};
+
+// A stand-in for a service's per-method limits: the more members the header has, the more
+// payload it may carry.
+quint32 payloadLimit(const QJsonObject &header)
+{
+    return quint32(header.size()) * 1000;
+}
 
 // Feeds the bytes in pieces of `step` (at least one) and returns how many the reader took.
 qsizetype read(IpcFrameReader &reader, QByteArrayView bytes, qsizetype step)
@@ -42,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype step = data[0] % 64 + 1;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size) - 1);
 
-    IpcFrameReader reader(limits);
+    IpcFrameReader reader(limits, payloadLimit);
     const qsizetype taken = read(reader, bytes, step);
     switch (reader.status()) {
     case IpcFrameReader::Status::NeedMore:
@@ -53,13 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!reader.failure() || reader.wanted() != 0
             || taken > IpcFrame::prefixSize + limits.header)
             std::abort();
+        // A payload refused by its header is refused before any of it is taken.
+        if (reader.failure() == IpcFrameReader::Failure::PayloadRefused
+            && !reader.frame().payload.isEmpty())
+            std::abort();
         return 0;
     case IpcFrameReader::Status::Complete:
         break;
     }
 
     const IpcFrame &frame = reader.frame();
-    if (frame.payload.size() > qsizetype(limits.payload) || reader.wanted() != 0)
+    if (frame.payload.size() > qsizetype(std::min(limits.payload, payloadLimit(frame.header)))
+        || reader.wanted() != 0)
         std::abort();
     // Writing may normalise the header once (number forms, unpaired surrogates); after that
     // reading and writing again must change nothing.

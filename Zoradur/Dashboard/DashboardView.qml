@@ -75,7 +75,9 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalPadding: 14
 
-                FooterProtectionStatus { }
+                FooterProtectionStatus {
+                    embedsSetup: true
+                }
 
                 Item {
                     Layout.fillWidth: true

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QApplicationStateChangeEvent>
 
 #include <cmath>
 
@@ -92,6 +93,13 @@ bool TipController::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::Wheel:
         hide();
+        break;
+    case QEvent::ApplicationStateChange:
+        // The nearest this desktop comes to seeing a click in another application: ours stops
+        // being the active one.
+        if (static_cast<QApplicationStateChangeEvent *>(event)->applicationState()
+            != Qt::ApplicationActive)
+            hide();
         break;
     default:
         break;

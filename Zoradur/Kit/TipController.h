@@ -16,8 +16,8 @@ class Clock;
 // scroll anywhere in the application hides it (the event still reaches its target).
 //
 // Only this application's events are seen: the desktop does not tell an application about
-// clicks in other applications, so a tip pending while another window is clicked stays until
-// the pointer leaves its view.
+// clicks in other applications. A click that activates another application makes ours
+// inactive, which hides the tip too; a scroll over another window that takes no focus does not.
 class TipController : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "CommandLineToolRow.h"
 #include "FilterControl/FilterController.h"
 #include "FilterServices.h"
 #include "Kit/XdgAppIconSource.h"
@@ -76,6 +77,10 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
     m_updates = new AppUpdates(*m_updater, this);
+    // The app's copy of the command-line tool, looked up once per process.
+    m_commandLineLink = new CommandLineLink(
+        CommandLineTool::Environment::system(m_home),
+        CommandLineTool::locate(m_installation.executable, m_installation.installRoots), this);
     m_alert = [](const QString &message, const QString &detail) {
         qCWarning(lcShell).noquote() << message << detail;
     };

@@ -36,6 +36,7 @@ class TrafficStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
+class CommandLineLink;
 class SurfaceVisibility;
 class WorkspaceNavigation;
 
@@ -115,6 +116,7 @@ public:
     WorkspaceNavigation &navigation() { return *m_navigation; }
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
+    CommandLineLink &commandLineLink() { return *m_commandLineLink; }
     // Whether anything of the app is on screen; present once the services have started.
     SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
@@ -158,6 +160,8 @@ Q_SIGNALS:
     void stepRan(const QString &step);
     // The quit order has run; the application may end.
     void stopped();
+    // The Protection monitor exists from now on.
+    void protectionStarted();
 
 private:
     struct Step
@@ -301,6 +305,7 @@ private:
     QString m_home;
     WorkspaceNavigation *m_navigation = nullptr;
     AppUpdates *m_updates = nullptr;
+    CommandLineLink *m_commandLineLink = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
     SurfaceVisibility *m_surfaceVisibility = nullptr;

@@ -4,6 +4,7 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "CommandLineToolRow.h"
 #include "DeepLinks.h"
 #include "ShellDefaults.h"
 #include "WorkspaceNavigation.h"
@@ -81,10 +82,26 @@ void AppServices::registerLoginItem()
     }
 }
 
-// The relay's command-line link: when the app runs installed (under one of its install
-// roots), it locates the `zoradur` tool beside the app and repairs its link in ~/.local/bin.
-// The tool does not ship yet.
-void AppServices::refreshCommandLineLink() { }
+// The command-line link: an app that runs installed (under one of its install roots) and
+// carries its own copy of the tool links the command once by itself, and repairs a link whose
+// tool is gone, but only where that needs no password.
+void AppServices::refreshCommandLineLink()
+{
+    const bool installed =
+        std::any_of(m_installation.installRoots.cbegin(), m_installation.installRoots.cend(),
+                    [this](const QString &root) {
+                        return !root.isEmpty() && m_installation.executable.startsWith(root + u'/');
+                    });
+    const std::optional<QString> appCopy = m_commandLineLink->appCopy();
+    if (!installed || !appCopy)
+        return;
+    const bool linkedBefore = ShellDefaults::flag(*m_userDefaults, ShellDefaults::cliAutoLinked);
+    CommandLineTool::autoLink(m_commandLineLink->environment(), *appCopy, linkedBefore, this,
+                              [this](bool linked) {
+                                  if (linked && m_userDefaults)
+                                      m_userDefaults->set(ShellDefaults::cliAutoLinked, true);
+                              });
+}
 
 // The agents panel's connected agents.
 void AppServices::refreshAgentConnections() { }

@@ -127,7 +127,11 @@ void AppServices::hookUpdatesDeferOnMetered()
 {
     // With "pauseUpdaters" unset or on, scheduled checks wait while the traffic store reports a
     // metered network; without a traffic store they never wait.
-    m_updates->setDeferOnMetered([] { return false; });
+    m_updates->setDeferOnMetered([traffic = QPointer<TrafficStore>(trafficStore())] {
+        if (!traffic)
+            return false;
+        return traffic->preferences().pauseUpdaters.value_or(true) && traffic->isMetered();
+    });
 }
 
 // The filter controller remembers the traffic store and starts polling the filter.
@@ -190,6 +194,7 @@ void AppServices::startProtectionMonitor()
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
+    Q_EMIT protectionStarted();
     if (!filter) {
         monitor.start();
         return;

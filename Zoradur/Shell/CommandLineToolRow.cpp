@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 
-namespace zoradur::CommandLineToolRow {
+#include <memory>
+
+namespace zoradur {
+
+namespace CommandLineToolRow {
 
 namespace {
 
@@ -51,4 +55,112 @@ Control control(const State &state)
     return Control::none;
 }
 
-} // namespace zoradur::CommandLineToolRow
+} // namespace CommandLineToolRow
+
+CommandLineLink::CommandLineLink(CommandLineTool::Environment environment,
+                                 std::optional<QString> appCopy, QObject *parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_appCopy(std::move(appCopy))
+{ }
+
+void CommandLineLink::reset(CommandLineTool::Environment environment,
+                            std::optional<QString> appCopy)
+{
+    m_environment = std::move(environment);
+    m_appCopy = std::move(appCopy);
+}
+
+CommandLineToolRowModel::CommandLineToolRowModel(QObject *parent)
+    : QObject(parent)
+{ }
+
+void CommandLineToolRowModel::setLink(CommandLineLink *link)
+{
+    if (m_link == link)
+        return;
+    m_link = link;
+    m_state = {};
+    m_state.bundledPath = link ? link->appCopy() : std::nullopt;
+    Q_EMIT linkChanged();
+    Q_EMIT stateChanged();
+}
+
+QString CommandLineToolRowModel::buttonText() const
+{
+    switch (control()) {
+    case CommandLineToolRow::Control::install:
+        return CommandLineToolRow::tr("Install", "Button: install the zoradur command");
+    case CommandLineToolRow::Control::useAppCopy:
+        return CommandLineToolRow::tr(
+            "Use app’s copy", "Button: point the zoradur command at the copy inside Zoradur.app");
+    case CommandLineToolRow::Control::none:
+    case CommandLineToolRow::Control::progress:
+        break;
+    }
+    return {};
+}
+
+void CommandLineToolRowModel::check()
+{
+    check({});
+}
+
+void CommandLineToolRowModel::check(std::function<void()> then)
+{
+    if (!m_link || !m_state.bundledPath) {
+        if (then)
+            then();
+        return;
+    }
+    // The two halves run side by side; their results are applied together.
+    struct Halves
+    {
+        std::optional<CommandLineTool> tool;
+        std::optional<QString> bundled;
+        int left = 2;
+    };
+    auto halves = std::make_shared<Halves>();
+    const auto finish = [this, halves, then = std::move(then)] {
+        if (--halves->left > 0)
+            return;
+        m_state.tool = halves->tool;
+        m_state.bundled = halves->bundled;
+        m_state.checked = true;
+        Q_EMIT stateChanged();
+        Q_EMIT checked();
+        if (then)
+            then();
+    };
+    const CommandLineTool::Environment &environment = m_link->environment();
+    CommandLineTool::installed(environment, m_state.bundledPath, this,
+                               [halves, finish](std::optional<CommandLineTool> tool) {
+                                   halves->tool = std::move(tool);
+                                   finish();
+                               });
+    CommandLineTool::versionOf(environment, *m_state.bundledPath, this,
+                               [halves, finish](std::optional<QString> version) {
+                                   halves->bundled = std::move(version);
+                                   finish();
+                               });
+}
+
+void CommandLineToolRowModel::install()
+{
+    if (!m_link || !m_state.bundledPath || m_state.busy)
+        return;
+    m_state.busy = true;
+    m_state.error.reset();
+    Q_EMIT stateChanged();
+    CommandLineTool::link(m_link->environment(), *m_state.bundledPath, m_state.tool, this,
+                          [this](Result<QString> linked) {
+                              if (!linked)
+                                  m_state.error = linked.message();
+                              check([this] {
+                                  m_state.busy = false;
+                                  Q_EMIT stateChanged();
+                              });
+                          });
+}
+
+} // namespace zoradur

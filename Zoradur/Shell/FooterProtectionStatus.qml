@@ -9,12 +9,47 @@ FooterButton {
 
     // Draws the "Protected" state whatever the filter does (previews).
     property bool sample: false
+    // The dashboard opens the filter's setup on its footer from elsewhere too, through the
+    // navigation's flag; other footers keep a flag of their own.
+    property bool embedsSetup: false
+    property bool ownSetup: false
+    readonly property bool setupOpen: root.embedsSetup ? Services.navigation.filterSetup
+                                                       : root.ownSetup
     property bool activityOpen: false
+
+    function openSetup() {
+        if (root.embedsSetup)
+            Services.navigation.filterSetup = true;
+        else
+            root.ownSetup = true;
+    }
+
+    // The activity's actions: a day's blocked connections (every day for an invalid date), and
+    // the filter's setup, opened once the activity has had a moment to close.
+    function showBlocked(day: date) {
+        root.activityOpen = false;
+        Services.navigation.openBlockedDay(day);
+    }
+
+    function startSetup() {
+        root.activityOpen = false;
+        setupDelay.restart();
+    }
+
+    Timer {
+        id: setupDelay
+        interval: 250
+        onTriggered: root.openSetup()
+    }
 
     FooterStatusModel {
         id: status
         sample: root.sample
         filterActive: Services.filterActive
+        protectionOn: Services.protectionOn
+        statusLine: Services.protectionStatus
+        protectionHealthy: Services.protectionHealthy
+        rulesNeedFilter: Services.rulesNeedFilter
     }
 
     text: status.label
@@ -30,6 +65,6 @@ FooterButton {
         if (status.opensActivity)
             root.activityOpen = !root.activityOpen;
         else
-            Services.navigation.filterSetup = true;
+            root.openSetup();
     }
 }

@@ -1,6 +1,11 @@
 #include "Services.h"
 
 #include "AppServices.h"
+#include "FilterControl/FilterController.h"
+#include "FooterStatus.h"
+#include "Protection/ProtectionMonitor.h"
+#include "Protection/ProtectionStore.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -22,7 +27,58 @@ Services *Services::create(QQmlEngine *qmlEngine, QJSEngine *)
 Services::Services(AppServices &services)
     : m_services(services)
     , m_started(services.isStarted())
-{ }
+{
+    if (FilterController *filter = services.filterController())
+        connect(filter, &FilterController::activeChanged, this, &Services::refresh);
+    if (TrafficStore *traffic = services.trafficStore())
+        connect(traffic, &TrafficStore::preferencesChanged, this, &Services::refresh);
+    connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
+    followProtection();
+    m_clockTick.setInterval(60'000);
+    connect(&m_clockTick, &QTimer::timeout, this, &Services::refresh);
+    m_clockTick.start();
+    refresh();
+}
+
+void Services::followProtection()
+{
+    ProtectionMonitor *monitor = m_services.protectionMonitor();
+    if (!monitor)
+        return;
+    connect(monitor, &ProtectionMonitor::deliveredChanged, this, &Services::refresh,
+            Qt::UniqueConnection);
+    ProtectionStore &store = monitor->store();
+    for (const auto signal : {&ProtectionStore::stateChanged, &ProtectionStore::indexChanged,
+                              &ProtectionStore::updatingChanged})
+        connect(&store, signal, this, &Services::refresh, Qt::UniqueConnection);
+    refresh();
+}
+
+void Services::refresh()
+{
+    const auto update = [this](auto &field, auto value, void (Services::*changed)()) {
+        if (field == value)
+            return false;
+        field = std::move(value);
+        if (changed)
+            Q_EMIT(this->*changed)();
+        return true;
+    };
+    const bool active = m_services.isFilterActive();
+    update(m_filterActive, active, &Services::filterActiveChanged);
+    const TrafficStore *traffic = m_services.trafficStore();
+    update(m_rulesNeedFilter, traffic && FooterStatus::rulesNeedFilter(traffic->preferences()),
+           &Services::rulesNeedFilterChanged);
+
+    const ProtectionMonitor *monitor = m_services.protectionMonitor();
+    const std::optional<ProtectionMonitor::HealthLine> line =
+        monitor ? monitor->healthLines(active, m_services.clock().now()) : std::nullopt;
+    bool changed = update(m_protectionOn, monitor && monitor->isOn(), nullptr);
+    changed |= update(m_protectionStatus, line ? line->text : QString(), nullptr);
+    changed |= update(m_protectionHealthy, line && line->good, nullptr);
+    if (changed)
+        Q_EMIT protectionChanged();
+}
 
 WorkspaceNavigation *Services::navigation() const
 {
@@ -34,14 +90,14 @@ AppUpdates *Services::updates() const
     return &m_services.updates();
 }
 
+CommandLineLink *Services::commandLineLink() const
+{
+    return &m_services.commandLineLink();
+}
+
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();
-}
-
-bool Services::filterActive() const
-{
-    return m_services.isFilterActive();
 }
 
 void Services::exportUsage()

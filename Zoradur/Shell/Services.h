@@ -2,9 +2,12 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "CommandLineToolRow.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
+#include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -24,8 +27,13 @@ class Services : public QObject
     Q_PROPERTY(bool started READ started CONSTANT)
     Q_PROPERTY(zoradur::WorkspaceNavigation *navigation READ navigation CONSTANT)
     Q_PROPERTY(zoradur::AppUpdates *updates READ updates CONSTANT)
-    Q_PROPERTY(bool filterActive READ filterActive CONSTANT)
+    Q_PROPERTY(bool filterActive READ filterActive NOTIFY filterActiveChanged)
+    Q_PROPERTY(bool rulesNeedFilter READ rulesNeedFilter NOTIFY rulesNeedFilterChanged)
+    Q_PROPERTY(bool protectionOn READ protectionOn NOTIFY protectionChanged)
+    Q_PROPERTY(QString protectionStatus READ protectionStatus NOTIFY protectionChanged)
+    Q_PROPERTY(bool protectionHealthy READ protectionHealthy NOTIFY protectionChanged)
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
+    Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -35,16 +43,40 @@ public:
     WorkspaceNavigation *navigation() const;
     AppUpdates *updates() const;
     // Whether the network filter judges connections.
-    bool filterActive() const;
+    bool filterActive() const { return m_filterActive; }
+    // The person's app or destination rules only work through the filter.
+    bool rulesNeedFilter() const { return m_rulesNeedFilter; }
+    // Protection's state for the footer: whether it is switched on, and its status line for
+    // the filter's current state (empty when it has none) with whether all is well.
+    bool protectionOn() const { return m_protectionOn; }
+    QString protectionStatus() const { return m_protectionStatus; }
+    bool protectionHealthy() const { return m_protectionHealthy; }
     AppIconSetting *appIcon() const;
+    CommandLineLink *commandLineLink() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
+
+Q_SIGNALS:
+    void filterActiveChanged();
+    void rulesNeedFilterChanged();
+    void protectionChanged();
 
 private:
     explicit Services(AppServices &services);
 
+    void followProtection();
+    // Reads the filter's, the rules' and Protection's state again and says what changed.
+    void refresh();
+
     AppServices &m_services;
     bool m_started;
+    bool m_filterActive = false;
+    bool m_rulesNeedFilter = false;
+    bool m_protectionOn = false;
+    QString m_protectionStatus;
+    bool m_protectionHealthy = false;
+    // The status line tells how long ago the lists were confirmed.
+    QTimer m_clockTick;
 };
 
 } // namespace zoradur

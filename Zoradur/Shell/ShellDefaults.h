@@ -20,6 +20,8 @@ inline constexpr DefaultsKey<bool> loginItemDefaulted{"loginItemDefaulted", fals
 inline constexpr DefaultsKey<bool> measurementFirstValue{"measurement.firstValue", false};
 inline constexpr DefaultsKey<bool> measurementInvitationSeen{"measurement.invitationSeen", false};
 inline constexpr DefaultsKey<int> hintsMenuOpens{"hints.menuOpens", 0};
+// Set once the command-line tool was linked by itself at launch.
+inline constexpr DefaultsKey<bool> cliAutoLinked{"cli.autoLinked", false};
 // A guided repair turned the filter off for a test and the run ended before it came back.
 inline constexpr DefaultsKey<bool> healthGuideFilterOff{"healthGuide.filterOff", false};
 

@@ -10,6 +10,7 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxSleepWake.h"
 #include "Platform/Linux/LinuxWiFiClient.h"
+#include "Platform/Linux/NetworkManagerCurrentRoute.h"
 #include "Platform/Linux/UnavailableAppBundles.h"
 #include "Traffic/NettopMonitor.h"
 #include "Traffic/ProcessOwnership.h"
@@ -30,7 +31,8 @@ TrafficServices::TrafficServices(const QString &directory, const Clock &clock,
     , m_kinds(std::make_unique<LinuxInterfaceKinds>())
     , m_counters(std::make_unique<LinuxInterfaceByteCounters>())
     , m_wifi(std::make_unique<LinuxWiFiClient>())
-    , m_route(std::make_unique<LinuxCurrentRoute>(*m_kinds, *m_wifi))
+    , m_kernelRoute(std::make_unique<LinuxCurrentRoute>(*m_kinds, *m_wifi))
+    , m_route(std::make_unique<NetworkManagerCurrentRoute>(*m_kernelRoute))
     , m_ownership(std::make_unique<ProcessOwnership>(*m_processes, *m_bundles, ::getuid()))
 {
     TrafficStore::Dependencies deps{.clock = clock,

@@ -51,6 +51,8 @@ private:
     std::unique_ptr<InterfaceKinds> m_kinds;
     std::unique_ptr<InterfaceByteCounters> m_counters;
     std::unique_ptr<WiFiClient> m_wifi;
+    // The kernel's reading, which the NetworkManager reader names.
+    std::unique_ptr<CurrentRoute> m_kernelRoute;
     std::unique_ptr<CurrentRoute> m_route;
     std::unique_ptr<ProcessOwnership> m_ownership;
     std::unique_ptr<SleepWake> m_sleepWake;

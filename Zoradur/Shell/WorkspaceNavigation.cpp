@@ -202,6 +202,11 @@ void WorkspaceNavigation::openBlocked(const std::optional<Date> &day)
     openDashboard();
 }
 
+void WorkspaceNavigation::openBlockedDay(const QDateTime &day)
+{
+    openBlocked(day.isValid() ? std::optional<Date>(Date::fromDateTime(day)) : std::nullopt);
+}
+
 void WorkspaceNavigation::openRadarSection(const QString &section)
 {
     setRadarSectionRequest(RadarSectionRequest{section, QUuid::createUuid()});

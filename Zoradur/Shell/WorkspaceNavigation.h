@@ -2,6 +2,7 @@
 
 #include "Models/Date.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -136,6 +137,8 @@ public:
     Q_INVOKABLE void openSettings(const QString &anchor);
     void openRules(const std::optional<QString> &query);
     void openBlocked(const std::optional<Date> &day);
+    // For views: an invalid date opens the blocked connections of every day.
+    Q_INVOKABLE void openBlockedDay(const QDateTime &day);
     Q_INVOKABLE void openRadarSection(const QString &section);
     // Views ask for the Tools or Settings section; the window actions select it and open the
     // dashboard.

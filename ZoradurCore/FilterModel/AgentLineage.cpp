@@ -151,8 +151,9 @@ QString AgentLineage::processLabel(const QString &name, const std::optional<QStr
     if (!AgentIdentifier::isInterpreter(name) || !arguments || arguments->isEmpty())
         return name;
     const QStringList afterFirst = arguments->sliced(1);
+    // An empty module name would label the connection with nothing; it falls to the rules below.
     if (const qsizetype module = afterFirst.indexOf(u"-m"_s);
-        module >= 0 && module + 1 < afterFirst.size())
+        module >= 0 && module + 1 < afterFirst.size() && !afterFirst.at(module + 1).isEmpty())
         return afterFirst.at(module + 1);
     for (const QString &argument : afterFirst) {
         if (argument.startsWith(u'-'))

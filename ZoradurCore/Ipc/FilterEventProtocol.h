@@ -43,5 +43,8 @@ inline constexpr char16_t error[] = u"error";
 // The largest answer the filter reads, and the largest Protection index it installs.
 inline constexpr qsizetype answerLimit = 64'000;
 inline constexpr qsizetype protectionIndexLimit = 67'108'864;
+// The largest filter configuration the filter stores: the app reads a stored one back in a
+// reply of no more than this.
+inline constexpr qsizetype configurationLimit = 2'000'000;
 
 } // namespace zoradur::FilterEventProtocol

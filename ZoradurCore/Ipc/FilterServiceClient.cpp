@@ -26,6 +26,8 @@ const char *const noService =
     QT_TRANSLATE_NOOP("FilterServiceClient", "The filter has no service to call.");
 const char *const unreadableAnswer =
     QT_TRANSLATE_NOOP("FilterServiceClient", "The filter’s answer couldn’t be read.");
+const char *const configurationTooLarge =
+    QT_TRANSLATE_NOOP("FilterServiceClient", "The filter configuration is too large.");
 
 QString text(const char *source)
 {
@@ -37,6 +39,9 @@ IpcFrame request(const char16_t *method, QJsonObject arguments = {}, QByteArray 
     arguments.insert(QString::fromUtf16(P::method), QString::fromUtf16(method));
     return IpcFrame{std::move(arguments), std::move(payload)};
 }
+
+static_assert(P::configurationLimit <= FilterServiceClient::replyLimit,
+              "a stored configuration must fit in the reply that loads it");
 
 IpcClientOptions options()
 {
@@ -232,9 +237,17 @@ void FilterServiceClient::loadConfiguration(QObject *context, ConfigurationDone 
 void FilterServiceClient::saveConfiguration(bool enabled, const QJsonObject &dictionary,
                                             QObject *context, StoredDone done) const
 {
-    stored(request(P::saveConfiguration, {{QString::fromUtf16(P::enabled), enabled}},
-                   QJsonDocument(dictionary).toJson(QJsonDocument::Compact)),
-           context, std::move(done));
+    QByteArray json = QJsonDocument(dictionary).toJson(QJsonDocument::Compact);
+    // The filter would refuse it unread; one larger than the socket takes at once would end
+    // in a broken connection before its answer could be read.
+    if (json.size() > P::configurationLimit) {
+        QTimer::singleShot(0, context,
+                           [done = std::move(done)] { done(Error{text(configurationTooLarge)}); });
+        return;
+    }
+    stored(
+        request(P::saveConfiguration, {{QString::fromUtf16(P::enabled), enabled}}, std::move(json)),
+        context, std::move(done));
 }
 
 void FilterServiceClient::removeConfiguration(QObject *context, StoredDone done) const

@@ -68,8 +68,8 @@ public:
     void connectionLog(bool record, bool browsers, QObject *context, DataDone done) const;
     void protectionDigest(QObject *context, TextDone done) const;
     void installProtection(const QByteArray &index, QObject *context, FlagDone done) const;
-    // `answer` is a JSON ApprovalAnswer. The filter does not answer one it cannot read, so
-    // that ends in the time-out.
+    // `answer` is a JSON ApprovalAnswer. The filter answers false to one it cannot read or
+    // that is larger than it takes, as to one that settles nothing.
     void decideApproval(const QByteArray &answer, QObject *context, FlagDone done) const;
     void decide(const QString &app, bool allowed, QObject *context, FlagDone done) const;
 

@@ -21,6 +21,8 @@ IpcChannel::Failure failureOf(IpcFrameReader::Failure failure)
         return IpcChannel::Failure::HeaderTooLarge;
     case IpcFrameReader::Failure::PayloadTooLarge:
         return IpcChannel::Failure::PayloadTooLarge;
+    case IpcFrameReader::Failure::PayloadRefused:
+        return IpcChannel::Failure::PayloadTooLarge;
     case IpcFrameReader::Failure::EmptyHeader:
     case IpcFrameReader::Failure::MalformedHeader:
         break;
@@ -52,9 +54,10 @@ IpcChannel::~IpcChannel()
     ::close(m_socket);
 }
 
-void IpcChannel::receive(IpcFrameLimits limits, std::chrono::milliseconds readTimeout)
+void IpcChannel::receive(IpcFrameLimits limits, std::chrono::milliseconds readTimeout,
+                         IpcFrameReader::PayloadLimit payloadLimit)
 {
-    m_reader = std::make_unique<IpcFrameReader>(limits);
+    m_reader = std::make_unique<IpcFrameReader>(limits, std::move(payloadLimit));
     m_readTimer.start(readTimeout);
     m_readNotifier->setEnabled(true);
 }
@@ -88,6 +91,13 @@ void IpcChannel::readAvailable()
             m_readTimer.start();
             break;
         case IpcFrameReader::Status::Failed:
+            if (m_reader->failure() == IpcFrameReader::Failure::PayloadRefused) {
+                // Only the reading ends: the peer may still be told why.
+                m_readTimer.stop();
+                m_readNotifier->setEnabled(false);
+                Q_EMIT refused(m_reader->frame().header);
+                return;
+            }
             return fail(failureOf(*m_reader->failure()));
         case IpcFrameReader::Status::Complete:
             m_readTimer.stop();

@@ -40,14 +40,19 @@ public:
 
     int socket() const { return m_socket; }
 
-    // Reads one frame within the limits. Each wait for more bytes may last the time-out.
-    void receive(IpcFrameLimits limits, std::chrono::milliseconds readTimeout);
+    // Reads one frame within the limits. Each wait for more bytes may last the time-out. A
+    // payload limit judges the payload by the frame's header before any of it is read.
+    void receive(IpcFrameLimits limits, std::chrono::milliseconds readTimeout,
+                 IpcFrameReader::PayloadLimit payloadLimit = {});
     // Writes the bytes; sent() follows once the last one is written.
     void send(QByteArray bytes);
 
 Q_SIGNALS:
     // Receivers that are done with the channel delete it with deleteLater().
     void received(const zoradur::IpcFrame &frame);
+    // The payload limit refused the frame with this header; none of its payload was read,
+    // and the channel can still send.
+    void refused(const QJsonObject &header);
     void sent();
     void failed(zoradur::IpcChannel::Failure failure);
 

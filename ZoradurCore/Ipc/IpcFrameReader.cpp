@@ -8,8 +8,9 @@
 
 namespace zoradur {
 
-IpcFrameReader::IpcFrameReader(IpcFrameLimits limits)
+IpcFrameReader::IpcFrameReader(IpcFrameLimits limits, PayloadLimit payloadLimit)
     : m_limits(limits)
+    , m_payloadLimit(std::move(payloadLimit))
 { }
 
 qsizetype IpcFrameReader::wanted() const
@@ -38,6 +39,8 @@ qsizetype IpcFrameReader::feed(QByteArrayView bytes)
                 std::min(rest.size(), qsizetype(m_headerSize) - m_header.size());
             m_header.append(rest.first(count));
             taken += count;
+            if (m_header.size() == qsizetype(m_headerSize))
+                readHeader();
         } else {
             const qsizetype count =
                 std::min(rest.size(), qsizetype(m_payloadSize) - m_frame.payload.size());
@@ -66,13 +69,19 @@ void IpcFrameReader::readPrefix()
     m_header.reserve(m_headerSize);
 }
 
-void IpcFrameReader::finish()
+void IpcFrameReader::readHeader()
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(m_header, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return fail(Failure::MalformedHeader);
     m_frame.header = document.object();
+    if (m_payloadLimit && m_payloadSize > m_payloadLimit(m_frame.header))
+        return fail(Failure::PayloadRefused);
+}
+
+void IpcFrameReader::finish()
+{
     m_header.clear();
     m_status = Status::Complete;
 }

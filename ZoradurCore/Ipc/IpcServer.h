@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IpcFrame.h"
+#include "IpcFrameReader.h"
 #include "IpcResponder.h"
 #include "Models/Result.h"
 #include "PeerRequirement.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -20,6 +22,12 @@ namespace zoradur {
 struct IpcServerOptions
 {
     IpcFrameLimits requestLimits;
+    // Judges a request by its header before any of its payload is read: the most its
+    // payload may hold. Unset, requestLimits alone apply.
+    IpcFrameReader::PayloadLimit payloadLimit;
+    // The answer to a request whose payload that limit refused; none closes the call
+    // unanswered.
+    std::function<std::optional<IpcFrame>(const QJsonObject &header)> refusal;
     // Each wait for more bytes of a request.
     std::chrono::milliseconds readTimeout{5000};
     // From accepting a call until its answer is written; a call still open then is closed

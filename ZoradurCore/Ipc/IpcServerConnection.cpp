@@ -11,14 +11,26 @@ IpcServerConnection::IpcServerConnection(int socket, PeerCredentials peer,
     , m_channel(new IpcChannel(socket, this))
     , m_peer(peer)
     , m_handler(std::move(handler))
+    , m_refusal(options.refusal)
 {
     m_callTimer.setSingleShot(true);
     connect(&m_callTimer, &QTimer::timeout, this, &IpcServerConnection::finish);
     connect(m_channel, &IpcChannel::received, this, &IpcServerConnection::dispatch);
+    connect(m_channel, &IpcChannel::refused, this, &IpcServerConnection::refuse);
     connect(m_channel, &IpcChannel::sent, this, &IpcServerConnection::finish);
     connect(m_channel, &IpcChannel::failed, this, &IpcServerConnection::finish);
     m_callTimer.start(options.callTimeout);
-    m_channel->receive(options.requestLimits, options.readTimeout);
+    m_channel->receive(options.requestLimits, options.readTimeout, options.payloadLimit);
+}
+
+void IpcServerConnection::refuse(const QJsonObject &header)
+{
+    // The payload stays unread in the socket; the call ends once the answer is written.
+    const std::optional<IpcFrame> answer = m_refusal ? m_refusal(header) : std::nullopt;
+    if (answer)
+        reply(*answer);
+    else
+        drop();
 }
 
 void IpcServerConnection::dispatch(const IpcFrame &request)

@@ -27,11 +27,13 @@ public:
 
 private:
     void dispatch(const IpcFrame &request);
+    void refuse(const QJsonObject &header);
     void finish();
 
     IpcChannel *m_channel;
     PeerCredentials m_peer;
     IpcServer::Handler m_handler;
+    std::function<std::optional<IpcFrame>(const QJsonObject &header)> m_refusal;
     QTimer m_callTimer;
     bool m_answered = false;
     bool m_finished = false;

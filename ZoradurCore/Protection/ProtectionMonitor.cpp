@@ -9,9 +9,12 @@
 #include "Protection/ProtectionStore.h"
 #include "Protection/ProtectionText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,7 +66,7 @@ void ProtectionMonitor::tick(Date now)
     if (on && m_store.index()) {
         deliverIndex(now);
     } else {
-        m_delivered.reset();
+        setDelivered(std::nullopt);
         m_attempted.reset();
     }
 }
@@ -112,7 +115,7 @@ void ProtectionMonitor::deliverIndex(Date now)
             return;
         }
         if (*enforced == digest) {
-            m_delivered = digest;
+            setDelivered(digest);
             endDelivery();
             return;
         }
@@ -142,7 +145,7 @@ void ProtectionMonitor::deliverIndex(Date now)
                         }
                         m_filter->digest(this, [this](Result<QString> enforced) {
                             if (enforced)
-                                m_delivered = *enforced;
+                                setDelivered(*enforced);
                             endDelivery();
                         });
                     });
@@ -150,6 +153,14 @@ void ProtectionMonitor::deliverIndex(Date now)
                 Qt::QueuedConnection);
         });
     });
+}
+
+void ProtectionMonitor::setDelivered(const std::optional<QString> &digest)
+{
+    if (m_delivered == digest)
+        return;
+    m_delivered = digest;
+    Q_EMIT deliveredChanged();
 }
 
 void ProtectionMonitor::endDelivery()
@@ -201,6 +212,93 @@ QString ProtectionMonitor::ruleAppDisplayName(const QString &app,
         return name;
     }
     return app;
+}
+
+} // namespace zoradur
+
+namespace zoradur {
+
+namespace {
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("ProtectionMonitor", source);
+}
+
+// Below 10,000 the count is shown as is, from there on as whole thousands.
+QString roundedCount(qint64 count, const QLocale &locale)
+{
+    return locale.toString(count < 10'000 ? count : count / 1'000 * 1'000);
+}
+
+// Lists not confirmed for this long count as out of date.
+constexpr double listsFreshFor = 259'200;
+
+} // namespace
+
+bool ProtectionMonitor::isOn() const
+{
+    const std::optional<SavedPreferences> preferences =
+        m_hooks.preferences ? m_hooks.preferences() : std::nullopt;
+    return preferences
+        && (ProtectionPreferences::threats(*preferences)
+            || ProtectionPreferences::trackers(*preferences)
+            || ProtectionPreferences::agentGuard(*preferences));
+}
+
+std::optional<ProtectionMonitor::HealthLine> ProtectionMonitor::healthLines(bool filterOn,
+                                                                            Date now) const
+{
+    const std::optional<SavedPreferences> preferences =
+        m_hooks.preferences ? m_hooks.preferences() : std::nullopt;
+    if (!preferences || !isOn())
+        return std::nullopt;
+    if (!filterOn)
+        return HealthLine{text("Protection blocks nothing yet")};
+    const auto index = m_store.index();
+    if (index && m_delivered != index->digest())
+        return HealthLine{text("Waiting for the filter to confirm its protection lists")};
+    const HealthLine waiting{text("Protection is waiting for its lists to download")};
+    if (ProtectionPreferences::threats(*preferences)
+        || ProtectionPreferences::agentGuard(*preferences)) {
+        const ProtectionStore::Summary summary = m_store.summary(ProtectionLists::threats());
+        if (index && summary.entries >= 1 && summary.oldest) {
+            if (now.secondsSince(*summary.oldest) < listsFreshFor)
+                return HealthLine{listDetail(summary.entries, *summary.oldest, now), true};
+            return HealthLine{text("Protection lists are out of date")};
+        }
+        if (m_store.updating())
+            return HealthLine{text("Protection is downloading its lists")};
+        return waiting;
+    }
+    const ProtectionStore::Summary summary =
+        m_store.summary({ProtectionLists::tracker(preferences->trackerList)});
+    if (index && summary.entries >= 1)
+        return HealthLine{text("Blocking trackers in apps · %1 hosts")
+                              .arg(roundedCount(summary.entries, QLocale())),
+                          true};
+    return waiting;
+}
+
+QString ProtectionMonitor::listDetail(qint64 entries, Date updated, Date now, const QLocale &locale)
+{
+    return text("%1 known threats · updated %2")
+        .arg(roundedCount(entries, locale), updatedAgo(updated, now, locale));
+}
+
+QString ProtectionMonitor::updatedAgo(Date updated, Date now, const QLocale &locale)
+{
+    const double seconds = std::max(0.0, now.secondsSince(updated));
+    if (seconds < 120)
+        return text("just now");
+    const auto whole = [&](double unit) {
+        return locale.toString(qint64(seconds / unit));
+    };
+    if (seconds < 3'600)
+        return text("%1m ago").arg(whole(60));
+    if (seconds < 86'400)
+        return text("%1h ago").arg(whole(3'600));
+    return text("%1d ago").arg(whole(86'400));
 }
 
 } // namespace zoradur

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -79,6 +80,27 @@ public:
     [[nodiscard]] static QString ruleAppDisplayName(const QString &app,
                                                     const std::optional<QString> &displayName);
 
+    // Protection's one-line status for the footer: a text and whether Protection works as it
+    // should (`good`).
+    struct HealthLine
+    {
+        QString text;
+        bool good = false;
+
+        bool operator==(const HealthLine &) const = default;
+    };
+    // None when the settings are unknown or every part of Protection is off. Depends on the
+    // settings, the store's lists and index, and the delivery (`deliveredChanged`).
+    [[nodiscard]] std::optional<HealthLine> healthLines(bool filterOn, Date now) const;
+    // Whether any part of Protection (threats, trackers, the agent guard) is switched on.
+    [[nodiscard]] bool isOn() const;
+    // "236,000 known threats · updated 3 hr ago": large counts are rounded down to thousands.
+    [[nodiscard]] static QString listDetail(qint64 entries, Date updated, Date now,
+                                            const QLocale &locale = QLocale());
+    // "just now" within two minutes, else the time since in one abbreviated unit.
+    [[nodiscard]] static QString updatedAgo(Date updated, Date now,
+                                            const QLocale &locale = QLocale());
+
     // The index delivery, for the footer and tests: the digest the filter last confirmed and
     // the one last sent.
     const std::optional<QString> &deliveredDigest() const { return m_delivered; }
@@ -87,12 +109,15 @@ public:
 Q_SIGNALS:
     // A delivery check ended, whatever its outcome.
     void deliveryFinished();
+    // The digest the filter confirmed changed.
+    void deliveredChanged();
 
 private:
     void refresh(Date now, const std::optional<SavedPreferences> &preferences);
     void deliverIndex(Date now);
     void confirm(const QString &digest);
     void endDelivery();
+    void setDelivered(const std::optional<QString> &digest);
     QStringList knownHosts() const;
     void notify(const FilterEvent &event, const ProtectionDetail &detail);
 

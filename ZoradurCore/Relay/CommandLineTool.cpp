@@ -1,10 +1,242 @@
 #include "CommandLineTool.h"
 
-#include <QStringList>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
+
+namespace {
+
+// pkexec's exit code when the person dismissed the password prompt.
+constexpr qint32 promptDismissed = 126;
+
+const QString toolName = u"zoradur"_s;
+const QString appName = u"zoradur-app"_s;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CommandLineTool", text);
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
+
+// Whether anything, a dangling link included, is at the path.
+bool occupied(const QString &path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path.toStdString(), error).type()
+        != std::filesystem::file_type::not_found;
+}
+
+// A folder that can be written to, or created by the person: its nearest existing ancestor
+// is a writable folder.
+bool folderWritable(const QString &directory)
+{
+    QFileInfo folder(directory);
+    while (!folder.exists()) {
+        const QString parent = folder.absolutePath();
+        if (parent == folder.absoluteFilePath())
+            return false;
+        folder = QFileInfo(parent);
+    }
+    return folder.isDir() && folder.isWritable();
+}
+
+bool writable(const CommandLineTool::Environment &environment, const QString &directory)
+{
+    return environment.writable ? environment.writable(directory) : folderWritable(directory);
+}
+
+// Calls `done` from the event loop, as the operations that run a tool do.
+template<typename Done, typename Value>
+void later(QObject *context, Done done, Value value)
+{
+    QTimer::singleShot(0, context, [done = std::move(done), value = std::move(value)]() mutable {
+        done(std::move(value));
+    });
+}
+
+QString fileSystemError(const QString &path, const std::error_code &error)
+{
+    return path + u": "_s + QString::fromStdString(error.message());
+}
+
+// Links every name in a folder the person can write to.
+Result<QString> linkDirectly(const QString &directory, const QString &appCopy)
+{
+    if (!QDir().mkpath(directory))
+        return Result<QString>::failure(
+            tr("Zoradur couldn’t link the command in %1.").arg(directory));
+    for (const QStringView name : CommandLineTool::names) {
+        const QString path = directory + u'/' + name;
+        // The alias may be another program's: it is left alone then.
+        if (name == u"pb" && !CommandLineTool::canReplace(path))
+            continue;
+        std::error_code error;
+        if (occupied(path) && !std::filesystem::remove(path.toStdString(), error))
+            return Result<QString>::failure(fileSystemError(path, error));
+        std::filesystem::create_symlink(appCopy.toStdString(), path.toStdString(), error);
+        if (error)
+            return Result<QString>::failure(fileSystemError(path, error));
+    }
+    return directory;
+}
+
+// Runs each argument list through pkexec in turn; the first that fails ends the run.
+void runPrivileged(const CommandLineTool::Environment &environment,
+                   std::shared_ptr<QList<QStringList>> steps, const QString &directory,
+                   QObject *context, CommandLineTool::LinkDone done)
+{
+    if (steps->isEmpty()) {
+        done(directory);
+        return;
+    }
+    const QStringList step = steps->takeFirst();
+    environment.run(
+        environment.pkexec, step, CommandLineTool::privilegedTimeout, context,
+        [environment, steps, directory, context, done = std::move(done)](CommandResult result) {
+            if (result.status == 0) {
+                runPrivileged(environment, steps, directory, context, done);
+                return;
+            }
+            if (result.status == promptDismissed) {
+                done(Result<QString>::failure(tr("Linking was cancelled.")));
+                return;
+            }
+            done(Result<QString>::failure(
+                tr("Zoradur couldn’t link the command in %1.").arg(directory)));
+        });
+}
+
+void linkInto(const CommandLineTool::Environment &environment, const QString &appCopy,
+              const std::optional<CommandLineTool> &tool, QObject *context,
+              CommandLineTool::LinkDone done)
+{
+    const QString directory = CommandLineTool::linkDirectory(environment, tool);
+    if (writable(environment, directory)) {
+        later(context, std::move(done), linkDirectly(directory, appCopy));
+        return;
+    }
+    if (environment.pkexec.isEmpty()) {
+        later(context, std::move(done),
+              Result<QString>::failure(
+                  tr("Zoradur couldn’t link the command in %1.").arg(directory)));
+        return;
+    }
+    // Fixed argument lists, one program each: nothing is handed to a shell.
+    auto steps = std::make_shared<QList<QStringList>>();
+    if (!QFileInfo(directory).isDir())
+        steps->append({environment.mkdir, u"-p"_s, u"--"_s, directory});
+    for (const QStringView name : CommandLineTool::names) {
+        const QString path = directory + u'/' + name;
+        if (name == u"pb" && !CommandLineTool::canReplace(path))
+            continue;
+        steps->append({environment.ln, u"-sfn"_s, u"--"_s, appCopy, path});
+    }
+    runPrivileged(environment, std::move(steps), directory, context, std::move(done));
+}
+
+} // namespace
+
+CommandLineTool::Environment CommandLineTool::Environment::system(const QString &home)
+{
+    const QStringList systemFolders{u"/usr/bin"_s, u"/bin"_s};
+    Environment environment;
+    environment.home = home;
+    environment.searchPath =
+        qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    environment.run = [](const QString &program, const QStringList &arguments, double timeout,
+                         QObject *context, CommandRunner::Completion done) {
+        CommandRunner::run(program, arguments, timeout, CommandRunner::defaultLimit, context,
+                           std::move(done));
+    };
+    environment.pkexec = QStandardPaths::findExecutable(u"pkexec"_s, systemFolders);
+    environment.mkdir = QStandardPaths::findExecutable(u"mkdir"_s, systemFolders);
+    environment.ln = QStandardPaths::findExecutable(u"ln"_s, systemFolders);
+    environment.homebrew = {u"/home/linuxbrew/.linuxbrew/bin/brew"_s,
+                            home + u"/.linuxbrew/bin/brew"_s, u"/opt/homebrew/bin/brew"_s,
+                            u"/usr/local/bin/brew"_s};
+    environment.linkDirectories = {u"/usr/local/bin"_s, home + u"/.local/bin"_s};
+    return environment;
+}
+
+std::optional<QString> CommandLineTool::locate(const QString &appExecutable,
+                                               const QStringList &installRoots)
+{
+    QStringList candidates;
+    if (!appExecutable.isEmpty())
+        candidates.append(QFileInfo(appExecutable).absolutePath() + u'/' + toolName);
+    for (const QString &root : installRoots) {
+        if (root.isEmpty())
+            continue;
+        candidates.append(root + u"/bin/"_s + toolName);
+        candidates.append(root + u"/libexec/zoradur/"_s + toolName);
+    }
+    const auto found = std::find_if(candidates.cbegin(), candidates.cend(), isExecutableFile);
+    if (found == candidates.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QStringList CommandLineTool::searchDirectories(const Environment &environment)
+{
+    QStringList directories;
+    // A relative entry would depend on the app's working folder, not the person's shell.
+    for (const QString &directory : environment.searchPath + environment.linkDirectories) {
+        const QString clean = QDir::cleanPath(directory);
+        if (QDir::isAbsolutePath(clean) && !directories.contains(clean))
+            directories.append(clean);
+    }
+    return directories;
+}
+
+CommandLineTool::Source CommandLineTool::sourceOf(const QString &resolved,
+                                                  const std::optional<QString> &appCopy)
+{
+    if (appCopy && resolved == QFileInfo(*appCopy).canonicalFilePath())
+        return Source::app;
+    const QFileInfo file(resolved);
+    if (file.fileName() == toolName) {
+        // Another installed copy of the app: the tool beside the app, or in its prefix's
+        // libexec folder.
+        const QString folder = file.absolutePath();
+        if (isExecutableFile(folder + u'/' + appName))
+            return Source::app;
+        if (folder.endsWith(u"/libexec/zoradur"_s)
+            && isExecutableFile(QDir::cleanPath(folder + u"/../../bin/"_s + appName)))
+            return Source::app;
+    }
+    if (resolved.contains(u"/Cellar/"_s))
+        return Source::homebrew;
+    return Source::other;
+}
+
+std::optional<QString> CommandLineTool::parseVersion(const QString &output)
+{
+    const QStringList words = output.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        if (word.front().isDigit() && word.contains(u'.'))
+            return word;
+    }
+    return std::nullopt;
+}
 
 bool CommandLineTool::isOlder(const std::optional<QString> &version,
                               const std::optional<QString> &bundled)
@@ -13,8 +245,8 @@ bool CommandLineTool::isOlder(const std::optional<QString> &version,
         return false;
     if (!version)
         return true;
-    const QStringList mine = version->split(u'.');
-    const QStringList theirs = bundled->split(u'.');
+    const QStringList mine = version->split(u'.', Qt::SkipEmptyParts);
+    const QStringList theirs = bundled->split(u'.', Qt::SkipEmptyParts);
     const qsizetype count = std::max(mine.size(), theirs.size());
     for (qsizetype index = 0; index < count; ++index) {
         // A missing or non-numeric part counts as 0.
@@ -24,6 +256,126 @@ bool CommandLineTool::isOlder(const std::optional<QString> &version,
             return own < app;
     }
     return false;
+}
+
+bool CommandLineTool::canReplace(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isSymLink())
+        return !occupied(path);
+    std::error_code error;
+    const std::filesystem::path destination =
+        std::filesystem::read_symlink(path.toStdString(), error);
+    if (!error && QString::fromStdString(destination.filename().string()) == toolName)
+        return true;
+    return QFileInfo(file.canonicalFilePath()).fileName() == toolName;
+}
+
+QString CommandLineTool::linkDirectory(const Environment &environment,
+                                       const std::optional<CommandLineTool> &tool)
+{
+    if (tool)
+        return QFileInfo(tool->path).absolutePath();
+    for (const QString &directory : environment.linkDirectories) {
+        if (writable(environment, directory))
+            return directory;
+    }
+    return environment.linkDirectories.value(0);
+}
+
+void CommandLineTool::versionOf(const Environment &environment, const QString &path,
+                                QObject *context, VersionDone done)
+{
+    environment.run(path, {u"--version"_s}, versionTimeout, context,
+                    [done = std::move(done)](const CommandResult &result) {
+                        done(result.status == 0 ? parseVersion(result.output) : std::nullopt);
+                    });
+}
+
+void CommandLineTool::installed(const Environment &environment,
+                                const std::optional<QString> &appCopy, QObject *context,
+                                InstalledDone done)
+{
+    for (const QString &directory : searchDirectories(environment)) {
+        const QString path = directory + u'/' + toolName;
+        if (!isExecutableFile(path))
+            continue;
+        CommandLineTool tool{path, sourceOf(QFileInfo(path).canonicalFilePath(), appCopy), {}};
+        versionOf(environment, path, context,
+                  [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
+                      CommandLineTool found = tool;
+                      found.version = std::move(version);
+                      done(std::move(found));
+                  });
+        return;
+    }
+    later(context, std::move(done), std::optional<CommandLineTool>());
+}
+
+void CommandLineTool::link(const Environment &environment, const QString &appCopy,
+                           const std::optional<CommandLineTool> &tool, QObject *context,
+                           LinkDone done)
+{
+    if (!tool || tool->source != Source::homebrew) {
+        linkInto(environment, appCopy, tool, context, std::move(done));
+        return;
+    }
+    const auto brew =
+        std::find_if(environment.homebrew.cbegin(), environment.homebrew.cend(), isExecutableFile);
+    if (brew == environment.homebrew.cend()) {
+        later(context, std::move(done),
+              Result<QString>::failure(
+                  tr("Homebrew wasn’t found, so its copy of zoradur couldn’t be removed.")));
+        return;
+    }
+    environment.run(
+        u"/usr/bin/env"_s,
+        {u"HOMEBREW_NO_AUTO_UPDATE=1"_s, u"HOMEBREW_NO_ENV_HINTS=1"_s, *brew, u"uninstall"_s,
+         u"--formula"_s, toolName},
+        homebrewTimeout, context,
+        [environment, appCopy, tool, context, done = std::move(done)](const CommandResult &result) {
+            if (result.status != 0) {
+                done(Result<QString>::failure(tr("Homebrew couldn’t remove its copy of zoradur. "
+                                                 "Run brew uninstall zoradur, then try again.")));
+                return;
+            }
+            linkInto(environment, appCopy, tool, context, done);
+        });
+}
+
+void CommandLineTool::autoLink(const Environment &environment, const QString &appCopy,
+                               bool linkedBefore, QObject *context, std::function<void(bool)> done)
+{
+    const QStringList directories = searchDirectories(environment);
+    const auto installed =
+        std::find_if(directories.cbegin(), directories.cend(), [](const QString &directory) {
+            return isExecutableFile(directory + u'/' + toolName);
+        });
+    if (installed != directories.cend()) {
+        later(context, std::move(done), false);
+        return;
+    }
+    // A link made earlier whose tool is gone (the app moved or was removed) is repaired.
+    const bool broken =
+        std::any_of(environment.linkDirectories.cbegin(), environment.linkDirectories.cend(),
+                    [](const QString &directory) {
+                        const QString path = directory + u'/' + toolName;
+                        if (!QFileInfo(path).isSymLink())
+                            return false;
+                        std::error_code error;
+                        const std::filesystem::path destination =
+                            std::filesystem::read_symlink(path.toStdString(), error);
+                        return !error
+                            && QString::fromStdString(destination.filename().string()) == toolName
+                            && !isExecutableFile(path);
+                    });
+    const QString directory = linkDirectory(environment, std::nullopt);
+    if ((linkedBefore && !broken) || !writable(environment, directory)) {
+        later(context, std::move(done), false);
+        return;
+    }
+    link(environment, appCopy, std::nullopt, context,
+         [done = std::move(done)](const Result<QString> &linked) { done(linked.ok()); });
 }
 
 } // namespace zoradur

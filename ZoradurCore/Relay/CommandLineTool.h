@@ -1,16 +1,26 @@
 #pragma once
 
-#include <QString>
+#include "Diagnostics/CommandRunner.h"
+#include "Models/Result.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace zoradur {
 
-// The `zoradur` command found on the search path, and how it relates to the app's own copy.
+// The `zoradur` command found on the search path, and how it relates to the app's own copy;
+// with the operations that find the app's copy and the installed command, read their
+// versions and link the command (and its alias `pb`) to the app's copy.
 struct CommandLineTool
 {
     enum class Source {
-        // Resolves to the tool shipped inside an installed app.
+        // Resolves to the tool shipped with an installed app.
         app,
         // Resolves into a package manager's cellar.
         homebrew,
@@ -24,10 +34,89 @@ struct CommandLineTool
 
     bool operator==(const CommandLineTool &) const = default;
 
+    // The command, then its short alias, in the order they are linked.
+    static constexpr std::array<QStringView, 2> names{u"zoradur", u"pb"};
+    static constexpr double versionTimeout = 5;
+    static constexpr double homebrewTimeout = 180;
+    // The person may take a while to answer the password prompt.
+    static constexpr double privilegedTimeout = 300;
+
+    // Runs a program with an argument list (never shell text); CommandRunner::run in the app.
+    using Runner =
+        std::function<void(const QString &program, const QStringList &arguments, double timeout,
+                           QObject *context, CommandRunner::Completion done)>;
+
+    // What the operations read of the system, so that tests can point them at a folder and a
+    // scripted runner.
+    struct Environment
+    {
+        QString home;
+        // The directories of the search path, in order.
+        QStringList searchPath;
+        Runner run;
+        // Absolute paths of the tools a privileged link runs; pkexec empty when absent.
+        QString pkexec;
+        QString mkdir;
+        QString ln;
+        // Where a package manager's `brew` may live.
+        QStringList homebrew;
+        // Where a new link goes without an installed command, in order of preference.
+        QStringList linkDirectories;
+        // Whether the person can write to a folder or create it; the file system's answer
+        // when absent.
+        std::function<bool(const QString &directory)> writable;
+
+        // The running system's: PATH, the command runner, the link folders under `home`.
+        static Environment system(const QString &home);
+    };
+
+    // The app's own copy: `zoradur` beside the app's executable, else in an install root's
+    // bin or libexec/zoradur folder; the first executable file wins.
+    [[nodiscard]] static std::optional<QString> locate(const QString &appExecutable,
+                                                       const QStringList &installRoots);
+    // The directories searched for an installed command: the search path, then the two
+    // link directories when the search path lacks them, so that a link made there is found.
+    [[nodiscard]] static QStringList searchDirectories(const Environment &environment);
+    // Judged on a path with its links resolved: the app's copy, or a copy that sits with
+    // another installed app, is `app`; a package manager's cellar is `homebrew`.
+    [[nodiscard]] static Source sourceOf(const QString &resolved,
+                                         const std::optional<QString> &appCopy);
+    // The first word of the output that begins with a digit and holds a dot.
+    [[nodiscard]] static std::optional<QString> parseVersion(const QString &output);
     // Whether a tool's version is older than the app's copy, comparing number by number (1.10
     // is newer than 1.2). A tool without a version is older whenever the app's is known.
     [[nodiscard]] static bool isOlder(const std::optional<QString> &version,
                                       const std::optional<QString> &bundled);
+    // Whether a link may be written at the path without destroying something that is not a
+    // link to the tool.
+    [[nodiscard]] static bool canReplace(const QString &path);
+    // Where `link` puts the links: the installed command's folder, else the first link
+    // directory that can be written to (or created), else the first one.
+    [[nodiscard]] static QString linkDirectory(const Environment &environment,
+                                               const std::optional<CommandLineTool> &tool);
+
+    using VersionDone = std::function<void(std::optional<QString> version)>;
+    using InstalledDone = std::function<void(std::optional<CommandLineTool> tool)>;
+    using LinkDone = std::function<void(Result<QString> directory)>;
+
+    // Runs the tool with "--version" for at most five seconds; none when it fails or says no
+    // version. Never fails.
+    static void versionOf(const Environment &environment, const QString &path, QObject *context,
+                          VersionDone done);
+    // The first executable `zoradur` of the search directories, with its source and version;
+    // none when there is none.
+    static void installed(const Environment &environment, const std::optional<QString> &appCopy,
+                          QObject *context, InstalledDone done);
+    // Makes `zoradur` and, where it may, `pb` symbolic links to the app's copy; a package
+    // manager's copy is uninstalled first. A folder the person cannot write to is linked
+    // through pkexec, one fixed argument list per step. Gives the folder linked into.
+    static void link(const Environment &environment, const QString &appCopy,
+                     const std::optional<CommandLineTool> &tool, QObject *context, LinkDone done);
+    // The one automatic link at launch, never asking for rights: when no command is
+    // installed, and either no automatic link was made before (`linkedBefore`) or a link in a
+    // link directory points at a tool that is gone. `done` says whether it linked now.
+    static void autoLink(const Environment &environment, const QString &appCopy, bool linkedBefore,
+                         QObject *context, std::function<void(bool)> done);
 };
 
 } // namespace zoradur

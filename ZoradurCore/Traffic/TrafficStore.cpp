@@ -57,6 +57,12 @@ TrafficStore::TrafficStore(Dependencies dependencies, Options options, QObject *
     if (const Result<void> made = Paths::ensureFolder(m_directory); !made)
         qCWarning(lcTraffic).noquote() << made.message();
     loadFiles(options.monitors);
+    if (options.monitors && m_recordHistory) {
+        // After construction, on the main thread; a store gone by then scans nothing.
+        const QString home = options.homePath.isEmpty() ? QDir::homePath() : options.homePath;
+        QMetaObject::invokeMethod(
+                this, [this, home] { refreshInstalledRuleApps(home); }, Qt::QueuedConnection);
+    }
     if (options.monitors)
         startObservers();
 }

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <functional>
@@ -92,6 +93,11 @@ public:
             "TrafficStore",
             "preferences.json couldn’t be read by this version of Zoradur, so it was left "
             "unchanged. It was probably saved by a newer version: update this copy.");
+    // %1: why the file could not be read.
+    static constexpr const char *preferencesReadFailedText = QT_TRANSLATE_NOOP(
+            "TrafficStore",
+            "preferences.json could not be read, so it was left unchanged and settings changes "
+            "are not being saved. %1");
 
     // What the store reads the system through. The references must outlive the store;
     // pointers may be null where the store runs without monitoring.
@@ -134,6 +140,8 @@ public:
         bool recordHistory = true;
         // May write and repair the store files (the process's LocalFiles::moves()).
         bool ownsFiles = true;
+        // The home folder whose applications a monitoring store scans; empty: the user's.
+        QString homePath = {};
     };
 
     // The identity traffic of one process is counted under: the app key, the name the app
@@ -310,6 +318,9 @@ public:
         }
         return known;
     }
+    // The entry of one network, when there is one.
+    [[nodiscard]] static QMap<QString, NetworkSession>
+    sessionsOfNetwork(const QMap<QString, NetworkSession> &sessions, const QString &networkKey);
     // The scope of the traffic the sampler counts.
     QString trafficScope() const;
     void setTrafficScope(const QString &scope);
@@ -422,6 +433,9 @@ public:
     void setSearch(const QString &search);
     const QString &filter() const { return m_filter; }
     void setFilter(const QString &filter);
+    // The app the traffic views show selected.
+    const std::optional<QString> &selectedApp() const { return m_selectedApp; }
+    void setSelectedApp(const std::optional<QString> &app);
 
     // --- Rule sightings ---
     // An app seen by the filter or in the connection log: its rule key, the name to give it
@@ -510,6 +524,7 @@ Q_SIGNALS:
     void sleepsChanged();
     void ruleSightingsChanged();
     void installedRuleAppsChanged();
+    void selectedAppChanged();
     void lastMeteredChanged();
     void budgetSessionChanged();
 
@@ -560,6 +575,9 @@ private:
     void setMonitoringError(const std::optional<QString> &text);
     void setPreferencesSaveError(const std::optional<QString> &text);
     void setPreferencesUnreadable(bool unreadable);
+    // The file is there but could not be read: it is not written over until a read succeeds.
+    void preferencesReadFailed(const QString &error);
+    void refusePreferencesSave();
     void setLastMetered(bool metered);
     void setReady(bool ready);
     void setSleeps(QList<DateInterval> sleeps);
@@ -635,6 +653,8 @@ private:
     // Preferences.
     SavedPreferences m_preferences;
     bool m_preferencesUnreadable = false;
+    // Why the last read of preferences.json failed; none once a read succeeds.
+    std::optional<QString> m_preferencesReadError;
     std::optional<QByteArray> m_lastPreferencesData;
     QJsonObject m_foreignPreferences;
     QList<qint64> m_preferencesStamp;
@@ -694,6 +714,11 @@ private:
     // App list.
     QString m_search;
     QString m_filter;
+    std::optional<QString> m_selectedApp;
+
+    // Runs the installed-apps scan; destroyed first, so that a scan still running finishes
+    // while the readers it uses are still there.
+    QThreadPool m_scanPool;
 };
 
 } // namespace zoradur

@@ -65,6 +65,16 @@ TrafficStore::mirrorNetworkCycle(std::optional<QMap<QString, BudgetCycle>> cycle
     return cycles;
 }
 
+QMap<QString, NetworkSession>
+TrafficStore::sessionsOfNetwork(const QMap<QString, NetworkSession> &sessions,
+                                const QString &networkKey)
+{
+    QMap<QString, NetworkSession> ofNetwork;
+    if (const auto found = sessions.constFind(networkKey); found != sessions.cend())
+        ofNetwork.insert(found.key(), found.value());
+    return ofNetwork;
+}
+
 void TrafficStore::loadPreferences()
 {
     SavedPreferences record;
@@ -88,6 +98,7 @@ void TrafficStore::loadPreferences()
         // would replace the person's rules, so the store keeps its hands off the file until
         // a read succeeds.
         m_preferencesUnreadable = true;
+        m_preferencesReadError = loaded.error;
         qCWarning(lcTraffic).noquote() << loaded.error;
         break;
     }
@@ -175,12 +186,28 @@ void TrafficStore::setPreferencesUnreadable(bool unreadable)
     Q_EMIT preferencesUnreadableChanged();
 }
 
+void TrafficStore::preferencesReadFailed(const QString &error)
+{
+    if (!m_preferencesReadError)
+        qCWarning(lcTraffic).noquote() << error;
+    m_preferencesReadError = error;
+    setPreferencesUnreadable(true);
+}
+
+void TrafficStore::refusePreferencesSave()
+{
+    m_deps.localFiles.noteRefusedSave();
+    setPreferencesSaveError(
+            m_preferencesReadError
+                    ? QCoreApplication::translate("TrafficStore", preferencesReadFailedText)
+                              .arg(*m_preferencesReadError)
+                    : QCoreApplication::translate("TrafficStore", preferencesRefusedText));
+}
+
 void TrafficStore::savePreferences()
 {
     if (m_preferencesUnreadable) {
-        m_deps.localFiles.noteRefusedSave();
-        setPreferencesSaveError(
-                QCoreApplication::translate("TrafficStore", preferencesRefusedText));
+        refusePreferencesSave();
         return;
     }
     const QString path = file(preferencesFile);
@@ -188,6 +215,11 @@ void TrafficStore::savePreferences()
     if (stamp != m_preferencesStamp) {
         // Another program wrote the file since: carry its unknown members over.
         const FileRead bytes = LocalFiles::read(path);
+        if (bytes.status == FileRead::Status::failed) {
+            preferencesReadFailed(bytes.error);
+            refusePreferencesSave();
+            return;
+        }
         m_foreignPreferences = foreignMembersOf(bytes.ok() ? std::optional(bytes.bytes)
                                                            : std::nullopt);
     }
@@ -207,22 +239,46 @@ void TrafficStore::savePreferences()
 void TrafficStore::reloadPreferencesIfChanged()
 {
     const QString path = file(preferencesFile);
+    // A file that failed to read is tried again although its stamp is the same: mending its
+    // permissions changes none of the stamp's parts.
+    const bool readHadFailed = m_preferencesReadError.has_value();
     const std::optional<QList<qint64>> stamp = fileStamp(path);
     if (stamp) {
-        if (*stamp == m_preferencesStamp)
+        if (*stamp == m_preferencesStamp && !readHadFailed)
             return;
         m_preferencesStamp = *stamp;
     }
     const FileRead read = LocalFiles::read(path);
-    if (!read.ok())
+    switch (read.status) {
+    case FileRead::Status::failed:
+        preferencesReadFailed(read.error);
         return;
-    if (m_lastPreferencesData && *m_lastPreferencesData == read.bytes)
+    case FileRead::Status::missing:
+        if (readHadFailed) {
+            // Gone: no settings are left that a save could destroy, so a refused save is
+            // made now.
+            m_preferencesReadError.reset();
+            setPreferencesUnreadable(false);
+            if (m_preferencesSaveError)
+                savePreferences();
+        }
+        return;
+    case FileRead::Status::read:
+        m_preferencesReadError.reset();
+        break;
+    }
+    // After a failed read the bytes decide again, even when they are the ones last seen.
+    if (!readHadFailed && m_lastPreferencesData && *m_lastPreferencesData == read.bytes)
         return;
     const Result<SavedPreferences> decoded = SavedPreferences::fromFileData(read.bytes);
     if (!decoded) {
         qCWarning(lcTraffic).noquote()
                 << "preferences.json was changed outside and does not decode:"
                 << decoded.message();
+        // It reads now but this copy cannot use it: still left unchanged, for that reason.
+        if (readHadFailed && m_preferencesSaveError)
+            setPreferencesSaveError(
+                    QCoreApplication::translate("TrafficStore", preferencesRefusedText));
         return;
     }
     qCInfo(lcTraffic) << "preferences.json was changed outside; reloading it";

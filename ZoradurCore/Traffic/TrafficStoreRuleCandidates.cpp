@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace zoradur {
 
@@ -43,9 +42,9 @@ void TrafficStore::refreshInstalledRuleApps(const QString &homePath)
     const AppBundles &bundles = m_deps.bundles;
     AppDisplayNames &displayNames = m_deps.displayNames;
     const QPointer<TrafficStore> store(this);
-    // Opening every bundle is slow: the scan runs on a pool thread and touches only the
-    // bundle and name readers, which any thread may use.
-    QThreadPool::globalInstance()->start([folders, &bundles, &displayNames, store] {
+    // Opening every bundle is slow: the scan runs on the store's own pool and touches only
+    // the bundle and name readers, which any thread may use.
+    m_scanPool.start([folders, &bundles, &displayNames, store] {
         QList<ProfileRuleCandidate> apps =
             ProfileRuleCandidate::installedApps(folders, bundles, displayNames);
         // The store is looked at only on the main thread, where it may have gone meanwhile.

@@ -220,6 +220,14 @@ void TrafficStore::setFilter(const QString &filter)
     Q_EMIT appsChanged();
 }
 
+void TrafficStore::setSelectedApp(const std::optional<QString> &app)
+{
+    if (app == m_selectedApp)
+        return;
+    m_selectedApp = app;
+    Q_EMIT selectedAppChanged();
+}
+
 void TrafficStore::setRule(const QString &appKey, bool allowed,
                            const std::optional<QString> &profile)
 {

@@ -84,6 +84,14 @@ constexpr double lateRepeatSeconds = 5;
 // keep its flow forever: past this many, the oldest open connections are let go.
 constexpr qsizetype connectionLimit = 65536;
 
+// Whether two packets travel between the same ends in the same direction.
+bool sameEnds(const PacketHeaders &a, const PacketHeaders &b)
+{
+    return a.family == b.family && a.protocol == b.protocol && a.source == b.source
+        && a.destination == b.destination && a.sourcePort == b.sourcePort
+        && a.destinationPort == b.destinationPort;
+}
+
 QString startError(const QString &reason)
 {
     return QCoreApplication::translate("NfqueueFlowSource",
@@ -437,6 +445,18 @@ void NfqueueFlowSource::Engine::onPacket(QueuedPacket packet)
     case Connection::Phase::open:
         break;
     }
+    // A SYN from the same end with another initial sequence number is no repeat but a new
+    // connection on the same ends (a port used again soon after a reset): the kernel ended the
+    // old one first, and its report of that end, already sent, is taken now, so it cannot
+    // later end the new one.
+    if (isFirstPacket && found->first.isTcp() && found->first.source == headers->source
+        && found->first.sourcePort == headers->sourcePort
+        && found->first.sequence != headers->sequence) {
+        nfct_catch(conntrackEvents);
+        forget(key);
+        newFlow(std::move(packet), *headers, key);
+        return;
+    }
     // A peeked connection's packets may still arrive after the filter's last word, until the
     // connection carries the final mark.
     if (found->peekOutcome && !isFirstPacket) {
@@ -706,7 +726,7 @@ int NfqueueFlowSource::Engine::onConntrackEvent(nf_conntrack_msg_type, nf_conntr
     for (const bool locallySent : {true, false}) {
         const FlowKey key = FlowKey::fromPacket(original, locallySent);
         const auto found = engine->connections.constFind(key);
-        if (found != engine->connections.cend() && found->first == original
+        if (found != engine->connections.cend() && sameEnds(found->first, original)
             && found->phase != Connection::Phase::judging && found->phase != Connection::Phase::held
             && found->phase != Connection::Phase::rejected) {
             engine->forget(key);

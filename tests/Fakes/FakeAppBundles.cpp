@@ -10,10 +10,10 @@ std::optional<QString> FakeAppBundles::bundleIdentifier(const QString &bundlePat
     return std::nullopt;
 }
 
-std::optional<QString> FakeAppBundles::ownerApplicationPath(const QString &executable) const
+std::optional<QString> FakeAppBundles::applicationPath(const QString &bundleIdentifier) const
 {
-    ownerRequests.append(executable);
-    if (const auto found = owners.constFind(executable); found != owners.cend())
+    applicationRequests.append(bundleIdentifier);
+    if (const auto found = applications.constFind(bundleIdentifier); found != applications.cend())
         return *found;
     return std::nullopt;
 }

@@ -7,18 +7,18 @@
 
 namespace zoradur::test {
 
-// Bundle identifiers by bundle path and owning applications by executable, as listed;
+// Bundle identifiers by bundle path and applications by bundle identifier, as listed;
 // records every question.
 class FakeAppBundles final : public AppBundles
 {
 public:
     std::optional<QString> bundleIdentifier(const QString &bundlePath) const override;
-    std::optional<QString> ownerApplicationPath(const QString &executable) const override;
+    std::optional<QString> applicationPath(const QString &bundleIdentifier) const override;
 
     QHash<QString, QString> identifiers;
-    QHash<QString, QString> owners;
+    QHash<QString, QString> applications;
     mutable QStringList identifierRequests;
-    mutable QStringList ownerRequests;
+    mutable QStringList applicationRequests;
 };
 
 } // namespace zoradur::test

@@ -3,6 +3,7 @@
 #include "FilterModel/AuditToken.h"
 #include "Ipc/FilterEventProtocol.h"
 #include "Ipc/IpcClient.h"
+#include "Ipc/IpcFrameReader.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 
@@ -38,6 +39,29 @@ IpcFrame request(const char16_t *method, QJsonObject arguments = {}, QByteArray 
     arguments.insert(text(P::method), text(method));
     return IpcFrame{arguments, std::move(payload)};
 }
+
+// The filter's warnings about the configurations it puts in force, while it lives.
+class ConfigurationWarnings
+{
+public:
+    ConfigurationWarnings() { s_lines.clear(), m_previous = qInstallMessageHandler(&record); }
+    ~ConfigurationWarnings() { qInstallMessageHandler(m_previous); }
+    ConfigurationWarnings(const ConfigurationWarnings &) = delete;
+    ConfigurationWarnings &operator=(const ConfigurationWarnings &) = delete;
+
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category
+            && QLatin1StringView(context.category) == "zoradur.filter.configuration"_L1)
+            s_lines.append(message);
+    }
+
+    inline static QStringList s_lines;
+    QtMessageHandler m_previous;
+};
 
 const quint32 me = quint32(::geteuid());
 const QByteArray myToken = AuditToken::make(me, 20, 100, 1);
@@ -158,18 +182,72 @@ TEST_F(FilterEventServiceTest, ProtectionMethodsAnswerThroughTheHolder)
     EXPECT_EQ(installed, "index");
 }
 
-TEST_F(FilterEventServiceTest, RefusesAnIndexLargerThanTheLimitBeforeReadingIt)
+TEST_F(FilterEventServiceTest, AnswersARequestOverItsMethodsLimitBeforeReadingIt)
 {
-    QLocalSocket socket;
-    socket.connectToServer(host.socketPath());
-    ASSERT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
-    const QByteArray header = QJsonDocument(request(P::installProtection).header).toJson(
-        QJsonDocument::Compact);
-    QByteArray prefix(IpcFrame::prefixSize, Qt::Uninitialized);
-    qToBigEndian(quint32(header.size()), prefix.data());
-    qToBigEndian(quint32(P::protectionIndexLimit + 1), prefix.data() + 4);
-    socket.write(prefix + header);
-    EXPECT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+    using Answer = std::optional<QJsonObject>;
+    const QJsonObject no{{text(P::value), false}};
+    const QJsonObject tooLarge{{text(P::value), false},
+                               {text(P::error), u"The filter configuration is too large."_s}};
+    const struct
+    {
+        const char *name;
+        IpcFrame request;
+        qsizetype announced;
+        Answer answer;
+    } rows[] = {
+        {"index", request(P::installProtection), P::protectionIndexLimit + 1, no},
+        {"approval answer", request(P::decideApproval), P::answerLimit + 1, no},
+        {"largest length", request(P::decideApproval), 0xffffffff, no},
+        {"configuration", request(P::saveConfiguration, {{text(P::enabled), true}}),
+         P::configurationLimit + 1, tooLarge},
+        {"whole-app answer",
+         request(P::decide, {{text(P::app), u"app"_s}, {text(P::allowed), true}}), 1, no},
+        {"question", request(P::recentEvents), 1, std::nullopt},
+        {"configuration load", request(P::loadConfiguration), 1, std::nullopt},
+        {"unknown method", request(u"shutdown"), 1, std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // The payload is announced and never sent: an answer, or the end of the call, must
+        // come before the read time-out that waiting for it would run into.
+        QLocalSocket socket;
+        socket.connectToServer(host.socketPath());
+        ASSERT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::ConnectedState; }));
+        const QByteArray header = QJsonDocument(row.request.header).toJson(QJsonDocument::Compact);
+        QByteArray prefix(IpcFrame::prefixSize, Qt::Uninitialized);
+        qToBigEndian(quint32(header.size()), prefix.data());
+        qToBigEndian(quint32(row.announced), prefix.data() + 4);
+        socket.write(prefix + header);
+        IpcFrameReader reply(IpcFrameLimits{});
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                reply.feed(socket.readAll());
+                return reply.status() != IpcFrameReader::Status::NeedMore
+                    || socket.state() == QLocalSocket::UnconnectedState;
+            },
+            3s));
+        reply.feed(socket.readAll());
+        if (row.answer) {
+            ASSERT_EQ(reply.status(), IpcFrameReader::Status::Complete);
+            EXPECT_EQ(reply.frame().header, *row.answer);
+        } else {
+            EXPECT_NE(reply.status(), IpcFrameReader::Status::Complete);
+        }
+        EXPECT_TRUE(spinUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }));
+    }
+}
+
+TEST_F(FilterEventServiceTest, TakesAnIndexOfExactlyTheLimit)
+{
+    qsizetype installed = 0;
+    host.server->setProtection({[] { return QString(); },
+                                [&](QByteArrayView data) {
+                                    installed = data.size();
+                                    return true;
+                                }});
+    EXPECT_EQ(value(request(P::installProtection, {}, QByteArray(P::protectionIndexLimit, 'x'))),
+              true);
+    EXPECT_EQ(installed, P::protectionIndexLimit);
 }
 
 TEST_F(FilterEventServiceTest, StoresTheConfigurationAndKeepsTheLastGoodOne)
@@ -212,6 +290,58 @@ TEST(FilterEventServiceAccess, RefusesACallerOfAnotherUser)
               [&](Result<IpcFrame> reply) { outcome.emplace(reply); });
     ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 10s));
     EXPECT_FALSE(*outcome);
+}
+
+TEST_F(FilterEventServiceTest, LogsTheLeftOutDestinationRulesOnceWhenAConfigurationComesIntoForce)
+{
+    const QJsonObject readable{{u"id"_s, u"6A1C3E5F-0000-4000-8000-000000000001"_s},
+                               {u"app"_s, u"process:curl"_s},
+                               {u"host"_s, u"example.org"_s},
+                               {u"port"_s, QString()},
+                               {u"direction"_s, u"any"_s},
+                               {u"allowed"_s, false},
+                               {u"profile"_s, u"Work"_s}};
+    QJsonObject withoutPort = readable;
+    withoutPort.remove(u"port"_s);
+    const QByteArray rules =
+        QJsonDocument(QJsonArray{readable, withoutPort}).toJson(QJsonDocument::Compact).toBase64();
+    const QJsonObject policy{
+        {u"enabled"_s, true},
+        {u"connectionRules"_s, QString::fromLatin1(rules)},
+        {u"networkPolicies"_s,
+         QJsonObject{
+             {u"Home"_s, QJsonObject{{u"connectionRules"_s, u"not Base64!"_s}}},
+             {u"Cafe"_s, QJsonObject{{u"connectionRules"_s, QString::fromLatin1(rules)}}}}}};
+    const QByteArray saved = QJsonDocument(policy).toJson();
+
+    ConfigurationWarnings warnings;
+    ASSERT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}}, saved)), true);
+    ASSERT_EQ(warnings.lines().size(), 3) << warnings.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.lines().at(0).startsWith(u"The policy in force: Destination rule 2 "_s));
+    EXPECT_EQ(warnings.lines().filter(u"“Cafe”: Destination rule 2 "_s).size(), 1);
+    EXPECT_EQ(warnings.lines().filter(u"“Home”: The destination rules are not Base64"_s).size(), 1);
+
+    // Flows judged by it say nothing more.
+    host.signing.setIdentity(myToken, CodeIdentity{u"process:curl"_s, u"curl"_s, std::nullopt});
+    auto flow = std::make_shared<SocketFlow>();
+    flow->identifier = QUuid::createUuid();
+    flow->socketProtocol = 6;
+    flow->remoteEndpoint =
+        SocketFlow::RemoteEndpoint{SocketFlow::RemoteEndpoint::Kind::hostPort, u"192.0.2.7"_s, 80};
+    flow->sourceAppAuditToken = myToken;
+    for (int repeat = 0; repeat < 3; ++repeat)
+        (void)host.source.newFlow(flow);
+    EXPECT_EQ(warnings.lines().size(), 3);
+
+    // A configuration that is off is not in force; the filter's next start puts the stored
+    // one in force again.
+    ASSERT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), false}}, saved)), true);
+    EXPECT_EQ(warnings.lines().size(), 3);
+    ASSERT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}}, saved)), true);
+    EXPECT_EQ(warnings.lines().size(), 6);
+    FilterConfigurationStore restarted(host.folder.file(u"state"_s));
+    ASSERT_TRUE(restarted.load());
+    EXPECT_EQ(warnings.lines().size(), 9);
 }
 
 TEST(FilterConfigurationStore, SetsAsideAFileItCannotReadAndRefusesAnOpenFolder)

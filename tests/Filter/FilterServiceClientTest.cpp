@@ -9,6 +9,7 @@
 #include "Support/SpinUntil.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,19 @@ TEST_F(FilterServiceClientTest, ARefusedSaveCarriesTheFiltersReason)
     const Result<void> reply = saved.wait();
     ASSERT_FALSE(reply);
     EXPECT_FALSE(reply.message().isEmpty());
+}
+
+TEST_F(FilterServiceClientTest, AConfigurationLargerThanTheFilterTakesIsRefusedUnsent)
+{
+    const QJsonObject large{
+        {u"blockedDomains"_s,
+         QJsonArray::fromStringList(QStringList(100'000, u"blocked-host.example"_s))}};
+    Outcome<void> saved;
+    client().saveConfiguration(true, large, &context, saved.done());
+    const Result<void> reply = saved.wait();
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.message(), u"The filter configuration is too large."_s);
+    EXPECT_FALSE(host.configuration->stored());
 }
 
 TEST_F(FilterServiceClientTest, TriesTheNextNameAndRemembersTheOneThatAnswered)

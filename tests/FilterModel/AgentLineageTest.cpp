@@ -117,6 +117,8 @@ TEST_F(AgentLineageTest, LabelsTheProcessThatOpenedTheFlow)
          u"pip"_s},
         {"module flag at the end", u"python3"_s, QStringList{u"python3"_s, u"x.py"_s, u"-m"_s},
          u"x"_s},
+        {"empty module name", u"python3.12"_s, QStringList{u"python3.12"_s, u"-m"_s, u""_s, u"x"_s},
+         u"python3.12"_s},
         {"script with options before it", u"node"_s,
          QStringList{u"node"_s, u"--inspect"_s, u"/srv/app/mcp-server.mjs"_s, u"serve"_s},
          u"mcp-server"_s},

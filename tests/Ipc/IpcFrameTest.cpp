@@ -90,6 +90,36 @@ TEST(IpcFrameReader, JudgesSizesOnThePrefixAlone)
     }
 }
 
+TEST(IpcFrameReader, JudgesThePayloadByItsHeaderBeforeTakingAnyOfIt)
+{
+    const auto limitOf = [](const QJsonObject &header) {
+        return header[u"method"_s] == u"small"_s ? 3u : 0u;
+    };
+    const QByteArray header = R"({"method":"small"})";
+    const auto frameWith = [&](const QByteArray &payload) {
+        return QByteArray(prefix(quint32(header.size()), quint32(payload.size())) + header
+                          + payload);
+    };
+
+    IpcFrameReader within(IpcFrameLimits{}, limitOf);
+    EXPECT_EQ(within.feed(frameWith("abc")), 8 + header.size() + 3);
+    ASSERT_EQ(within.status(), IpcFrameReader::Status::Complete);
+    EXPECT_EQ(within.frame().payload, "abc");
+
+    IpcFrameReader over(IpcFrameLimits{}, limitOf);
+    EXPECT_EQ(over.feed(frameWith("abcd")), 8 + header.size());
+    EXPECT_EQ(over.failure(), IpcFrameReader::Failure::PayloadRefused);
+    EXPECT_EQ(over.wanted(), 0);
+    EXPECT_EQ(over.frame().header[u"method"_s], u"small"_s);
+    EXPECT_TRUE(over.frame().payload.isEmpty());
+
+    // A frame without a payload is never refused by it.
+    IpcFrameReader other(IpcFrameLimits{}, limitOf);
+    const QByteArray otherHeader = R"({"method":"other"})";
+    other.feed(QByteArray(prefix(quint32(otherHeader.size()), 0) + otherHeader));
+    EXPECT_EQ(other.status(), IpcFrameReader::Status::Complete);
+}
+
 TEST(IpcFrameReader, RefusesAHeaderThatIsNotAJsonObject)
 {
     const QByteArray headers[] = {"[1,2]", "{\"a\":", "\"text\"", "nul", "{}{}"};

@@ -5,6 +5,7 @@
 #include "Support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QApplicationStateChangeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -107,6 +108,18 @@ TEST_F(TipControllerTest, AnyPressKeyOrScrollHidesTheTipAndStillReachesItsTarget
         EXPECT_EQ(tips.state(), State::idle);
         EXPECT_FALSE(tips.monitorsInstalled());
     }
+}
+
+TEST_F(TipControllerTest, AnotherApplicationTakingTheFocusHidesTheTip)
+{
+    tips.schedule(u"Tip"_s);
+    rest(0.5);
+    QApplicationStateChangeEvent active(Qt::ApplicationActive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &active);
+    EXPECT_EQ(tips.state(), State::showing);
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+    EXPECT_EQ(tips.state(), State::idle);
 }
 
 TEST(TipPlacement, KeepsTheTipOnTheScreenBesideThePointer)

@@ -101,7 +101,7 @@ TEST_F(AppTrafficGroupTest, FindsTheOwnerFromTheBundleOrTheExecutableName)
     inBundle.bundlePath = u"/Applications/Editor.app/Contents/Helpers/Helper.app"_s;
     AppTraffic service = row(u"process:com.example.Editor.Renderer"_s, u"Renderer"_s);
     service.executablePath = u"/Library/Services/com.example.Editor.Renderer"_s;
-    bundles.owners.insert(*service.executablePath, u"/Applications/Editor.app"_s);
+    bundles.applications.insert(u"com.example.Editor"_s, u"/Applications/Editor.app"_s);
     AppTraffic tool = row(u"process:tool"_s, u"tool"_s);
     tool.executablePath = u"/usr/local/bin/tool"_s;
 

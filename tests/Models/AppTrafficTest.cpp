@@ -66,8 +66,7 @@ TEST(AppTraffic, KeysTheOwningApplicationByItsBundleIdentifier)
     bundles.identifiers.insert(u"/Applications/Editor.app"_s, u"com.example.Editor"_s);
     bundles.identifiers.insert(u"/Applications/Editor.app/Contents/Helpers/Helper.app"_s,
                                u"com.example.Editor.Helper"_s);
-    bundles.owners.insert(u"/Library/Services/com.example.Editor.Renderer"_s,
-                          u"/Applications/Editor.app"_s);
+    bundles.applications.insert(u"com.example.Editor"_s, u"/Applications/Editor.app"_s);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         AppTraffic app {.id = u"x"_s, .name = u"x"_s};

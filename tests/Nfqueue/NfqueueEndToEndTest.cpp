@@ -1,6 +1,7 @@
 // The flow source on real connections, in a network namespace the test makes: runs as root
 // only, and is skipped with the reason elsewhere.
 
+#include "ConntrackTable.h"
 #include "LoopbackSockets.h"
 #include "NetworkNamespace.h"
 
@@ -19,6 +20,8 @@
 #include <thread>
 
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -285,6 +288,57 @@ TEST_F(NfqueueEndToEnd, DatagramFlowsAreJudgedOnTheirFirstPacket)
     EXPECT_EQ(Sockets::receiveWithin(receiver, 2000, error), QByteArray("first"));
     EXPECT_EQ(Sockets::receiveWithin(receiver, 2000, error), QByteArray("second"));
     EXPECT_EQ(m_handler.flows().size(), 1);
+    Sockets::closeSocket(sender);
+    Sockets::closeSocket(receiver);
+}
+
+TEST_F(NfqueueEndToEnd, ConnectionOnTheEndsOfOneJustResetIsJudgedAnew)
+{
+    startSource();
+    int client = -1;
+    ASSERT_EQ(connectResult(2000, &client), 0);
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    ::getsockname(client, reinterpret_cast<sockaddr *>(&local), &length);
+    Sockets::closeSocket(Sockets::acceptWithin(m_listener, 2000));
+    // Reset, so the port is free at once and the kernel ends its connection on the next SYN.
+    const linger abort{1, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    Sockets::closeSocket(client);
+
+    const int again = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(again, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    ASSERT_EQ(::bind(again, reinterpret_cast<const sockaddr *>(&local), sizeof local), 0);
+    sockaddr_in remote = local;
+    remote.sin_port = htons(m_port);
+    // Less than the kernel waits before repeating a SYN: a first SYN taken for a repeat of the
+    // old connection's would be dropped and the connect would not finish in time.
+    const timeval wait{0, 900'000};
+    ::setsockopt(again, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    EXPECT_EQ(::connect(again, reinterpret_cast<const sockaddr *>(&remote), sizeof remote), 0)
+        << qPrintable(qt_error_string(errno));
+    EXPECT_EQ(m_handler.flows().size(), 2);
+    Sockets::closeSocket(again);
+}
+
+TEST_F(NfqueueEndToEnd, FlowWhoseConnectionTheKernelEndedIsJudgedAnewOnItsNextPacket)
+{
+    quint16 udpPort = 0;
+    const int receiver = Sockets::bindUdp(udpPort);
+    startSource();
+    const int sender = Sockets::connectedUdp(udpPort);
+    ASSERT_TRUE(Sockets::sendAll(sender, "first"));
+    int error = 0;
+    EXPECT_EQ(Sockets::receiveWithin(receiver, 2000, error), QByteArray("first"));
+    ASSERT_EQ(m_handler.flows().size(), 1);
+
+    ASSERT_TRUE(ConntrackTable::remove(AF_INET, IPPROTO_UDP, sender));
+    // The source takes the kernel's report of the end on its own thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Sockets::sendAll(sender, "second"));
+    EXPECT_EQ(Sockets::receiveWithin(receiver, 2000, error), QByteArray("second"));
+    EXPECT_EQ(m_handler.flows().size(), 2);
     Sockets::closeSocket(sender);
     Sockets::closeSocket(receiver);
 }

@@ -7,6 +7,7 @@
 #include "NetlinkMessages.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxWiFiClient.h"
+#include "Platform/Linux/NetworkManagerCurrentRoute.h"
 #include "Support/QtPrinters.h"
 
 #include <QFile>
@@ -190,8 +191,8 @@ TEST_F(LinuxSnapshot, TakesTheLiveMainDefaultRoutesAndTheirRouters)
     EXPECT_EQ(read, expected);
     EXPECT_EQ(wifi.networkRequests, QStringList{u"wlp2s0"_s});
 
-    // Linux keeps no name for a wired configuration, so the wired network is known by its
-    // confirmed signature alone.
+    // The kernel keeps no name for a wired configuration, so from its reading alone the wired
+    // network is known by its confirmed signature.
     const std::optional<ProfileNetworkPath::Route> route = ProfileNetworkPath::route(read, kinds);
     ASSERT_TRUE(route);
     EXPECT_EQ(route->key, std::nullopt);
@@ -306,6 +307,21 @@ INSTANTIATE_TEST_SUITE_P(
                                              LinuxInterfaceKinds kinds;
                                              LinuxWiFiClient wifi;
                                              LinuxCurrentRoute reader{kinds, wifi};
+                                         };
+                                         const auto reader = std::make_shared<Reader>();
+                                         return Subject{{reader, &reader->reader}, primary};
+                                     }},
+                      Implementation{"NetworkManager",
+                                     []() -> std::optional<Subject> {
+                                         const QString primary = defaultRouteInterface();
+                                         if (primary.isEmpty())
+                                             return std::nullopt;
+                                         struct Reader
+                                         {
+                                             LinuxInterfaceKinds kinds;
+                                             LinuxWiFiClient wifi;
+                                             LinuxCurrentRoute kernel{kinds, wifi};
+                                             NetworkManagerCurrentRoute reader{kernel};
                                          };
                                          const auto reader = std::make_shared<Reader>();
                                          return Subject{{reader, &reader->reader}, primary};

@@ -325,3 +325,79 @@ TEST(ProtectionMonitorNames, RuleAppDisplayName)
         EXPECT_EQ(ProtectionMonitor::ruleAppDisplayName(c.app, c.name), c.expected)
             << c.app.toStdString();
 }
+
+TEST_F(ProtectionMonitorTest, TheHealthLineFollowsTheSwitchesTheFilterTheDeliveryAndTheListsAge)
+{
+    ProtectionState state;
+    const auto list = [&](const char *id, double verifiedAgo, std::optional<double> updatedAgo,
+                          qint64 entries) {
+        ProtectionListState &list = state.lists[QString::fromLatin1(id)];
+        if (verifiedAgo >= 0)
+            list.verified = clock.now().addingSeconds(-verifiedAgo);
+        if (updatedAgo)
+            list.updated = clock.now().addingSeconds(-*updatedAgo);
+        list.entries = entries;
+    };
+    list("tamrel-tif-mini", 3 * 3'600, std::nullopt, 236'123);
+    // Never confirmed by its publisher: the date of its last copy counts.
+    list("urlhaus", -1, 3'600, 10);
+    list("tamrel-light", 0, std::nullopt, 12'345);
+    updater().saveState(state);
+    store =
+        std::make_unique<ProtectionStore>(updater(), defaults, clock, Calendar(QTimeZone::utc()));
+    auto monitor = makeMonitor(&filter);
+    const auto line = [&](bool on) {
+        return monitor->healthLines(on, clock.now());
+    };
+    using Line = ProtectionMonitor::HealthLine;
+
+    preferences = std::nullopt;
+    EXPECT_EQ(line(true), std::nullopt);
+    const auto switches = [](bool threats, bool trackers, std::optional<QString> trackerList) {
+        SavedPreferences preferences;
+        preferences.protectThreats = threats;
+        preferences.protectTrackers = trackers;
+        preferences.trackerList = std::move(trackerList);
+        return preferences;
+    };
+    preferences = switches(false, false, std::nullopt);
+    EXPECT_FALSE(monitor->isOn());
+    EXPECT_EQ(line(true), std::nullopt);
+
+    preferences = SavedPreferences{};
+    EXPECT_TRUE(monitor->isOn()) << "threats are on unless switched off";
+    EXPECT_EQ(line(false), (Line{u"Protection blocks nothing yet"_s}));
+    EXPECT_EQ(line(true), (Line{u"Waiting for the filter to confirm its protection lists"_s}));
+
+    int delivered = 0;
+    QObject::connect(monitor.get(), &ProtectionMonitor::deliveredChanged, [&] { ++delivered; });
+    filter.enforced = store->index()->digest();
+    tickAndSettle(*monitor);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(line(true), (Line{u"236,000 known threats · updated 3h ago"_s, true}));
+    clock.advance(3 * 86'400 - 3 * 3'600 - 1);
+    EXPECT_TRUE(line(true)->good);
+    clock.advance(1);
+    EXPECT_EQ(line(true), (Line{u"Protection lists are out of date"_s}));
+
+    preferences = switches(false, true, std::nullopt);
+    EXPECT_EQ(line(true), (Line{u"Blocking trackers in apps · 12,000 hosts"_s, true}));
+    preferences = switches(false, true, u"tamrel-normal"_s);
+    EXPECT_EQ(line(true), (Line{u"Protection is waiting for its lists to download"_s}));
+}
+
+TEST(ProtectionMonitorText, SaysHowLongAgoInOneUnit)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const Date now = Date::fromSecondsSince1970(1'000'000);
+    const std::pair<double, QString> rows[] = {
+        {-30, u"just now"_s},  {119, u"just now"_s},        {120, u"2m ago"_s},
+        {3'599, u"59m ago"_s}, {3'600, u"1h ago"_s},        {86'399, u"23h ago"_s},
+        {86'400, u"1d ago"_s}, {40 * 86'400, u"40d ago"_s},
+    };
+    for (const auto &[ago, expected] : rows)
+        EXPECT_EQ(ProtectionMonitor::updatedAgo(now.addingSeconds(-ago), now, english), expected)
+            << ago;
+    EXPECT_EQ(ProtectionMonitor::listDetail(9'999, now, now, english),
+              u"9,999 known threats · updated just now"_s);
+}

@@ -6,16 +6,18 @@
 #include "FakeSoftwareUpdater.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
-#include "Platform/Linux/SystemdSystemExtensions.h"
+#include "Shell/CommandLineToolRow.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
-#include "Traffic/TrafficStore.h"
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,21 +34,29 @@ namespace {
 class AppServicesTest : public testing::Test
 {
 protected:
-    std::unique_ptr<AppServices> make(bool snapshot = false,
-                                      QString executable = u"/usr/bin/zoradur-app"_s)
+    // Installed under a prefix in the temporary folder, so that nothing the launch does (the
+    // login item, the command-line link) can reach the machine's own folders.
+    std::unique_ptr<AppServices> make(bool snapshot = false, QString executable = {})
     {
+        if (executable.isEmpty())
+            executable = home.path() + u"/usr/bin/zoradur-app"_s;
         auto notifier = std::make_unique<test::FakeNotifier>();
         auto loginItems = std::make_unique<test::FakeLoginItems>();
+        auto updater = std::make_unique<test::FakeSoftwareUpdater>();
+        updater->settings = {u"https://updates.example/feed.xml"_s,
+                             QString::fromLatin1(QByteArray(32, 'k').toBase64())};
         this->notifier = notifier.get();
         this->loginItems = loginItems.get();
+        this->updater = updater.get();
         auto services = std::make_unique<AppServices>(AppServices::Dependencies{
             .paths = Paths(dataFolder()),
             .clock = nullptr,
             .appIconSource = nullptr,
             .notifier = std::move(notifier),
             .loginItems = std::move(loginItems),
-            .updater = std::make_unique<test::FakeSoftwareUpdater>(),
-            .installation = {std::move(executable), {u"/usr"_s, home.path() + u"/.local"_s}},
+            .updater = std::move(updater),
+            .installation = {std::move(executable),
+                             {home.path() + u"/usr"_s, home.path() + u"/.local"_s}},
             .snapshot = snapshot,
             .home = home.path(),
             .monitorsTraffic = false,
@@ -61,6 +71,7 @@ protected:
     test::TemporaryFolder home;
     test::FakeNotifier *notifier = nullptr;
     test::FakeLoginItems *loginItems = nullptr;
+    test::FakeSoftwareUpdater *updater = nullptr;
     QStringList steps;
 };
 
@@ -198,6 +209,72 @@ TEST_F(AppServicesTest, RegistersTheLoginItemOnceAndOnlyWhenInstalled)
         services->finishLaunching();
         EXPECT_EQ(loginItems->registrations, 0);
     }
+}
+
+TEST_F(AppServicesTest, ScheduledUpdateChecksWaitOnAMeteredNetworkUnlessUpdatersRunAnyway)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->finishLaunching();
+    services->startServices();
+    ASSERT_NE(updater->delegate, nullptr);
+    TrafficStore &traffic = *services->trafficStore();
+    const auto scheduledCheckRuns = [&] {
+        return updater->delegate->mayCheck(SoftwareUpdaterDelegate::CheckKind::scheduled).ok();
+    };
+    const auto set = [&](NetworkCost cost, std::optional<bool> pauseUpdaters) {
+        SavedPreferences preferences = traffic.preferences();
+        preferences.setCost(cost, traffic.networkKey());
+        preferences.pauseUpdaters = pauseUpdaters;
+        traffic.setPreferences(preferences);
+    };
+
+    set(NetworkCost::metered, std::nullopt);
+    EXPECT_FALSE(scheduledCheckRuns()) << "unset counts as pausing";
+    EXPECT_TRUE(
+        updater->delegate->mayCheck(SoftwareUpdaterDelegate::CheckKind::userInitiated).ok());
+    set(NetworkCost::metered, true);
+    EXPECT_FALSE(scheduledCheckRuns());
+    set(NetworkCost::metered, false);
+    EXPECT_TRUE(scheduledCheckRuns());
+    set(NetworkCost::unmetered, true);
+    EXPECT_TRUE(scheduledCheckRuns());
+}
+
+TEST_F(AppServicesTest, AnInstalledAppLinksItsCommandLineToolOnceByItself)
+{
+    const QString appCopy = home.path() + u"/usr/bin/zoradur"_s;
+    QDir().mkpath(home.path() + u"/usr/bin"_s);
+    QFile tool(appCopy);
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tool.close();
+    const QString links = home.path() + u"/.local/bin"_s;
+    CommandLineTool::Environment environment;
+    environment.linkDirectories = {links};
+    environment.run = [](const QString &, const QStringList &, double, QObject *,
+                         CommandRunner::Completion) {
+        ADD_FAILURE() << "nothing is run";
+    };
+
+    {
+        // A build folder's app links nothing.
+        auto services = make(false, home.path() + u"/build/zoradur-app"_s);
+        ASSERT_TRUE(services->start().ok());
+        services->commandLineLink().reset(environment, appCopy);
+        services->finishLaunching();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFileInfo(links + u"/zoradur"_s).isSymLink());
+    }
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->commandLineLink().reset(environment, appCopy);
+    services->finishLaunching();
+    ASSERT_TRUE(test::spinUntil([&] { return QFileInfo(links + u"/pb"_s).isSymLink(); }));
+    EXPECT_EQ(QFileInfo(links + u"/zoradur"_s).symLinkTarget(), appCopy);
+    EXPECT_TRUE(test::spinUntil([&] {
+        return services->userDefaults().value(u"cli.autoLinked"_s).toString() == u"true"_s;
+    }));
 }
 
 TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)

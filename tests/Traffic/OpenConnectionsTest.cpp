@@ -56,8 +56,9 @@ TEST(OpenConnections, AddsUpSocketsPerRemoteAddress)
         OpenConnections::parse(output, {412, 600, 700});
 
     OpenConnections::Connections expected;
-    // Loopback, listening and unconnected sockets leave no destination; the not requested
-    // process's socket is skipped although a requested process came before it.
+    // Loopback (also a dual-stack socket's ::ffff:127.0.0.1), listening and unconnected
+    // sockets leave no destination; the not requested process's socket is skipped although a
+    // requested process came before it.
     expected[412] = ProcessConnections{
         {destination(u"17.253.144.10"_s, {u"443"_s, u"80"_s}, {u"TCP"_s, u"UDP"_s}, 1700, 170, 3),
          destination(u"2606:4700::6810:84e5"_s, {u"443"_s}, {u"TCP"_s}, 0, 70, 1)},

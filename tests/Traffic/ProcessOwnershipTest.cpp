@@ -105,8 +105,52 @@ TEST_F(ProcessOwnershipTest, GivesUpOnLoopsAndChainsLongerThanThirtyTwo)
 
 TEST_F(ProcessOwnershipTest, FindsTheApplicationOfAnExecutableNamedByABundleIdentifier)
 {
-    bundles.owners.insert(u"com.example.Editor.Renderer"_s, editorApp);
-    EXPECT_EQ(ownership.ownerApplicationPath(u"com.example.Editor.Renderer"_s), editorApp);
-    EXPECT_EQ(ownership.ownerApplicationPath(std::nullopt), std::nullopt);
-    EXPECT_EQ(bundles.ownerRequests, QStringList{u"com.example.Editor.Renderer"_s});
+    bundles.applications.insert(u"com.example.Editor"_s, editorApp);
+    bundles.applications.insert(u"com.example.Mail.Sync"_s, u"/Applications/Mail.app"_s);
+    bundles.applications.insert(u"com.example.Tool"_s, u"/usr/local/bin/tool"_s);
+    bundles.applications.insert(u"com.example"_s, u"/Applications/Vendor.app"_s);
+    bundles.applications.insert(u"com.apple.Safari"_s, u"/Applications/Safari.app"_s);
+    const std::optional<QString> none;
+    const struct
+    {
+        const char *name;
+        std::optional<QString> executable;
+        std::optional<QString> found;
+        QStringList asked;
+    } rows[] = {
+        {"nothing given", none, none, {}},
+        {"the longest identifier an app has wins", u"com.example.Mail.Sync"_s,
+         u"/Applications/Mail.app"_s, {u"com.example.Mail.Sync"_s}},
+        {"parts are dropped from the end", u"/Library/Services/com.example.Editor.Renderer"_s,
+         editorApp, {u"com.example.Editor.Renderer"_s, u"com.example.Editor"_s}},
+        {"only an application bundle counts, down to two parts", u"com.example.Tool.Worker"_s,
+         u"/Applications/Vendor.app"_s,
+         {u"com.example.Tool.Worker"_s, u"com.example.Tool"_s, u"com.example"_s}},
+        {"two parts name no application", u"/opt/com.example"_s, none, {}},
+        {"empty parts are no parts", u"com..example."_s, none, {}},
+        {"the system's own services", u"com.apple.Safari.Helper"_s, none, {}},
+        {"only slashes", u"//"_s, none, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        bundles.applicationRequests.clear();
+        EXPECT_EQ(ownership.ownerApplicationPath(row.executable), row.found);
+        EXPECT_EQ(bundles.applicationRequests, row.asked);
+    }
+}
+
+TEST_F(ProcessOwnershipTest, KeepsEveryAnswerForTheLastPathComponent)
+{
+    bundles.applications.insert(u"com.example.Editor"_s, editorApp);
+    EXPECT_EQ(ownership.ownerApplicationPath(u"/a/com.example.Editor.Renderer"_s), editorApp);
+    EXPECT_EQ(ownership.ownerApplicationPath(u"com.example.Unknown.Service"_s), std::nullopt);
+
+    // Answers no longer depend on the system: the same names come from the cache, under any
+    // folder.
+    bundles.applications.clear();
+    bundles.applications.insert(u"com.example.Unknown"_s, u"/Applications/Unknown.app"_s);
+    bundles.applicationRequests.clear();
+    EXPECT_EQ(ownership.ownerApplicationPath(u"/b/com.example.Editor.Renderer"_s), editorApp);
+    EXPECT_EQ(ownership.ownerApplicationPath(u"com.example.Unknown.Service"_s), std::nullopt);
+    EXPECT_TRUE(bundles.applicationRequests.isEmpty());
 }

@@ -44,6 +44,7 @@ TEST(TrafficSampler, TakesTheCommandLinesOfTheToolTable)
 
     for (const QStringList &wrong :
          {QStringList{u"--traffic"_s, u"cellular"_s}, QStringList{u"--interval"_s, u"0"_s},
+          QStringList{u"--interval"_s, u"1e300"_s},
           QStringList{u"--samples"_s, u"-1"_s}, QStringList{u"--columns"_s, u"state"_s},
           QStringList{u"--samples"_s}, QStringList{u"-L"_s, u"0"_s}}) {
         SCOPED_TRACE(wrong.join(u' ').toStdString());

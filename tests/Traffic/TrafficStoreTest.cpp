@@ -14,6 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -81,12 +84,26 @@ TEST_F(TrafficStoreLoading, UnreadablePreferencesAreKeptAndNeverOverwritten)
     EXPECT_NE(store->preferences().profile, NetworkProfile::unrestricted);
     store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 9; });
     EXPECT_EQ(localFiles.refused(), 1);
-    EXPECT_EQ(store->preferencesSaveError(),
-              QString::fromUtf8(TrafficStore::preferencesRefusedText));
+    ASSERT_TRUE(store->preferencesSaveError());
+    EXPECT_TRUE(store->preferencesSaveError()->startsWith(
+            u"preferences.json could not be read, so it was left unchanged"_s));
+    EXPECT_TRUE(store->preferencesSaveError()->contains(u"directory"_s));
     EXPECT_TRUE(QFileInfo(folder.file(u"preferences.json"_s)).isDir());
     EXPECT_FALSE(folder.exists(u"preferences.json.corrupt"_s));
 
-    // Once the file reads again the store takes it and may save.
+    // Once nothing is there, nothing can be lost: the refused save is made.
+    QDir(folder.path()).rmdir(u"preferences.json"_s);
+    store->reloadPreferencesIfChanged();
+    EXPECT_FALSE(store->preferencesUnreadable());
+    EXPECT_FALSE(store->preferencesSaveError());
+    EXPECT_TRUE(folder.read(u"preferences.json"_s).contains("\"limitGB\":9"));
+
+    // Unreadable again: noticed at the next check. A file that reads again is taken, and
+    // the store may save.
+    ASSERT_TRUE(QFile::remove(folder.file(u"preferences.json"_s)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"preferences.json"_s));
+    store->reloadPreferencesIfChanged();
+    EXPECT_TRUE(store->preferencesUnreadable());
     QDir(folder.path()).rmdir(u"preferences.json"_s);
     folder.write(u"preferences.json"_s,
                  R"({"rules":{},"limitGB":6,"profile":"Work","autoHotspot":true,)"
@@ -96,6 +113,73 @@ TEST_F(TrafficStoreLoading, UnreadablePreferencesAreKeptAndNeverOverwritten)
     EXPECT_EQ(store->preferences().limitGB, 6.0);
     store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 8; });
     EXPECT_FALSE(store->preferencesSaveError());
+}
+
+// Root reads every file whatever its mode. Without these two capabilities in its effective
+// set this thread meets file modes as any user does; they stay permitted and come back.
+class WithoutFileOverrides
+{
+public:
+    WithoutFileOverrides()
+    {
+        if (::geteuid() != 0)
+            return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~WithoutFileOverrides()
+    {
+        if (!m_dropped)
+            return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &header, m_saved);
+    }
+    WithoutFileOverrides(const WithoutFileOverrides &) = delete;
+    WithoutFileOverrides &operator=(const WithoutFileOverrides &) = delete;
+
+    // Whether file modes now apply to this thread.
+    bool modesApply() const { return ::geteuid() != 0 || m_dropped; }
+
+private:
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_dropped = false;
+};
+
+TEST_F(TrafficStoreLoading, PreferencesWhoseModeIsMendedAreReadAgain)
+{
+    const QByteArray saved = R"({"rules":{},"limitGB":6,"profile":"Work","autoHotspot":true,)"
+                             R"("defaultAllow":false})";
+    folder.write(u"preferences.json"_s, saved);
+    const QString path = folder.file(u"preferences.json"_s);
+    const WithoutFileOverrides overrides;
+    if (!overrides.modesApply())
+        GTEST_SKIP() << "running as root without the right to set aside its file overrides";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+
+    const auto store = makeStore();
+    EXPECT_TRUE(store->preferencesUnreadable());
+    store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 9; });
+    ASSERT_TRUE(store->preferencesSaveError());
+    EXPECT_TRUE(store->preferencesSaveError()->contains(u"Permission denied"_s));
+    store->reloadPreferencesIfChanged();
+    EXPECT_TRUE(store->preferencesUnreadable());
+
+    // Mending the mode leaves the stamp as it was; the store reads the file all the same.
+    const auto stamp = TrafficStore::fileStamp(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(TrafficStore::fileStamp(path), stamp);
+    store->reloadPreferencesIfChanged();
+    EXPECT_FALSE(store->preferencesUnreadable());
+    EXPECT_FALSE(store->preferencesSaveError());
+    EXPECT_EQ(store->preferences().limitGB, 6.0);
+    EXPECT_EQ(folder.read(u"preferences.json"_s), saved);
+    store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 8; });
+    EXPECT_FALSE(store->preferencesSaveError());
+    EXPECT_TRUE(folder.read(u"preferences.json"_s).contains("\"limitGB\":8"));
 }
 
 TEST_F(TrafficStoreLoading, UndecodableStoreFilesAreMovedAsideAndStartEmpty)
@@ -568,8 +652,8 @@ TEST_F(TrafficStorePreferences, AFailedImportPutsThePreviousRecordBack)
 {
     const auto store = makeStore();
     store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 3; });
-    QFile::remove(folder.file(u"preferences.json"_s));
-    QDir(folder.path()).mkdir(u"preferences.json"_s);
+    // With the folder gone the file can be neither read nor written.
+    ASSERT_TRUE(QDir(folder.path()).removeRecursively());
     SavedPreferences imported = store->preferences();
     imported.limitGB = 77;
     const Result<void> result = store->reload(imported);
@@ -600,6 +684,16 @@ TEST_F(TrafficStorePreferences, NetworkCycleMirroring)
     EXPECT_TRUE(removed->isEmpty());
     const QMap<QString, int> entries{{u""_s, 1}, {u"unknown"_s, 2}, {u"k"_s, 3}};
     EXPECT_EQ(TrafficStore::knownNetworkEntries(entries), (QMap<QString, int>{{u"k"_s, 3}}));
+}
+
+TEST(TrafficStoreHelpers, SessionsOfOneNetwork)
+{
+    const QMap<QString, NetworkSession> sessions{{u"home"_s, NetworkSession(u"Home"_s, 1, 2)},
+                                                 {u"cafe"_s, NetworkSession(u"Cafe"_s, 3, 4)}};
+    EXPECT_EQ(TrafficStore::sessionsOfNetwork(sessions, u"cafe"_s),
+              (QMap<QString, NetworkSession>{{u"cafe"_s, NetworkSession(u"Cafe"_s, 3, 4)}}));
+    EXPECT_TRUE(TrafficStore::sessionsOfNetwork(sessions, u"unknown"_s).isEmpty());
+    EXPECT_TRUE(TrafficStore::sessionsOfNetwork({}, u"home"_s).isEmpty());
 }
 
 TEST_F(TrafficStorePreferences, MeteredFlipSwitchesToEssentialsAndBack)
@@ -881,8 +975,9 @@ protected:
                                                   proxies, kinds, clock);
         TrafficStore::Dependencies deps = dependencies();
         deps.sampler = sampler.get();
-        return std::make_unique<TrafficStore>(std::move(deps),
-                                              TrafficStore::Options{folder.path(), true});
+        return std::make_unique<TrafficStore>(
+                std::move(deps),
+                TrafficStore::Options{folder.path(), true, true, true, folder.path()});
     }
 };
 

@@ -16,7 +16,7 @@ class WiFiClient;
 // table (the one with the lowest metric is the primary; each link with a router is a
 // service), the neighbour table for the routers' hardware addresses, and the joined Wi-Fi
 // names. Linux keeps no user-given names or stored-network identifiers in the kernel, so
-// those stay absent.
+// those stay absent here; `NetworkManagerCurrentRoute` adds them where NetworkManager runs.
 class LinuxCurrentRoute final : public CurrentRoute
 {
 public:

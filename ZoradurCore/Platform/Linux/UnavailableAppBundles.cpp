@@ -7,7 +7,7 @@ std::optional<QString> UnavailableAppBundles::bundleIdentifier(const QString &) 
     return std::nullopt;
 }
 
-std::optional<QString> UnavailableAppBundles::ownerApplicationPath(const QString &) const
+std::optional<QString> UnavailableAppBundles::applicationPath(const QString &) const
 {
     return std::nullopt;
 }

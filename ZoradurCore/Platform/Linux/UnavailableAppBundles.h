@@ -10,7 +10,7 @@ class UnavailableAppBundles final : public AppBundles
 {
 public:
     std::optional<QString> bundleIdentifier(const QString &bundlePath) const override;
-    std::optional<QString> ownerApplicationPath(const QString &executable) const override;
+    std::optional<QString> applicationPath(const QString &bundleIdentifier) const override;
 };
 
 } // namespace zoradur

@@ -4,17 +4,25 @@
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/AppUpdates.h"
+#include "Shell/CommandLineToolRow.h"
 #include "Shell/MenuBarStatus.h"
 #include "Shell/PaletteWindowGuard.h"
 #include "Shell/WindowChrome.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +77,161 @@ TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
     harness.savePng(u"shell-menu-panel"_s);
+}
+
+TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)
+{
+    ViewHarness harness;
+    QQuickItem *footer =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/FooterProtectionStatus.qml"_s));
+    ASSERT_NE(footer, nullptr) << lines(harness.warnings());
+    const QColor amber = QColor::fromRgbF(0.96f, 0.76f, 0.42f);
+    const auto tint = [&] {
+        return footer->property("tint").value<QColor>();
+    };
+    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
+    EXPECT_FALSE(tint().isValid()) << "nothing depends on the filter yet";
+
+    TrafficStore &traffic = *harness.services().trafficStore();
+    SavedPreferences preferences = traffic.preferences();
+    preferences.protectThreats = false;
+    preferences.rules[u"work"_s].insert(u"process:curl"_s, false);
+    traffic.setPreferences(preferences);
+    harness.services().startServices();
+    EXPECT_EQ(tint(), amber) << "an app rule needs the filter";
+    preferences.rules.clear();
+    traffic.setPreferences(preferences);
+    EXPECT_FALSE(tint().isValid());
+
+    // With threats on, Protection's status line says it blocks nothing while the filter is off.
+    preferences.protectThreats = true;
+    traffic.setPreferences(preferences);
+    EXPECT_EQ(tint(), amber);
+    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnFromTheActivity)
+{
+    ViewHarness harness;
+    WorkspaceNavigation &navigation = harness.services().navigation();
+    QQuickItem *footer =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/FooterProtectionStatus.qml"_s));
+    ASSERT_NE(footer, nullptr) << lines(harness.warnings());
+    const auto flag = [&](const char *name) {
+        return footer->property(name).toBool();
+    };
+
+    // The menu-bar footer keeps its own flag.
+    QMetaObject::invokeMethod(footer, "clicked");
+    EXPECT_TRUE(flag("setupOpen"));
+    EXPECT_FALSE(navigation.filterSetup());
+
+    // The dashboard's footer follows the dashboard's flag, also when set from elsewhere.
+    footer->setProperty("ownSetup", false);
+    footer->setProperty("embedsSetup", true);
+    EXPECT_FALSE(flag("setupOpen"));
+    navigation.setFilterSetup(true);
+    EXPECT_TRUE(flag("setupOpen"));
+    navigation.setFilterSetup(false);
+
+    // "Set up" in the activity closes it and opens the setup a quarter of a second later.
+    footer->setProperty("activityOpen", true);
+    QElapsedTimer waited;
+    waited.start();
+    QMetaObject::invokeMethod(footer, "startSetup");
+    EXPECT_FALSE(flag("activityOpen"));
+    EXPECT_FALSE(navigation.filterSetup());
+    ASSERT_TRUE(spinUntil([&] { return navigation.filterSetup(); }));
+    EXPECT_GE(waited.elapsed(), 240);
+
+    // A day of the activity opens that day's blocked connections.
+    footer->setProperty("activityOpen", true);
+    const QDateTime day(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc());
+    QMetaObject::invokeMethod(footer, "showBlocked", Q_ARG(QDateTime, day));
+    EXPECT_FALSE(flag("activityOpen"));
+    EXPECT_EQ(navigation.selection(), u"Connections"_s);
+    EXPECT_EQ(navigation.connectionsBlockedDay(), Date::fromDateTime(day));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+// The link's system: a folder for the search path and the links, and a runner that answers
+// the version runs and refuses the password prompt.
+CommandLineTool::Environment commandLineEnvironment(const QString &folder, bool &dismissPrompt)
+{
+    CommandLineTool::Environment environment;
+    environment.home = folder;
+    environment.searchPath = {folder + u"/bin"_s};
+    environment.linkDirectories = {folder + u"/bin"_s};
+    environment.pkexec = u"/usr/bin/pkexec"_s;
+    environment.ln = u"/usr/bin/ln"_s;
+    environment.mkdir = u"/usr/bin/mkdir"_s;
+    environment.writable = [&dismissPrompt](const QString &) {
+        return !dismissPrompt;
+    };
+    environment.run = [&dismissPrompt](const QString &program, const QStringList &, double,
+                                       QObject *context, CommandRunner::Completion done) {
+        const CommandResult result = program == u"/usr/bin/pkexec"_s
+            ? CommandResult{QString(), dismissPrompt ? 126 : 0}
+            : CommandResult{u"zoradur 1.10\n"_s, 0};
+        QTimer::singleShot(0, context, [done, result] { done(result); });
+    };
+    return environment;
+}
+
+TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
+{
+    ViewHarness harness;
+    QTemporaryDir folder;
+    const QString appCopy = folder.filePath(u"app/zoradur"_s);
+    QDir().mkpath(folder.filePath(u"app"_s));
+    QFile tool(appCopy);
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tool.close();
+    bool dismissPrompt = true;
+    CommandLineLink &link = harness.services().commandLineLink();
+    link.reset(commandLineEnvironment(folder.path(), dismissPrompt), appCopy);
+
+    QQuickItem *row =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/CommandLineToolRow.qml"_s), QSize(560, 64));
+    ASSERT_NE(row, nullptr) << lines(harness.warnings());
+    auto *model = row->property("model").value<CommandLineToolRowModel *>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return model->state().checked; }));
+    EXPECT_TRUE(harness.texts().contains(
+        u"Adds zoradur and pb for Terminal and AI agents. They update with the app."_s));
+    EXPECT_TRUE(harness.texts().contains(u"Install"_s));
+    EXPECT_TRUE(harness.accessibleNames().contains(u"Command-line tool"_s));
+    harness.savePng(u"shell-command-line-row"_s);
+
+    // A dismissed password prompt is the detail line, and the button stays for another try.
+    model->install();
+    ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
+    EXPECT_TRUE(harness.texts().contains(u"Linking was cancelled."_s));
+    EXPECT_TRUE(harness.texts().contains(u"Install"_s));
+
+    dismissPrompt = false;
+    model->install();
+    ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
+    const QString linked = folder.filePath(u"bin/zoradur"_s);
+    EXPECT_EQ(QFileInfo(linked).symLinkTarget(), appCopy);
+    EXPECT_TRUE(
+        harness.texts().contains(u"Version 1.10 in "_s + linked + u". It updates with the app."_s))
+        << lines(harness.texts());
+    EXPECT_FALSE(harness.texts().contains(u"Install"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(CommandLineToolRow, IsEmptyWithoutTheAppsCopy)
+{
+    ViewHarness harness;
+    harness.services().commandLineLink().reset(CommandLineTool::Environment{}, std::nullopt);
+    QQuickItem *row = harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/CommandLineToolRow.qml"_s));
+    ASSERT_NE(row, nullptr) << lines(harness.warnings());
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(row->implicitHeight(), 0);
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
 TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)

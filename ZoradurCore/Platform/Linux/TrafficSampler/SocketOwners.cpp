@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <vector>
 
 #include <dirent.h>
@@ -74,7 +74,7 @@ bool isAlive(qint32 pid)
 
 SocketOwners::SocketOwners(QByteArray procRoot)
     : m_procRoot(std::move(procRoot))
-    , m_endings(::epoll_create1(EPOLL_CLOEXEC))
+    , m_ends(::epoll_create1(EPOLL_CLOEXEC))
 { }
 
 SocketOwners::~SocketOwners()
@@ -83,8 +83,8 @@ SocketOwners::~SocketOwners()
         if (process.pidfd >= 0)
             ::close(process.pidfd);
     }
-    if (m_endings >= 0)
-        ::close(m_endings);
+    if (m_ends >= 0)
+        ::close(m_ends);
 }
 
 QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonicNow)
@@ -178,51 +178,27 @@ void SocketOwners::forgetSocket(quint32 inode)
 QList<qint32> SocketOwners::collectEnded()
 {
     QList<qint32> ended;
-    // A pidfd turns readable when its process ends. Those in the epoll set are asked about in
-    // one call that returns only the ended ones; the rest (where pidfds or epoll are missing)
-    // one by one.
-    if (m_endings >= 0 && m_epollCount > 0) {
+    if (m_probed > 0) {
+        for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
+            if (process->pidfd < 0 && !isAlive(process.key()))
+                ended.append(process.key());
+        }
+    }
+    // A pidfd turns readable when its process ends; the epoll set of them all answers with
+    // just those, however many are watched.
+    if (m_ends >= 0) {
         epoll_event events[64];
         for (;;) {
-            const int ready = ::epoll_wait(m_endings, events, std::size(events), 0);
-            for (int i = 0; i < ready; ++i)
-                ended.append(qint32(events[i].data.u64));
-            if (ready < int(std::size(events)))
+            const int count = ::epoll_wait(m_ends, events, 64, 0);
+            for (int i = 0; i < count; ++i)
+                ended.append(qint32(events[i].data.u32));
+            if (count < 64)
                 break;
-            // More may be waiting: those read so far stay readable until forgotten, so they
-            // are taken out of the set before asking again.
-            for (int i = 0; i < ready; ++i) {
-                const auto process = m_processes.find(qint32(events[i].data.u64));
-                if (process != m_processes.end() && process->isInEpoll) {
-                    ::epoll_ctl(m_endings, EPOLL_CTL_DEL, process->pidfd, nullptr);
-                    process->isInEpoll = false;
-                    --m_epollCount;
-                }
-            }
+            // Those read stay readable until forgotten: forget them before asking again.
+            for (const qint32 pid : std::as_const(ended))
+                forget(pid);
         }
     }
-    if (m_epollCount != m_processes.size()) {
-        std::vector<pollfd> watched;
-        std::vector<qint32> pids;
-        for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
-            if (process->isInEpoll)
-                continue;
-            if (process->pidfd >= 0) {
-                watched.push_back(pollfd{process->pidfd, POLLIN, 0});
-                pids.push_back(process.key());
-            } else if (!isAlive(process.key())) {
-                ended.append(process.key());
-            }
-        }
-        if (!watched.empty() && ::poll(watched.data(), watched.size(), 0) > 0) {
-            for (size_t i = 0; i < watched.size(); ++i) {
-                if (watched[i].revents != 0)
-                    ended.append(pids[i]);
-            }
-        }
-    }
-    std::sort(ended.begin(), ended.end());
-    ended.erase(std::unique(ended.begin(), ended.end()), ended.end());
     for (const qint32 pid : std::as_const(ended))
         forget(pid);
     return ended;
@@ -230,85 +206,153 @@ QList<qint32> SocketOwners::collectEnded()
 
 void SocketOwners::scan(QSet<quint32> missing)
 {
-    // Processes that held sockets before are the likeliest to have opened the new ones.
-    const QList<qint32> likely = m_processes.keys();
-    for (const qint32 pid : likely) {
-        if (scanProcess(pid, missing))
+    // Processes that held sockets before are the likeliest to have opened the new ones, and of
+    // them the one that opened the latest; first only where their latest sockets were found,
+    // then through their whole tables.
+    std::vector<std::pair<quint64, qint32>> likely;
+    likely.reserve(size_t(m_processes.size()));
+    for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process)
+        likely.emplace_back(process->lastFound, process.key());
+    std::sort(likely.begin(), likely.end(), std::greater<>());
+    std::vector<std::array<int, 4>> read(likely.size());
+    for (size_t i = 0; i < likely.size(); ++i) {
+        read[i] = m_processes.value(likely[i].second).recentDescriptors;
+        if (scanDescriptors(likely[i].second, read[i], missing))
             return;
     }
-    DIR *proc = ::opendir(m_procRoot.constData());
-    if (!proc)
-        return;
-    while (const dirent *entry = ::readdir(proc)) {
-        const std::optional<quint64> pid = parseDecimal(entry->d_name);
-        if (!pid || *pid == 0 || *pid > 0x7fffffff || m_processes.contains(qint32(*pid)))
-            continue;
-        if (scanProcess(qint32(*pid), missing))
-            break;
+    for (size_t i = 0; i < likely.size(); ++i) {
+        if (scanProcess(likely[i].second, read[i], missing))
+            return;
     }
-    ::closedir(proc);
+
+    const int proc = ::open(m_procRoot.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
+        return;
+    std::vector<quint64> pids;
+    const bool listed = listNumbers(proc, pids);
+    ::close(proc);
+    if (!listed)
+        return;
+    // A process new to the table most often is a new process: the highest ids come first.
+    std::sort(pids.begin(), pids.end(), std::greater<>());
+    for (const quint64 pid : pids) {
+        if (pid == 0 || pid > 0x7fffffff || m_processes.contains(qint32(pid)))
+            continue;
+        if (scanProcess(qint32(pid), {-1, -1, -1, -1}, missing))
+            return;
+    }
 }
 
-bool SocketOwners::scanProcess(qint32 pid, QSet<quint32> &missing)
+bool SocketOwners::listNumbers(int directory, std::vector<quint64> &numbers)
+{
+    numbers.clear();
+    m_listing.resize(32 * 1024);
+    for (;;) {
+        const ssize_t length = ::getdents64(directory, m_listing.data(), m_listing.size());
+        if (length < 0)
+            return false;
+        if (length == 0)
+            return true;
+        for (ssize_t offset = 0; offset < length;) {
+            dirent64 entry;
+            std::memcpy(&entry, m_listing.data() + offset, offsetof(dirent64, d_name));
+            if (const std::optional<quint64> number =
+                    parseDecimal(m_listing.data() + offset + offsetof(dirent64, d_name))) {
+                numbers.push_back(*number);
+            }
+            offset += entry.d_reclen;
+        }
+    }
+}
+
+bool SocketOwners::readDescriptor(qint32 pid, int directory, const char *name, int number,
+                                  QSet<quint32> &missing)
+{
+    char link[64];
+    const ssize_t length = ::readlinkat(directory, name, link, sizeof link);
+    if (length <= 0)
+        return false;
+    const std::optional<quint32> inode = socketInode(link, size_t(length));
+    if (!inode || !missing.remove(*inode))
+        return false;
+    watch(pid, *inode, number);
+    return missing.isEmpty();
+}
+
+bool SocketOwners::scanDescriptors(qint32 pid, const std::array<int, 4> &numbers,
+                                   QSet<quint32> &missing)
+{
+    // One link read by its whole path costs half what opening the table first would.
+    const QByteArray folder = m_procRoot + '/' + QByteArray::number(pid) + "/fd/";
+    for (const int number : numbers) {
+        if (number < 0)
+            continue;
+        const QByteArray path = folder + QByteArray::number(number);
+        if (readDescriptor(pid, AT_FDCWD, path.constData(), number, missing))
+            return true;
+    }
+    return false;
+}
+
+bool SocketOwners::scanProcess(qint32 pid, const std::array<int, 4> &alreadyRead,
+                               QSet<quint32> &missing)
 {
     const QByteArray path = m_procRoot + '/' + QByteArray::number(pid) + "/fd";
     const int descriptors = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptors < 0)
         return false; // ended, or another user's
     ++m_lastScanCount;
-    DIR *listing = ::fdopendir(descriptors);
-    if (!listing) {
-        ::close(descriptors);
-        return false;
-    }
-    // The newest descriptors are the likeliest to be the sockets looked for, so they are
-    // read first, and the reading stops once every socket is found.
-    std::vector<int> numbers;
-    while (const dirent *entry = ::readdir(listing)) {
-        if (const std::optional<quint64> number = parseDecimal(entry->d_name);
-            number && *number <= 0x7fffffff) {
-            numbers.push_back(int(*number));
+    // The newest descriptors are the likeliest to be the sockets looked for, so they are read
+    // first, and the reading stops once every socket is found.
+    std::vector<quint64> &numbers = m_numbers;
+    bool foundAll = false;
+    if (listNumbers(descriptors, numbers)) {
+        std::sort(numbers.begin(), numbers.end(), std::greater<>());
+        char name[16];
+        for (const quint64 number : numbers) {
+            if (number > 0x7fffffff
+                || std::find(alreadyRead.begin(), alreadyRead.end(), int(number))
+                    != alreadyRead.end()) {
+                continue;
+            }
+            std::snprintf(name, sizeof name, "%d", int(number));
+            if (readDescriptor(pid, descriptors, name, int(number), missing)) {
+                foundAll = true;
+                break;
+            }
         }
     }
-    std::sort(numbers.begin(), numbers.end(), std::greater<>());
-    char link[64];
-    char name[16];
-    for (const int number : numbers) {
-        std::snprintf(name, sizeof name, "%d", number);
-        const ssize_t length = ::readlinkat(descriptors, name, link, sizeof link);
-        if (length <= 0)
-            continue;
-        const std::optional<quint32> inode = socketInode(link, size_t(length));
-        if (!inode || !missing.remove(*inode))
-            continue;
-        watch(pid, *inode);
-        if (missing.isEmpty())
-            break;
-    }
-    ::closedir(listing);
-    return missing.isEmpty();
+    ::close(descriptors);
+    return foundAll;
 }
 
-void SocketOwners::watch(qint32 pid, quint32 inode)
+void SocketOwners::watch(qint32 pid, quint32 inode, int descriptor)
 {
     auto process = m_processes.find(pid);
     if (process == m_processes.end()) {
-        const int pidfd = openPidfd(pid);
+        int pidfd = openPidfd(pid);
         // The process ended between reading its table and now.
         if (pidfd < 0 && errno == ESRCH)
             return;
-        bool isInEpoll = false;
-        if (pidfd >= 0 && m_endings >= 0) {
-            epoll_event event{};
-            event.events = EPOLLIN;
-            event.data.u64 = quint64(pid);
-            isInEpoll = ::epoll_ctl(m_endings, EPOLL_CTL_ADD, pidfd, &event) == 0;
-            if (isInEpoll)
-                ++m_epollCount;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u32 = quint32(pid);
+        if (pidfd >= 0 && (m_ends < 0 || ::epoll_ctl(m_ends, EPOLL_CTL_ADD, pidfd, &event) != 0)) {
+            ::close(pidfd);
+            pidfd = -1;
         }
-        process = m_processes.insert(pid, Watched{pidfd, isInEpoll, {}});
+        if (pidfd < 0)
+            ++m_probed;
+        process = m_processes.insert(pid, Watched{pidfd, {}});
     }
     process->inodes.insert(inode);
+    process->lastFound = ++m_findCount;
+    std::array<int, 4> &recent = process->recentDescriptors;
+    auto same = std::find(recent.begin(), recent.end(), descriptor);
+    if (same == recent.end())
+        same = recent.end() - 1;
+    std::rotate(recent.begin(), same, same + 1);
+    recent.front() = descriptor;
     m_owners.insert(inode, pid);
 }
 
@@ -317,11 +361,11 @@ void SocketOwners::forget(qint32 pid)
     const auto process = m_processes.constFind(pid);
     if (process == m_processes.cend())
         return;
-    // Closing a pidfd also takes it out of the epoll set.
+    // Closing the pidfd also takes it out of the epoll set.
     if (process->pidfd >= 0)
         ::close(process->pidfd);
-    if (process->isInEpoll)
-        --m_epollCount;
+    else
+        --m_probed;
     for (const quint32 inode : process->inodes)
         m_owners.remove(inode);
     m_processes.erase(process);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <limits>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -65,7 +67,9 @@ std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &a
             ok = ok && options.samples >= 0;
         } else if (option == "--interval"_L1) {
             options.interval = value.toDouble(&ok);
-            ok = ok && std::isfinite(options.interval) && options.interval > 0;
+            // The pause between samples is slept as whole seconds of a time_t.
+            ok = ok && std::isfinite(options.interval) && options.interval > 0
+                && options.interval < static_cast<double>(std::numeric_limits<time_t>::max());
         } else if (option == "--columns"_L1) {
             const std::optional<QList<TableColumn>> columns = parseColumns(value);
             ok = columns.has_value();
