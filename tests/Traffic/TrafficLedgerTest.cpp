@@ -121,6 +121,29 @@ TEST(TrafficLedger, KeepsTheBytesOfClosedSocketsUntilTheProcessEnds)
     EXPECT_EQ(ledger.table(onceColumns, nameOf), ",bytes_in,bytes_out,\n");
 }
 
+TEST(TrafficLedger, FollowsASocketWhoseEndpointsOrHolderChange)
+{
+    TrafficLedger ledger;
+    InetSocket resolver = udp(AF_INET, "0.0.0.0", 5353);
+    const InetSocket download = tcp4(1, "10.0.0.2", 40000, "1.1.1.1", 443, 100, 50);
+    ledger.update({{resolver, 7, {}, {}}, {download, 7, u"eth0"_s, {}}}, {});
+
+    // A UDP socket keeps its identity when it connects later, and shows its new remote end;
+    // a socket passed to another process leaves its bytes so far with the one that had it.
+    resolver.remoteAddress = address(AF_INET, "10.0.0.9");
+    resolver.remotePort = 53;
+    InetSocket passed = download;
+    passed.received = 120;
+    passed.sent = 60;
+    ledger.update({{resolver, 7, {}, {}}, {passed, 9, u"eth0"_s, {}}}, {});
+    EXPECT_EQ(ledger.table(onceColumns, nameOf),
+              ",bytes_in,bytes_out,\n"
+              "curl.7,100,50,\n"
+              "udp4 *:5353<->10.0.0.9:53,,,\n"
+              "ssh.9,120,60,\n"
+              "tcp4 10.0.0.2:40000<->1.1.1.1:443,120,60,\n");
+}
+
 TEST(TrafficLedger, WritesSocketEndpoints)
 {
     struct Row

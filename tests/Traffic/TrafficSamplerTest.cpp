@@ -22,6 +22,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -176,6 +177,56 @@ waitForOwnRow(const std::function<std::optional<TrafficSnapshot>()> &latest,
 constexpr qsizetype transferBytes = 300'000;
 
 } // namespace
+
+TEST(SocketDiagnostics, DumpsTheTcpSocketsOfBothFamiliesInOneRequest)
+{
+    if (!socketDiagnosticsWork())
+        GTEST_SKIP() << "socket diagnostics are not available here";
+    LoopbackConnection ipv4;
+    ASSERT_GE(ipv4.server, 0);
+    ASSERT_TRUE(ipv4.transfer(1000));
+    // An IPv6 listener on ::1 with one client: the listener's socket is enough to show the
+    // family, and the client's counters that TCP details come with it.
+    const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || ::listen(listener, 1) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(listener);
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    const int client = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), length), 0);
+
+    SocketDiagnostics diagnostics;
+    QList<InetSocket> sockets;
+    ASSERT_EQ(diagnostics.dump(AF_UNSPEC, IPPROTO_TCP, ~0u, sockets), QString());
+    const auto find = [&](int descriptor) -> std::optional<InetSocket> {
+        struct stat status
+        { };
+        ::fstat(descriptor, &status);
+        for (const InetSocket &socket : std::as_const(sockets)) {
+            if (socket.inode == quint32(status.st_ino))
+                return socket;
+        }
+        return std::nullopt;
+    };
+    const std::optional<InetSocket> ipv4Client = find(ipv4.client);
+    const std::optional<InetSocket> ipv6Client = find(client);
+    ASSERT_TRUE(ipv4Client.has_value());
+    ASSERT_TRUE(ipv6Client.has_value());
+    EXPECT_EQ(ipv4Client->family, AF_INET);
+    EXPECT_EQ(ipv4Client->protocol, IPPROTO_TCP);
+    EXPECT_GE(ipv4Client->sent.value_or(0), 1000u);
+    EXPECT_EQ(ipv6Client->family, AF_INET6);
+    EXPECT_EQ(ipv6Client->remotePort, ntohs(address.sin6_port));
+    EXPECT_TRUE(ipv6Client->received.has_value());
+    ::close(client);
+    ::close(listener);
+}
 
 TEST(TrafficSampler, AttributesLoopbackTransfersToTheirProcess)
 {

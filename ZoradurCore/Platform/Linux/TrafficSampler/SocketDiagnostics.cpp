@@ -92,6 +92,15 @@ struct DiagnosticsRequest
     inet_diag_req_v2 body;
 };
 
+// The older request form, still understood by the kernel, is the one that takes AF_UNSPEC:
+// both families of TCP sockets in one walk of the connection table, where the newer form
+// walks the whole table once per family.
+struct BothFamiliesRequest
+{
+    nlmsghdr header;
+    inet_diag_req body;
+};
+
 DiagnosticsRequest makeRequest(int family, int protocol, quint16 flags, quint32 sequence)
 {
     DiagnosticsRequest request{};
@@ -124,6 +133,31 @@ QString SocketDiagnostics::dump(int family, int protocol, quint32 states,
 {
     if (m_fd < 0)
         return m_openError;
+
+    if (family == AF_UNSPEC) {
+        if (protocol == IPPROTO_TCP && m_hasBothFamiliesDump) {
+            BothFamiliesRequest request{};
+            request.header.nlmsg_len = sizeof request;
+            request.header.nlmsg_type = TCPDIAG_GETSOCK;
+            request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+            request.header.nlmsg_seq = ++m_sequence;
+            request.body.idiag_family = AF_UNSPEC;
+            request.body.idiag_states = states;
+            request.body.idiag_ext = 1 << (INET_DIAG_INFO - 1);
+            const qsizetype before = sockets.size();
+            const QString error = exchange(&request, sizeof request, protocol, true, sockets);
+            // A kernel without the older form refuses it at once; then each family is
+            // asked for in turn from now on.
+            if (error.isEmpty() || sockets.size() != before)
+                return error;
+            m_hasBothFamiliesDump = false;
+        }
+        for (const int oneFamily : {AF_INET, AF_INET6}) {
+            if (const QString error = dump(oneFamily, protocol, states, sockets); !error.isEmpty())
+                return error;
+        }
+        return {};
+    }
 
     DiagnosticsRequest request =
         makeRequest(family, protocol, NLM_F_REQUEST | NLM_F_DUMP, ++m_sequence);
@@ -205,7 +239,8 @@ QString SocketDiagnostics::exchange(const void *request, size_t length, int prot
                 std::memcpy(&error, payload, std::min(payloadLength, sizeof error));
                 return errorText("socket diagnostics", -error.error);
             }
-            if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY
+            // Each request form answers with its own message type.
+            if ((header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK)
                 && payloadLength >= sizeof(inet_diag_msg)) {
                 sockets.append(readSocket(payload, payloadLength, protocol));
                 // A single answer has no end marker.

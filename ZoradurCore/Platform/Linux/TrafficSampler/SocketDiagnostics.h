@@ -23,8 +23,9 @@ public:
     // Empty when the diagnostics socket is open, else why it is not.
     const QString &openError() const { return m_openError; }
 
-    // Appends the sockets of one family and protocol whose state is in `states` (a bit per
-    // TCP state number). Returns an empty text, or the reason the dump failed.
+    // Appends the sockets of one family (AF_UNSPEC: both) and protocol whose state is in
+    // `states` (a bit per TCP state number). Returns an empty text, or the reason the dump
+    // failed.
     QString dump(int family, int protocol, quint32 states, QList<InetSocket> &sockets);
     // The one socket with the 5-tuple of `tuple` (its family, protocol, addresses and ports),
     // asked of the kernel without a dump; a TCP connection that is not yet accepted gives its
@@ -38,6 +39,7 @@ private:
     int m_fd = -1;
     quint32 m_sequence = 0;
     QString m_openError;
+    bool m_hasBothFamiliesDump = true;
     std::vector<quint8> m_buffer;
 };
 

@@ -91,8 +91,28 @@ QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonic
 {
     const QList<qint32> ended = collectEnded();
 
-    // Sockets that closed leave the table.
-    for (auto owner = m_owners.begin(); owner != m_owners.end();) {
+    // Sockets nobody was found to hold wait for their retry time rather than send every
+    // refresh through all the processes.
+    QSet<quint32> missing;
+    qsizetype ownedNow = 0;
+    qsizetype unownedNow = 0;
+    for (const quint32 inode : inodes) {
+        if (m_owners.contains(inode)) {
+            ++ownedNow;
+            continue;
+        }
+        const auto unowned = m_unowned.constFind(inode);
+        if (unowned != m_unowned.cend()) {
+            ++unownedNow;
+            if (monotonicNow - *unowned < retrySeconds)
+                continue;
+        }
+        missing.insert(inode);
+    }
+
+    // Sockets that closed leave the table; when every known one is still open, there is
+    // nothing to look through.
+    for (auto owner = m_owners.begin(); ownedNow != m_owners.size() && owner != m_owners.end();) {
         if (inodes.contains(owner.key())) {
             ++owner;
             continue;
@@ -102,23 +122,12 @@ QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonic
             process->inodes.remove(owner.key());
         owner = m_owners.erase(owner);
     }
-    for (auto unowned = m_unowned.begin(); unowned != m_unowned.end();) {
+    for (auto unowned = m_unowned.begin();
+         unownedNow != m_unowned.size() && unowned != m_unowned.end();) {
         if (inodes.contains(unowned.key()))
             ++unowned;
         else
             unowned = m_unowned.erase(unowned);
-    }
-
-    // Sockets nobody was found to hold wait for their retry time rather than send every
-    // refresh through all the processes.
-    QSet<quint32> missing;
-    for (const quint32 inode : inodes) {
-        if (m_owners.contains(inode))
-            continue;
-        const auto unowned = m_unowned.constFind(inode);
-        if (unowned != m_unowned.cend() && monotonicNow - *unowned < retrySeconds)
-            continue;
-        missing.insert(inode);
     }
     m_lastScanCount = 0;
     if (missing.isEmpty())

@@ -92,27 +92,45 @@ void SocketRoutes::beginRefresh(double monotonicNow)
         return;
     m_cacheStart = monotonicNow;
     m_routes.clear();
+    m_boundRoutes.clear();
+    m_noRoute.reset();
     m_names.clear();
     m_kinds.clear();
 }
 
-QString SocketRoutes::interfaceOf(const InetSocket &socket)
+const SocketRoutes::Route &SocketRoutes::routeOf(const InetSocket &socket)
 {
-    if (socket.boundInterface != 0)
-        return interfaceName(socket.boundInterface);
+    if (socket.boundInterface != 0) {
+        auto cached = m_boundRoutes.constFind(socket.boundInterface);
+        if (cached == m_boundRoutes.cend())
+            cached =
+                m_boundRoutes.insert(socket.boundInterface, routeThrough(socket.boundInterface));
+        return *cached;
+    }
     const Destination destination = destinationOf(socket);
-    if (isZero(destination.remote, destination.length))
-        return {};
+    if (isZero(destination.remote, destination.length)) {
+        if (!m_noRoute)
+            m_noRoute = routeThrough(0);
+        return *m_noRoute;
+    }
 
-    QByteArray key;
-    key.reserve(1 + 2 * qsizetype(destination.length));
-    key.append(char(destination.family));
-    key.append(reinterpret_cast<const char *>(destination.remote), qsizetype(destination.length));
-    key.append(reinterpret_cast<const char *>(destination.local), qsizetype(destination.length));
+    RouteKey key;
+    key.bytes[0] = quint8(destination.family);
+    std::memcpy(key.bytes.data() + 1, destination.remote, destination.length);
+    std::memcpy(key.bytes.data() + 1 + destination.length, destination.local, destination.length);
     auto cached = m_routes.constFind(key);
     if (cached == m_routes.cend())
-        cached = m_routes.insert(key, lookUpRoute(socket));
-    return *cached == 0 ? QString() : interfaceName(*cached);
+        cached = m_routes.insert(key, routeThrough(lookUpRoute(socket)));
+    return *cached;
+}
+
+SocketRoutes::Route SocketRoutes::routeThrough(quint32 index)
+{
+    Route route;
+    if (index != 0)
+        route.interfaceName = interfaceName(index);
+    route.kind = kindOf(route.interfaceName);
+    return route;
 }
 
 QString SocketRoutes::interfaceName(quint32 index)

@@ -2,6 +2,11 @@
 
 #include "Models/Saturating.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,6 +14,15 @@
 namespace zoradur {
 
 namespace {
+
+// A table of thousands of rows is mostly numbers: they are written straight into it.
+template<typename Text, typename Integer>
+void appendNumber(Text &text, Integer value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text.append(digits, end - digits);
+}
 
 bool isZero(const quint8 *bytes, size_t length)
 {
@@ -37,91 +51,196 @@ void appendEndpoint(QByteArray &text, const std::array<quint8, 16> &address, qui
     if (port == 0)
         text.append('*');
     else
-        text.append(QByteArray::number(port));
+        appendNumber(text, port);
 }
 
-void appendRow(QByteArray &table, const QByteArray &label, const QList<TableColumn> &columns,
-               const QString &interfaceName, std::optional<quint64> received,
+// The interface names of a table's rows in UTF-8: a few names over many rows.
+class InterfaceNames
+{
+public:
+    const QByteArray &utf8(const QString &name)
+    {
+        if (name != m_name) {
+            m_name = name;
+            m_utf8 = name.toUtf8();
+        }
+        return m_utf8;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_utf8;
+};
+
+// The table's text, written through a pointer into storage made large enough for each row
+// before it is written: a table is thousands of short appends.
+class TableText
+{
+public:
+    explicit TableText(qsizetype expected) { m_text.resize(std::max<qsizetype>(expected, 256)); }
+
+    // Room for a row of at most `length` bytes.
+    void reserveRow(qsizetype length)
+    {
+        if (m_text.size() - m_length < length)
+            m_text.resize(std::max(m_text.size() * 2, m_length + length));
+        m_out = m_text.data() + m_length;
+    }
+    void append(char byte) { *m_out++ = byte; }
+    void append(const char *bytes, qsizetype length)
+    {
+        std::memcpy(m_out, bytes, size_t(length));
+        m_out += length;
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    // Ends the row reserved last.
+    void endRow() { m_length = m_out - m_text.constData(); }
+
+    QByteArray take()
+    {
+        m_text.truncate(m_length);
+        return std::move(m_text);
+    }
+
+private:
+    QByteArray m_text;
+    qsizetype m_length = 0;
+    char *m_out = nullptr;
+};
+
+void appendRow(TableText &table, const QByteArray &label, const QList<TableColumn> &columns,
+               const QByteArray &interfaceName, std::optional<quint64> received,
                std::optional<quint64> sent)
 {
+    // Each column adds a comma and at most a name or 20 digits; the row ends with ",\n".
+    table.reserveRow(label.size() + columns.size() * (interfaceName.size() + 21) + 2);
     table.append(label);
     for (const TableColumn column : columns) {
         table.append(',');
         switch (column) {
         case TableColumn::interface:
-            table.append(interfaceName.toUtf8());
+            table.append(interfaceName);
             break;
         case TableColumn::bytesIn:
             if (received) // unknown stays empty, never 0
-                table.append(QByteArray::number(*received));
+                appendNumber(table, *received);
             break;
         case TableColumn::bytesOut:
             if (sent)
-                table.append(QByteArray::number(*sent));
+                appendNumber(table, *sent);
             break;
         }
     }
-    table.append(",\n");
+    table.append(",\n", 2);
+    table.endRow();
 }
 
 } // namespace
 
 void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended)
 {
-    for (const qint32 pid : ended)
-        m_processes.erase(pid);
+    for (const qint32 pid : ended) {
+        if (m_processes.erase(pid) != 0)
+            ++m_processesErased;
+    }
     for (auto &[pid, process] : m_processes)
         process.sockets.clear();
 
-    QHash<quint64, Counters> seen;
-    seen.reserve(sockets.size());
+    // The sockets are updated in place, and those this refresh did not see are swept after:
+    // a busy machine's thousands of sockets mostly stay from one refresh to the next.
+    ++m_generation;
+    struct Left
+    {
+        qint32 pid;
+        quint64 received;
+        quint64 sent;
+    };
+    std::vector<Left> left;
+    size_t seenNow = 0;
     for (const ObservedSocket &observed : sockets) {
-        seen.insert(observed.socket.cookie,
-                    Counters{observed.pid, observed.socket.received.value_or(0),
-                             observed.socket.sent.value_or(0)});
-        m_processes[observed.pid].sockets.append(observed);
+        const auto [entry, isNew] = m_seen.try_emplace(observed.socket.cookie);
+        SocketState &state = entry->second;
+        if (state.generation != m_generation)
+            ++seenNow;
+        if (!isNew && state.generation != m_generation && state.pid != observed.pid)
+            left.push_back(Left{state.pid, state.received, state.sent});
+        if (isNew || !hasEndpoints(state.endpoints, observed)) {
+            state.label = socketLabel(observed.socket, observed.zone);
+            state.endpoints = endpointsOf(observed);
+        }
+        if (state.interfaceName != observed.interfaceName)
+            state.interfaceName = observed.interfaceName;
+        state.pid = observed.pid;
+        state.generation = m_generation;
+        state.reportedReceived = observed.socket.received;
+        state.reportedSent = observed.socket.sent;
+        state.received = observed.socket.received.value_or(0);
+        state.sent = observed.socket.sent.value_or(0);
+        // The process found for the socket last time, unless processes left the map since.
+        if (!state.process || state.processesErased != m_processesErased
+            || state.processPid != observed.pid) {
+            state.process = &m_processes[observed.pid];
+            state.processPid = observed.pid;
+            state.processesErased = m_processesErased;
+        }
+        state.process->sockets.push_back(&state);
     }
 
     // A socket gone from the table (closed, or out of the scope now) leaves its last
     // counters with the process that held it, so the process's totals never fall back.
-    for (auto previous = m_seen.cbegin(); previous != m_seen.cend(); ++previous) {
-        const auto current = seen.constFind(previous.key());
-        if (current != seen.cend() && current->pid == previous->pid)
+    // Mostly none did, and then there is nothing to sweep.
+    for (auto entry = m_seen.begin(); seenNow != m_seen.size() && entry != m_seen.end();) {
+        const SocketState &state = entry->second;
+        if (state.generation == m_generation) {
+            ++entry;
             continue;
-        const auto process = m_processes.find(previous->pid);
+        }
+        left.push_back(Left{state.pid, state.received, state.sent});
+        entry = m_seen.erase(entry);
+    }
+    for (const Left &socket : left) {
+        const auto process = m_processes.find(socket.pid);
         if (process == m_processes.end())
             continue;
         process->second.closedReceived =
-            saturatingAdd(process->second.closedReceived, previous->received);
-        process->second.closedSent = saturatingAdd(process->second.closedSent, previous->sent);
+            saturatingAdd(process->second.closedReceived, socket.received);
+        process->second.closedSent = saturatingAdd(process->second.closedSent, socket.sent);
     }
-    m_seen = std::move(seen);
 
-    std::erase_if(m_processes, [](const auto &entry) {
+    const auto isEmpty = [](const auto &entry) {
         const Process &process = entry.second;
-        return process.sockets.isEmpty() && process.closedReceived == 0 && process.closedSent == 0;
-    });
+        return process.sockets.empty() && process.closedReceived == 0 && process.closedSent == 0;
+    };
+    if (std::erase_if(m_processes, isEmpty) != 0)
+        ++m_processesErased;
 }
 
 QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
                                 const ProcessNames &processName) const
 {
-    QByteArray table = header(columns);
-    table.reserve(qsizetype(m_seen.size()) * 80 + qsizetype(m_processes.size()) * 40);
+    TableText table(qsizetype(m_seen.size()) * 80 + qsizetype(m_processes.size()) * 40);
+    const QByteArray head = header(columns);
+    table.reserveRow(head.size());
+    table.append(head);
+    table.endRow();
+    InterfaceNames interfaceNames;
     for (const auto &[pid, process] : m_processes) {
         quint64 received = process.closedReceived;
         quint64 sent = process.closedSent;
-        for (const ObservedSocket &observed : process.sockets) {
-            received = saturatingAdd(received, observed.socket.received.value_or(0));
-            sent = saturatingAdd(sent, observed.socket.sent.value_or(0));
+        for (const SocketState *socket : process.sockets) {
+            received = saturatingAdd(received, socket->received);
+            sent = saturatingAdd(sent, socket->sent);
         }
-        appendRow(table, processLabel(processName(pid), pid), columns, {}, received, sent);
-        for (const ObservedSocket &observed : process.sockets) {
-            appendRow(table, socketLabel(observed.socket, observed.zone), columns,
-                      observed.interfaceName, observed.socket.received, observed.socket.sent);
+        // A process keeps its name for as long as it is in the table.
+        if (process.label.isEmpty())
+            process.label = processLabel(processName(pid), pid);
+        appendRow(table, process.label, columns, {}, received, sent);
+        for (const SocketState *socket : process.sockets) {
+            appendRow(table, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
+                      socket->reportedReceived, socket->reportedSent);
         }
     }
-    return table;
+    return table.take();
 }
 
 QByteArray TrafficLedger::header(const QList<TableColumn> &columns)
@@ -163,7 +282,25 @@ QByteArray TrafficLedger::processLabel(const QString &name, qint32 pid)
             byte = '_';
     }
     label.replace("<->", "<_>");
-    return label.append('.').append(QByteArray::number(pid));
+    label.append('.');
+    appendNumber(label, pid);
+    return label;
+}
+
+bool TrafficLedger::hasEndpoints(const Endpoints &endpoints, const ObservedSocket &observed)
+{
+    const InetSocket &socket = observed.socket;
+    return endpoints.family == socket.family && endpoints.protocol == socket.protocol
+        && endpoints.localPort == socket.localPort && endpoints.remotePort == socket.remotePort
+        && endpoints.localAddress == socket.localAddress
+        && endpoints.remoteAddress == socket.remoteAddress && endpoints.zone == observed.zone;
+}
+
+TrafficLedger::Endpoints TrafficLedger::endpointsOf(const ObservedSocket &observed)
+{
+    const InetSocket &socket = observed.socket;
+    return Endpoints{socket.family,    socket.protocol,   socket.localAddress, socket.remoteAddress,
+                     socket.localPort, socket.remotePort, observed.zone};
 }
 
 } // namespace zoradur

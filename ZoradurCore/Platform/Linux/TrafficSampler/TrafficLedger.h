@@ -3,12 +3,15 @@
 #include "InetSocket.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace zoradur {
 
@@ -36,6 +39,7 @@ public:
     // `sockets` are the sockets in the table's scope; `ended` the processes that ended since
     // the last refresh.
     void update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended);
+    // Asks a process's name once for as long as the process stays in the table.
     [[nodiscard]] QByteArray table(const QList<TableColumn> &columns,
                                    const ProcessNames &processName) const;
 
@@ -48,20 +52,53 @@ public:
     [[nodiscard]] static QByteArray processLabel(const QString &name, qint32 pid);
 
 private:
-    struct Counters
+    // What a socket's label is written from: a UDP socket may bind or connect later.
+    struct Endpoints
     {
-        qint32 pid = 0;
-        quint64 received = 0;
-        quint64 sent = 0;
+        int family = 0;
+        int protocol = 0;
+        std::array<quint8, 16> localAddress{};
+        std::array<quint8, 16> remoteAddress{};
+        quint16 localPort = 0;
+        quint16 remotePort = 0;
+        QString zone;
     };
+    struct SocketState;
     struct Process
     {
         quint64 closedReceived = 0;
         quint64 closedSent = 0;
-        QList<ObservedSocket> sockets;
+        std::vector<const SocketState *> sockets; // into m_seen
+        mutable QByteArray label; // written by the first table that lists the process
     };
 
-    QHash<quint64, Counters> m_seen; // by socket cookie
+    struct SocketState
+    {
+        qint32 pid = 0;
+        // As the kernel gave them: unknown stays empty in the table.
+        std::optional<quint64> reportedReceived;
+        std::optional<quint64> reportedSent;
+        // What the process keeps once the socket is gone.
+        quint64 received = 0;
+        quint64 sent = 0;
+        QString interfaceName;
+        // The label is kept from refresh to refresh while its endpoints stay the same.
+        Endpoints endpoints;
+        QByteArray label;
+        quint64 generation = 0; // the last refresh that saw the socket
+        // Where its process was, valid while no process has left m_processes since.
+        Process *process = nullptr;
+        qint32 processPid = 0;
+        quint64 processesErased = 0;
+    };
+
+    static Endpoints endpointsOf(const ObservedSocket &observed);
+    static bool hasEndpoints(const Endpoints &endpoints, const ObservedSocket &observed);
+
+    // By socket cookie; a node map, so that the processes can point at their sockets.
+    std::unordered_map<quint64, SocketState> m_seen;
+    quint64 m_generation = 0;
+    quint64 m_processesErased = 0; // counts the updates that took processes out of the map
     std::map<qint32, Process> m_processes; // by pid, the table's order
 };
 

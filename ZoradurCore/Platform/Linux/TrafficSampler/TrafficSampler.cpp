@@ -2,6 +2,7 @@
 
 #include "Platform/ProcessTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -123,22 +124,40 @@ bool TrafficSampler::isInScope(InterfaceKind kind, TrafficScope scope, bool incl
 
 std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
 {
-    QList<InetSocket> sockets;
-    for (const auto &[family, protocol, states] :
-         {std::tuple{AF_INET, IPPROTO_TCP, tcpStates}, std::tuple{AF_INET6, IPPROTO_TCP, tcpStates},
-          std::tuple{AF_INET, IPPROTO_UDP, udpStates},
-          std::tuple{AF_INET6, IPPROTO_UDP, udpStates}}) {
-        if (const QString error = m_diagnostics.dump(family, protocol, states, sockets);
+    QList<InetSocket> &sockets = m_sockets;
+    sockets.clear();
+    // Both families of a protocol in one request where the kernel allows: each TCP request
+    // walks the kernel's whole connection table, however few sockets it holds.
+    for (const auto &[protocol, states] :
+         {std::pair{IPPROTO_TCP, tcpStates}, std::pair{IPPROTO_UDP, udpStates}}) {
+        const qsizetype first = sockets.size();
+        if (const QString error = m_diagnostics.dump(AF_UNSPEC, protocol, states, sockets);
             !error.isEmpty()) {
             return error;
         }
+        // The table lists IPv4 sockets before IPv6 ones, each family in the kernel's order.
+        m_laterSockets.clear();
+        auto kept = sockets.begin() + first;
+        for (auto socket = kept; socket != sockets.end(); ++socket) {
+            if (socket->family != AF_INET) {
+                m_laterSockets.push_back(std::move(*socket));
+                continue;
+            }
+            if (kept != socket)
+                *kept = std::move(*socket);
+            ++kept;
+        }
+        std::move(m_laterSockets.begin(), m_laterSockets.end(), kept);
     }
 
+    // An inode of 0 is a socket its process has already closed.
+    const auto isOwnable = [this](const InetSocket &socket) {
+        return socket.inode != 0 && (!m_onlyUid || socket.uid == *m_onlyUid);
+    };
     QSet<quint32> inodes;
     inodes.reserve(sockets.size());
     for (const InetSocket &socket : std::as_const(sockets)) {
-        // An inode of 0 is a socket its process has already closed.
-        if (socket.inode != 0 && (!m_onlyUid || socket.uid == *m_onlyUid))
+        if (isOwnable(socket))
             inodes.insert(socket.inode);
     }
     const QList<qint32> ended = m_owners.update(inodes, monotonicNow);
@@ -146,25 +165,26 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
         m_names.remove(pid);
 
     m_routes.beginRefresh(monotonicNow);
-    QList<ObservedSocket> observed;
+    QList<ObservedSocket> &observed = m_observed;
+    observed.clear();
     observed.reserve(sockets.size());
     for (const InetSocket &socket : std::as_const(sockets)) {
-        if (!inodes.contains(socket.inode))
+        if (!isOwnable(socket))
             continue;
         const std::optional<qint32> pid = m_owners.owner(socket.inode);
         if (!pid)
             continue;
-        QString interfaceName = m_routes.interfaceOf(socket);
-        if (!isInScope(m_routes.kindOf(interfaceName), m_options.scope,
-                       m_options.includeLoopback)) {
+        const SocketRoutes::Route &route = m_routes.routeOf(socket);
+        if (!isInScope(route.kind, m_options.scope, m_options.includeLoopback))
             continue;
-        }
-        const QString zone =
-            socket.boundInterface != 0 ? m_routes.interfaceName(socket.boundInterface) : QString();
-        observed.append(ObservedSocket{socket, *pid, std::move(interfaceName), zone});
+        // A bound socket's traffic leaves by its interface, which is also its zone.
+        const QString zone = socket.boundInterface != 0 ? route.interfaceName : QString();
+        observed.append(ObservedSocket{socket, *pid, route.interfaceName, zone});
     }
 
     m_ledger.update(observed, ended);
+    // Emptied while still in the cache, rather than at the start of the next refresh.
+    observed.clear();
     return m_ledger.table(m_options.columns, [this](qint32 pid) { return processName(pid); });
 }
 

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace zoradur {
 
@@ -66,6 +67,10 @@ private:
     SocketOwners m_owners;
     TrafficLedger m_ledger;
     QHash<qint32, QString> m_names;
+    // Kept so that their storage is reused from one refresh to the next.
+    QList<InetSocket> m_sockets;
+    std::vector<InetSocket> m_laterSockets;
+    QList<ObservedSocket> m_observed;
     std::optional<quint32> m_onlyUid;
 };
 
