@@ -80,9 +80,9 @@ bool isCanonicalAddress(QStringView text)
     return text == QLatin1StringView(standard.data(), length);
 }
 
-// Already canonical: nothing to trim, lower, encode or refuse. Most hosts a flow names pass
-// here, so it allocates nothing. The letter rule keeps addresses and all-digit texts out.
-bool isCanonicalName(QStringView text)
+} // namespace
+
+bool HostName::isCanonicalName(QStringView text)
 {
     if (text.isEmpty() || text.size() > HostName::maxNameLength)
         return false;
@@ -102,6 +102,8 @@ bool isCanonicalName(QStringView text)
     }
     return labelLength > 0 && hasNameCharacter;
 }
+
+namespace {
 
 bool isAscii(QStringView text)
 {

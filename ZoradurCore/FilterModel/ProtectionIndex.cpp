@@ -158,6 +158,41 @@ struct EntryTable
     }
 };
 
+// Sorts the numbers in place, a byte at a time from the lowest (a stable counting sort per
+// byte). Entries are hashes, spread evenly, so eight linear passes beat a comparison sort's
+// twenty-odd scattered ones; a byte that is the same in every number (the list number of a
+// single list) costs only its count.
+void radixSort(std::vector<quint64> &values)
+{
+    std::vector<quint64> scratch(values.size());
+    quint64 *from = values.data();
+    quint64 *to = scratch.data();
+    std::array<std::array<size_t, 256>, 8> counts{};
+    for (const quint64 value : values) {
+        for (int digit = 0; digit < 8; ++digit)
+            ++counts[digit][(value >> (8 * digit)) & 0xff];
+    }
+    for (int digit = 0; digit < 8; ++digit) {
+        std::array<size_t, 256> &count = counts[digit];
+        const int shift = 8 * digit;
+        if (std::find(count.begin(), count.end(), values.size()) != count.end())
+            continue;
+        size_t position = 0;
+        for (size_t &bucket : count) {
+            const size_t size = bucket;
+            bucket = position;
+            position += size;
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            const quint64 value = from[i];
+            to[count[(value >> shift) & 0xff]++] = value;
+        }
+        std::swap(from, to);
+    }
+    if (from != values.data())
+        std::copy(from, from + values.size(), values.data());
+}
+
 quint64 textHash(QStringView text)
 {
     // The UTF-8 bytes are produced on the fly, so that a parent domain hashes straight from
@@ -225,7 +260,7 @@ QByteArray ProtectionIndex::build(const QList<List> &lists, Date built)
         for (const QString &text : list.entries)
             entries.push_back(textHash(text) | list.slot.slot);
     }
-    std::sort(entries.begin(), entries.end());
+    radixSort(entries);
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
 
     const Result<QByteArray> encoded =
