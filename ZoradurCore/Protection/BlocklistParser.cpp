@@ -24,9 +24,21 @@ constexpr std::array<QStringView, 12> ignoredNames{
 
 constexpr qsizetype utf8PieceBytes = 1 << 20;
 
+// Equal texts, compared in line: the parser asks this several times for every line.
+bool same(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool startsWith(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && same(text.first(prefix.size()), prefix);
+}
+
 bool isIgnored(QStringView name)
 {
-    return std::find(ignoredNames.begin(), ignoredNames.end(), name) != ignoredNames.end();
+    return std::any_of(ignoredNames.begin(), ignoredNames.end(),
+                       [name](QStringView ignored) { return same(ignored, name); });
 }
 
 bool isBlank(QChar c)
@@ -161,7 +173,7 @@ public:
     // already taken counts as taken again.
     bool offer(QStringView candidate)
     {
-        if (candidate.startsWith(u"*."))
+        if (startsWith(candidate, u"*."))
             candidate = candidate.sliced(2);
         if (isIgnored(candidate) || candidate.size() > HostName::maxInputBytes)
             return false;
@@ -200,11 +212,11 @@ public:
             text = trimBlanks(text.first(hash));
         if (text.isEmpty())
             return;
-        if (text.startsWith(u"@@")) {
+        if (startsWith(text, u"@@")) {
             ++skipped;
             return;
         }
-        if (text.startsWith(u"||")) {
+        if (startsWith(text, u"||")) {
             domainRule(text.sliced(2));
             return;
         }
@@ -241,7 +253,7 @@ private:
     // address is remembered rather than parsed again on each line.
     bool isHostsAddress(QStringView field)
     {
-        if (field == m_lastAddress)
+        if (same(field, m_lastAddress))
             return true;
         const bool mayBeAddress = field.contains(u':') || isDigitsAndDots(field);
         if (!mayBeAddress || !AddressRange::addressBytes(field))
