@@ -16,12 +16,12 @@ namespace zoradur {
 
 namespace {
 
-bool isAsciiDigit(char16_t c)
+constexpr bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-bool isHostCharacter(char16_t c)
+constexpr bool isHostCharacter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || isAsciiDigit(c) || c == u'-' || c == u'_';
 }
@@ -80,28 +80,48 @@ bool isCanonicalAddress(QStringView text)
     return text == QLatin1StringView(standard.data(), length);
 }
 
-// Already canonical: nothing to trim, lower, encode or refuse. Most hosts a flow names pass
-// here, so it allocates nothing. The letter rule keeps addresses and all-digit texts out.
-bool isCanonicalName(QStringView text)
+} // namespace
+
+bool HostName::isCanonicalName(QStringView text)
 {
+    // Every host and list entry passes here, so each character is classed by one look-up.
+    constexpr quint8 other = 0;
+    constexpr quint8 digit = 1;
+    constexpr quint8 name = 2;
+    constexpr quint8 dot = 3;
+    static constexpr std::array<quint8, 128> classes = [] {
+        std::array<quint8, 128> table{};
+        for (char16_t c = 0; c < 128; ++c) {
+            if (c == u'.')
+                table[c] = dot;
+            else if (isAsciiDigit(c))
+                table[c] = digit;
+            else if (isHostCharacter(c))
+                table[c] = name;
+        }
+        return table;
+    }();
     if (text.isEmpty() || text.size() > HostName::maxNameLength)
         return false;
     qsizetype labelLength = 0;
     bool hasNameCharacter = false;
     for (const QChar character : text) {
         const char16_t c = character.unicode();
-        if (c == u'.') {
+        const quint8 kind = c < 128 ? classes[c] : other;
+        if (kind == dot) {
             if (labelLength == 0)
                 return false;
             labelLength = 0;
             continue;
         }
-        if (!isHostCharacter(c) || ++labelLength > HostName::maxLabelLength)
+        if (kind == other || ++labelLength > HostName::maxLabelLength)
             return false;
-        hasNameCharacter = hasNameCharacter || !isAsciiDigit(c);
+        hasNameCharacter = hasNameCharacter || kind == name;
     }
     return labelLength > 0 && hasNameCharacter;
 }
+
+namespace {
 
 bool isAscii(QStringView text)
 {

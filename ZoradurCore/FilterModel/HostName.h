@@ -24,6 +24,11 @@ inline constexpr qsizetype maxInputBytes = 1000;
 // form. A name that is already canonical is returned as it is, sharing its characters.
 [[nodiscard]] std::optional<QString> normalize(const QString &text);
 
+// Whether the text is a name already in the canonical form, so that normalize would give it
+// back as it is: nothing to trim, lower, encode or refuse. Allocates nothing. The letter rule
+// keeps addresses and all-digit texts out, so such a name is never an address.
+[[nodiscard]] bool isCanonicalName(QStringView text);
+
 // Whether the text is an IPv4 or IPv6 address literal.
 [[nodiscard]] bool isAddress(QStringView text);
 

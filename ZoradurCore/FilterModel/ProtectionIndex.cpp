@@ -158,6 +158,40 @@ struct EntryTable
     }
 };
 
+// Sorts the numbers in place, a byte at a time from the lowest (a stable counting sort per
+// byte), through scratch space of the same size. Entries are hashes, spread evenly, so eight
+// linear passes beat a comparison sort's twenty-odd scattered ones; a byte that is the same
+// in every number (the list number of a single list) costs only its count.
+void radixSort(std::vector<quint64> &values, quint64 *scratch)
+{
+    quint64 *from = values.data();
+    quint64 *to = scratch;
+    std::array<std::array<size_t, 256>, 8> counts{};
+    for (const quint64 value : values) {
+        for (int digit = 0; digit < 8; ++digit)
+            ++counts[digit][(value >> (8 * digit)) & 0xff];
+    }
+    for (int digit = 0; digit < 8; ++digit) {
+        std::array<size_t, 256> &count = counts[digit];
+        const int shift = 8 * digit;
+        if (std::find(count.begin(), count.end(), values.size()) != count.end())
+            continue;
+        size_t position = 0;
+        for (size_t &bucket : count) {
+            const size_t size = bucket;
+            bucket = position;
+            position += size;
+        }
+        for (size_t i = 0; i < values.size(); ++i) {
+            const quint64 value = from[i];
+            to[count[(value >> shift) & 0xff]++] = value;
+        }
+        std::swap(from, to);
+    }
+    if (from != values.data())
+        std::copy(from, from + values.size(), values.data());
+}
+
 quint64 textHash(QStringView text)
 {
     // The UTF-8 bytes are produced on the fly, so that a parent domain hashes straight from
@@ -192,6 +226,38 @@ quint64 textHash(QStringView text)
     return finish(hash);
 }
 
+// The entry hashes of four texts at once: each hash waits on its previous multiplication at
+// every byte, but the texts' hashes are independent, so they run side by side over the
+// length the texts share. Characters are taken as ASCII bytes; a text with any other is
+// hashed again on its own.
+void textHashes4(const QString *texts, quint64 *keys)
+{
+    std::array<quint64, 4> hashes;
+    hashes.fill(fnvOffsetBasis);
+    std::array<char16_t, 4> seen{};
+    qsizetype shared = texts[0].size();
+    for (int lane = 1; lane < 4; ++lane)
+        shared = std::min(shared, texts[lane].size());
+    std::array<const char16_t *, 4> units;
+    for (int lane = 0; lane < 4; ++lane)
+        units[lane] = QStringView(texts[lane]).utf16();
+    for (qsizetype i = 0; i < shared; ++i) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const char16_t unit = units[lane][i];
+            seen[lane] |= unit;
+            hashes[lane] = fnv1a(hashes[lane], static_cast<uchar>(unit));
+        }
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        for (qsizetype i = shared; i < texts[lane].size(); ++i) {
+            const char16_t unit = units[lane][i];
+            seen[lane] |= unit;
+            hashes[lane] = fnv1a(hashes[lane], static_cast<uchar>(unit));
+        }
+        keys[lane] = seen[lane] < 0x80 ? finish(hashes[lane]) : textHash(texts[lane]);
+    }
+}
+
 } // namespace
 
 quint64 ProtectionIndex::entryHash(QStringView text)
@@ -217,25 +283,45 @@ QByteArray ProtectionIndex::build(const QList<List> &lists, Date built)
     Meta meta;
     meta.built = built;
     meta.slots.reserve(taken);
-    std::vector<quint64> entries;
-    entries.reserve(static_cast<size_t>(total));
-    for (qsizetype i = 0; i < taken; ++i) {
-        const List &list = lists.at(i);
-        meta.slots.append(list.slot);
-        for (const QString &text : list.entries)
-            entries.push_back(textHash(text) | list.slot.slot);
-    }
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-
+    for (qsizetype i = 0; i < taken; ++i)
+        meta.slots.append(lists.at(i).slot);
     const Result<QByteArray> encoded =
         json::encodeBytes(meta, json::Context{DateCoding::secondsSince1970});
     const QByteArray metaBytes = encoded ? *encoded : "{}"_ba;
-
     const auto metaLength = static_cast<quint32>(metaBytes.size());
     const qint64 offset = entriesOffsetFor(metaLength);
-    QByteArray image(offset + 8 * static_cast<qint64>(entries.size()), '\0');
+
+    // Room for every entry; repeats, rare, are cut off at the end.
+    QByteArray image(offset + 8 * static_cast<qint64>(total), '\0');
     uchar *bytes = reinterpret_cast<uchar *>(image.data());
+
+    std::vector<quint64> entries(static_cast<size_t>(total));
+    quint64 *key = entries.data();
+    for (qsizetype i = 0; i < taken; ++i) {
+        const List &list = lists.at(i);
+        const QString *text = list.entries.constData();
+        const QString *end = text + list.entries.size();
+        for (; end - text >= 4; text += 4, key += 4) {
+            textHashes4(text, key);
+            for (int lane = 0; lane < 4; ++lane)
+                key[lane] |= list.slot.slot;
+        }
+        for (; text != end; ++text)
+            *key++ = textHash(*text) | list.slot.slot;
+    }
+    // The image's entry area, not yet written, lends the sort its scratch space.
+    if (reinterpret_cast<quintptr>(bytes + offset) % alignof(quint64) == 0) {
+        radixSort(entries, reinterpret_cast<quint64 *>(bytes + offset));
+    } else {
+        std::vector<quint64> scratch(entries.size());
+        radixSort(entries, scratch.data());
+    }
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+
+    image.resize(offset + 8 * static_cast<qint64>(entries.size()));
+    bytes = reinterpret_cast<uchar *>(image.data());
+    std::memset(bytes + headerSize + metaBytes.size(), 0,
+                static_cast<size_t>(offset - headerSize - metaBytes.size()));
     std::memcpy(bytes, magic, sizeof magic);
     qToLittleEndian<quint32>(version, bytes + 4);
     qToLittleEndian<quint32>(metaLength, bytes + 8);

@@ -24,9 +24,21 @@ constexpr std::array<QStringView, 12> ignoredNames{
 
 constexpr qsizetype utf8PieceBytes = 1 << 20;
 
+// Equal texts, compared in line: the parser asks this several times for every line.
+bool same(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool startsWith(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && same(text.first(prefix.size()), prefix);
+}
+
 bool isIgnored(QStringView name)
 {
-    return std::find(ignoredNames.begin(), ignoredNames.end(), name) != ignoredNames.end();
+    return std::any_of(ignoredNames.begin(), ignoredNames.end(),
+                       [name](QStringView ignored) { return same(ignored, name); });
 }
 
 bool isBlank(QChar c)
@@ -62,7 +74,7 @@ bool isDigitsAndDots(QStringView text)
 // most comparisons of the sort need not reach the characters themselves. Characters past
 // ASCII (normalised hosts have none) are clamped, which keeps the order and leaves ties to
 // the full comparison.
-quint64 orderKey(const QString &text)
+quint64 orderKey(QStringView text)
 {
     quint64 key = 0;
     for (qsizetype i = 0; i < 8; ++i) {
@@ -72,27 +84,84 @@ quint64 orderKey(const QString &text)
     return key;
 }
 
-// A taken text with its order key beside it, so that sorting reads the texts themselves only
-// to break ties.
-struct Keyed
+// The texts a list names, in the order read, with each one's order key beside its place.
+// Sorting moves only the 16-byte key and place, never the texts.
+struct Taken
 {
-    quint64 key;
-    QString text;
-
-    bool operator<(const Keyed &other) const
+    struct Keyed
     {
-        return key != other.key ? key < other.key : text < other.text;
+        quint64 key;
+        qsizetype index;
+    };
+
+    std::vector<QString> texts;
+    std::vector<Keyed> keys;
+
+    void add(QString text)
+    {
+        keys.push_back({orderKey(text), static_cast<qsizetype>(texts.size())});
+        texts.push_back(std::move(text));
     }
 };
 
-QStringList sortedDistinct(std::vector<Keyed> &&taken)
+// Sorts by key a byte at a time from the lowest (a stable counting sort per byte), skipping
+// bytes that are the same in every key: linear passes where a comparison sort of a million
+// names makes twenty-odd scattered ones.
+void radixSort(std::vector<Taken::Keyed> &keys)
 {
-    std::sort(taken.begin(), taken.end());
+    std::vector<Taken::Keyed> scratch(keys.size());
+    Taken::Keyed *from = keys.data();
+    Taken::Keyed *to = scratch.data();
+    std::array<std::array<size_t, 256>, 8> counts{};
+    for (const Taken::Keyed &keyed : keys) {
+        for (int digit = 0; digit < 8; ++digit)
+            ++counts[digit][(keyed.key >> (8 * digit)) & 0xff];
+    }
+    for (int digit = 0; digit < 8; ++digit) {
+        std::array<size_t, 256> &count = counts[digit];
+        const int shift = 8 * digit;
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end())
+            continue;
+        size_t position = 0;
+        for (size_t &bucket : count) {
+            const size_t size = bucket;
+            bucket = position;
+            position += size;
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+            to[count[(from[i].key >> shift) & 0xff]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys.data())
+        std::copy(from, from + keys.size(), keys.data());
+}
+
+// Sorted by key, then by the whole text among equal keys; repeats (which share their key and
+// so sit together) are left out.
+QStringList sortedDistinct(Taken &&taken)
+{
+    std::vector<Taken::Keyed> &keys = taken.keys;
+    std::vector<QString> &texts = taken.texts;
+    radixSort(keys);
+    const auto byText = [&](const Taken::Keyed &a, const Taken::Keyed &b) {
+        return texts[a.index] < texts[b.index];
+    };
+    for (auto run = keys.begin(); run != keys.end();) {
+        const auto end = std::find_if(run + 1, keys.end(),
+                                      [&](const Taken::Keyed &k) { return k.key != run->key; });
+        if (end - run > 1)
+            std::sort(run, end, byText);
+        run = end;
+    }
     QStringList result;
-    result.reserve(static_cast<qsizetype>(taken.size()));
-    for (Keyed &keyed : taken) {
-        if (result.isEmpty() || result.last() != keyed.text)
-            result.append(std::move(keyed.text));
+    result.reserve(static_cast<qsizetype>(keys.size()));
+    quint64 lastKey = 0;
+    for (const Taken::Keyed &keyed : keys) {
+        QString &text = texts[keyed.index];
+        if (!result.isEmpty() && lastKey == keyed.key && result.last() == text)
+            continue;
+        result.append(std::move(text));
+        lastKey = keyed.key;
     }
     return result;
 }
@@ -104,22 +173,30 @@ public:
     // already taken counts as taken again.
     bool offer(QStringView candidate)
     {
-        if (candidate.startsWith(u"*."))
+        if (startsWith(candidate, u"*."))
             candidate = candidate.sliced(2);
         if (isIgnored(candidate) || candidate.size() > HostName::maxInputBytes)
             return false;
+        // Nearly every name on a list is already canonical: taken as it is, without a detour
+        // through normalize, and never an address.
+        if (HostName::isCanonicalName(candidate)) {
+            if (!candidate.contains(u'.'))
+                return false;
+            domains.add(candidate.toString());
+            return true;
+        }
         const std::optional<QString> host = HostName::normalize(candidate.toString());
         if (!host)
             return false;
         if (isAddressLiteral(*host)) {
             if (*host == u"::"_s || HostName::isLocal(std::nullopt, *host))
                 return false;
-            addresses.push_back({orderKey(*host), *host});
+            addresses.add(*host);
             return true;
         }
         if (!host->contains(u'.') || isIgnored(*host))
             return false;
-        domains.push_back({orderKey(*host), *host});
+        domains.add(*host);
         return true;
     }
 
@@ -135,11 +212,11 @@ public:
             text = trimBlanks(text.first(hash));
         if (text.isEmpty())
             return;
-        if (text.startsWith(u"@@")) {
+        if (startsWith(text, u"@@")) {
             ++skipped;
             return;
         }
-        if (text.startsWith(u"||")) {
+        if (startsWith(text, u"||")) {
             domainRule(text.sliced(2));
             return;
         }
@@ -148,8 +225,8 @@ public:
 
     // Repeats are collapsed once, by the sort at the end: cheaper in time and memory than a
     // hash set over a million names.
-    std::vector<Keyed> domains;
-    std::vector<Keyed> addresses;
+    Taken domains;
+    Taken addresses;
     qint64 skipped = 0;
 
     // Lines are walked in place: a list can run to tens of megabytes.
@@ -176,7 +253,7 @@ private:
     // address is remembered rather than parsed again on each line.
     bool isHostsAddress(QStringView field)
     {
-        if (field == m_lastAddress)
+        if (same(field, m_lastAddress))
             return true;
         const bool mayBeAddress = field.contains(u':') || isDigitsAndDots(field);
         if (!mayBeAddress || !AddressRange::addressBytes(field))
