@@ -7,6 +7,8 @@
 #include "SeenProcess.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,9 +46,33 @@ quint64 deviceLinkExcess(quint64 growth, quint64 local, quint64 internetOnInterf
     return 0;
 }
 
+// A short fingerprint of a socket id: ids with different fingerprints differ, so most
+// comparisons of two ids cost two integers instead of two strings.
+quint64 fingerprint(const QString &id)
+{
+    const QChar *chars = id.constData();
+    const qsizetype size = id.size();
+    quint64 print = quint64(size) * 0x9e3779b97f4a7c15ULL;
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, chars + i, sizeof word);
+        print = (print ^ word) * 0xff51afd7ed558ccdULL;
+    }
+    for (; i < size; ++i)
+        print = (print ^ chars[i].unicode()) * 0xc4ceb9fe1a85ec53ULL;
+    return print ^ (print >> 29);
+}
+
+bool sameID(const QString &a, const QString &b)
+{
+    return a.size() == b.size()
+            && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
 // A process's sockets merged by id (rows sharing an id are one socket seen twice), searched
-// by id. A process has a handful of sockets: comparing their ids in place costs less than
-// hashing each of them every sample, so only long lists get a hash.
+// by id. A process has a handful of sockets: comparing their fingerprints in place costs
+// less than hashing each of them every sample, so only long lists get a hash.
 class SocketsByID
 {
 public:
@@ -60,10 +86,12 @@ public:
             return;
         }
         m_rows = connections;
-        for (qsizetype i = 1; i < connections.size(); ++i) {
+        fillPrints();
+        for (qsizetype i = 1; i < m_rows.size(); ++i) {
             for (qsizetype j = 0; j < i; ++j) {
-                if (connections.at(i).id == connections.at(j).id) {
+                if (m_prints[i] == m_prints[j] && sameID(m_rows.at(i).id, m_rows.at(j).id)) {
                     m_rows = merged(connections);
+                    fillPrints();
                     return;
                 }
             }
@@ -72,20 +100,37 @@ public:
 
     const QList<ConnectionTraffic> &rows() const { return m_rows; }
 
-    const ConnectionTraffic *find(const QString &id) const
+    // The fingerprint of the row at index, for finding that row's id in another list.
+    quint64 print(qsizetype index) const
+    {
+        return m_hash.isEmpty() ? m_prints[index] : fingerprint(m_rows.at(index).id);
+    }
+
+    // Sockets mostly keep their place from one sample to the next: the row at the hint is
+    // tried first.
+    const ConnectionTraffic *find(const QString &id, quint64 print, qsizetype hint) const
     {
         if (!m_hash.isEmpty()) {
             const auto found = m_hash.constFind(id);
             return found != m_hash.cend() ? &*found : nullptr;
         }
-        for (const ConnectionTraffic &row : m_rows) {
-            if (row.id == id)
-                return &row;
+        const qsizetype size = m_rows.size();
+        if (hint < size && m_prints[hint] == print && sameID(m_rows.at(hint).id, id))
+            return &m_rows.at(hint);
+        for (qsizetype i = 0; i < size; ++i) {
+            if (m_prints[i] == print && sameID(m_rows.at(i).id, id))
+                return &m_rows.at(i);
         }
         return nullptr;
     }
 
 private:
+    void fillPrints()
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            m_prints[i] = fingerprint(m_rows.at(i).id);
+    }
+
     // As connectionsByID: counters add up, the later row's route and interface hold.
     static QList<ConnectionTraffic> merged(const QList<ConnectionTraffic> &connections)
     {
@@ -108,6 +153,7 @@ private:
 
     QList<ConnectionTraffic> m_rows;
     QHash<QString, ConnectionTraffic> m_hash;
+    std::array<quint64, linearLimit> m_prints {};
 };
 
 } // namespace
@@ -157,10 +203,12 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
     ByteCount tunnelSum;
     ByteCount internetOnInterface;
     const SocketsByID current(input.connections);
-    for (const ConnectionTraffic &connection : current.rows()) {
+    const QList<ConnectionTraffic> &rows = current.rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ConnectionTraffic &connection = rows.at(i);
         if (input.plainSplit && connection.route == TrafficRoute::internet)
             continue;
-        const ConnectionTraffic *before = previousByID.find(connection.id);
+        const ConnectionTraffic *before = previousByID.find(connection.id, current.print(i), i);
         const bool continuing = before
             && connection.received >= before->received && connection.sent >= before->sent;
         const ByteCount moved = continuing
