@@ -82,15 +82,18 @@ TrafficStore::Identity TrafficStore::identity(qint32 pid, const QString &process
 void TrafficStore::pruneIdentities(const TrafficSnapshot &snapshot,
                                    const QHash<qint32, std::optional<Date>> &startTimes)
 {
-    QHash<qint32, QString> names;
+    QHash<qint32, const QString *> names;
+    names.reserve(snapshot.processes.size());
     for (const ProcessTraffic &process : snapshot.processes) {
-        if (!names.contains(process.pid))
-            names.insert(process.pid, process.process);
+        const QString *&name = names[process.pid];
+        if (!name)
+            name = &process.process;
     }
     for (auto it = m_identities.begin(); it != m_identities.end();) {
+        const auto name = names.constFind(it.key());
         const auto seen = m_previous.constFind(it.key());
-        const bool keep = names.contains(it.key()) && seen != m_previous.cend()
-                && seen->traffic.process == names.value(it.key())
+        const bool keep = name != names.cend() && seen != m_previous.cend()
+                && seen->traffic.process == **name
                 && seen->started == startTimes.value(it.key());
         it = keep ? std::next(it) : m_identities.erase(it);
     }
@@ -220,20 +223,22 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
                                          m_deps.interfaceKinds);
     }
 
-    QHash<QString, AppTraffic> rows;
-    QStringList order;
-    for (const AppTraffic &app : std::as_const(m_apps)) {
-        AppTraffic row = app;
+    // The rows are taken over rather than copied; new apps are appended, so the list keeps
+    // the order in which the apps first appeared.
+    QList<AppTraffic> rows = std::exchange(m_apps, {});
+    QHash<QString, qsizetype> rowAt;
+    rowAt.reserve(rows.size() + snapshot.processes.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        AppTraffic &row = rows[i];
         row.downloadRate = 0;
         row.uploadRate = 0;
         row.processIDs.clear();
         row.rates.clear();
-        order.append(row.id);
-        rows.insert(row.id, std::move(row));
+        rowAt.insert(row.id, i);
     }
-    // The owner the processes of each row agree on; an empty text when they disagree or
-    // one has none.
-    QHash<QString, std::optional<QString>> owners;
+    // The owner the processes of each row agree on (by the row's place); an empty text when
+    // they disagree or one has none, absent while the row has no process in this sample.
+    QList<std::optional<QString>> owners(rows.size());
     // This sample's bytes per usage key, folded into the pending maps once per key.
     struct AppBytes
     {
@@ -269,22 +274,25 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         if (!flow)
             continue;
 
-        auto found = rows.find(who.id);
-        if (found == rows.end()) {
-            order.append(who.id);
-            found = rows.insert(who.id, AppTraffic{.id = who.id, .name = who.name,
-                                                   .bundlePath = who.path});
+        qsizetype at = rows.size();
+        if (const auto found = rowAt.constFind(who.id); found != rowAt.cend()) {
+            at = *found;
+        } else {
+            rows.append(AppTraffic{.id = who.id, .name = who.name, .bundlePath = who.path});
+            owners.append(std::nullopt);
+            rowAt.insert(who.id, at);
         }
-        AppTraffic &row = *found;
+        AppTraffic &row = rows[at];
         row.processIDs.append(process.pid);
-        if (m_executables.contains(process.pid))
-            row.executablePath = m_executables.value(process.pid);
+        if (const auto executable = m_executables.constFind(process.pid);
+            executable != m_executables.cend())
+            row.executablePath = *executable;
         const std::optional<QString> ownerPath = owner(process.pid);
-        const QString ownerText = ownerPath.value_or(QString());
-        if (const auto vote = owners.find(who.id); vote == owners.end())
-            owners.insert(who.id, ownerText);
-        else if (*vote != ownerText)
-            *vote = QString();
+        std::optional<QString> &vote = owners[at];
+        if (!vote)
+            vote = ownerPath.value_or(QString());
+        else if (*vote != ownerPath.value_or(QString()))
+            vote = QString();
 
         row.received = saturatingAdd(row.received, flow->total.received);
         row.sent = saturatingAdd(row.sent, flow->total.sent);
@@ -326,20 +334,17 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
             addTo(m_pending.appsLocal, it.key(), it->local);
     }
 
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
-        AppTraffic &row = rows[it.key()];
-        if (it->has_value() && !(*it)->isEmpty())
-            row.ownerPath = **it;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!owners.at(i))
+            continue;
+        if (owners.at(i)->isEmpty())
+            rows[i].ownerPath.reset();
         else
-            row.ownerPath.reset();
+            rows[i].ownerPath = *owners.at(i);
     }
 
     const bool hidden = m_viewsAreHidden && m_viewsAreHidden();
-    QList<AppTraffic> apps;
-    apps.reserve(order.size());
-    for (const QString &id : std::as_const(order))
-        apps.append(rows.value(id));
-    m_apps = std::move(apps);
+    m_apps = std::move(rows);
 
     // Live series: a row without a process this sample gets a zero point from both passes.
     // Every pass appends a point, so the series change whenever there is one.
@@ -348,8 +353,8 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     for (const AppTraffic &row : std::as_const(m_apps))
         series[row.id].append(row.downloadRate, row.uploadRate);
     for (auto it = series.begin(); it != series.end();) {
-        const auto row = rows.constFind(it.key());
-        if (row == rows.cend() || row->processIDs.isEmpty()) {
+        const auto row = rowAt.constFind(it.key());
+        if (row == rowAt.cend() || m_apps.at(*row).processIDs.isEmpty()) {
             it->append(0, 0);
             if (it->isIdle()) {
                 it = series.erase(it);
