@@ -27,11 +27,32 @@ void add(ByteCount &sum, const ByteCount &more)
     sum.sent = saturatingAdd(sum.sent, more.sent);
 }
 
-bool isPhysicalInScope(const InterfaceKinds &kinds, const QString &interface,
-                       const ProcessFlow::Input &input)
+// Whether an interface is a physical one in the traffic scope. A process's sockets mostly
+// share one or two interfaces, so the last answer is kept for the next socket.
+class ScopeTest
 {
-    return InterfaceCounters::counts(interface, input.trafficScope, input.wifiInterfaces, kinds);
-}
+public:
+    ScopeTest(const InterfaceKinds &kinds, const ProcessFlow::Input &input)
+        : m_kinds(kinds), m_input(input)
+    {
+    }
+
+    bool operator()(const QString &interface)
+    {
+        if (!m_last || *m_last != interface) {
+            m_answer = InterfaceCounters::counts(interface, m_input.trafficScope,
+                                                 m_input.wifiInterfaces, m_kinds);
+            m_last = &interface;
+        }
+        return m_answer;
+    }
+
+private:
+    const InterfaceKinds &m_kinds;
+    const ProcessFlow::Input &m_input;
+    const QString *m_last = nullptr;
+    bool m_answer = false;
+};
 
 // Growth that neither local sockets nor continuing internet sockets on a physical link
 // explain, while the interface counters saw almost none of it, is traffic over a device
@@ -203,6 +224,7 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
     ByteCount tunnelSum;
     ByteCount internetOnInterface;
     const SocketsByID current(input.connections);
+    ScopeTest isPhysicalInScope(kinds, input);
     const QList<ConnectionTraffic> &rows = current.rows();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const ConnectionTraffic &connection = rows.at(i);
@@ -220,13 +242,13 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
             break;
         case TrafficRoute::local:
             add(localSum, moved);
-            if (isPhysicalInScope(kinds, connection.interface, input))
+            if (isPhysicalInScope(connection.interface))
                 add(physicalSum, moved);
             break;
         case TrafficRoute::internet:
             if (continuing && before->route == TrafficRoute::internet
-                && before
-                        ->interface == connection.interface && isPhysicalInScope(kinds, connection.interface, input))
+                && before->interface == connection.interface
+                && isPhysicalInScope(connection.interface))
                 add(internetOnInterface, moved);
             break;
         }

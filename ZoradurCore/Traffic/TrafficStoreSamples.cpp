@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -27,10 +30,25 @@ void add(ByteCount &sum, ByteCount bytes)
     sum.sent = saturatingAdd(sum.sent, bytes.sent);
 }
 
-void addTo(QMap<QString, quint64> &map, const QString &key, quint64 bytes)
+// Adds bytes to a map's entries, keys sorted as the map sorts them: one walk through the
+// map instead of a search per key.
+template<typename Entries, typename Bytes>
+void addAllTo(QMap<QString, quint64> &map, const Entries &sorted, Bytes bytes)
 {
-    quint64 &entry = map[key];
-    entry = saturatingAdd(entry, bytes);
+    auto at = map.begin();
+    for (const auto &entry : sorted) {
+        const QString &key = *entry.key;
+        const std::optional<quint64> more = bytes(entry);
+        if (!more)
+            continue;
+        while (at != map.end() && at.key() < key)
+            ++at;
+        if (at != map.end() && !(key < at.key()))
+            *at = saturatingAdd(*at, *more);
+        else
+            at = map.insert(at, key, *more);
+        ++at;
+    }
 }
 
 template<typename T>
@@ -250,6 +268,12 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     ByteCount total, localSum, tunnelSum, attributed, countedLocal;
     const QSet<qint32> carriers = m_deps.proxies.carrierPIDs();
 
+    // What every process of the sample shares is set once.
+    ProcessFlow::Input input;
+    input.elapsed = elapsed;
+    input.lastSample = lastSample;
+    input.trafficScope = scope;
+    input.wifiInterfaces = m_wifiNames;
     for (const ProcessTraffic &process : snapshot.processes) {
         const Identity who = identity(process.pid, process.process);
         const auto seen = m_previous.constFind(process.pid);
@@ -257,19 +281,14 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         const bool checksDevice = who.name == coreDeviceService && interfaceDelta
                 && (!previous || previous->at == lastSample);
 
-        ProcessFlow::Input input;
         input.name = process.process;
         input.received = process.received;
         input.sent = process.sent;
         input.connections = process.connections;
         input.started = startTimes.value(process.pid);
-        input.elapsed = elapsed;
         input.previous = previous;
-        input.lastSample = lastSample;
         input.counterBytes = checksDevice ? *interfaceDelta : ByteCount{};
         input.plainSplit = !checksDevice;
-        input.trafficScope = scope;
-        input.wifiInterfaces = m_wifiNames;
         const std::optional<ProcessFlow> flow = ProcessFlow::measure(input, m_deps.interfaceKinds);
         if (!flow)
             continue;
@@ -327,12 +346,24 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         bytes.sent = saturatingAdd(bytes.sent, nonLocal.sent);
         bytes.local = saturatingAdd(bytes.local, flow->local.total());
     }
-    for (auto it = appBytes.cbegin(); it != appBytes.cend(); ++it) {
-        addTo(m_pending.apps, it.key(), it->total);
-        addTo(m_pending.appsSent, it.key(), it->sent);
-        if (it->local != 0)
-            addTo(m_pending.appsLocal, it.key(), it->local);
-    }
+    struct KeyBytes
+    {
+        const QString *key;
+        const AppBytes *bytes;
+    };
+    std::vector<KeyBytes> sorted;
+    sorted.reserve(size_t(appBytes.size()));
+    for (auto it = appBytes.cbegin(); it != appBytes.cend(); ++it)
+        sorted.push_back({&it.key(), &*it});
+    std::sort(sorted.begin(), sorted.end(),
+              [](const KeyBytes &a, const KeyBytes &b) { return *a.key < *b.key; });
+    addAllTo(m_pending.apps, sorted,
+             [](const KeyBytes &e) { return std::optional<quint64>(e.bytes->total); });
+    addAllTo(m_pending.appsSent, sorted,
+             [](const KeyBytes &e) { return std::optional<quint64>(e.bytes->sent); });
+    addAllTo(m_pending.appsLocal, sorted, [](const KeyBytes &e) {
+        return e.bytes->local != 0 ? std::optional<quint64>(e.bytes->local) : std::nullopt;
+    });
 
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!owners.at(i))
