@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,18 +72,21 @@ quint64 deviceLinkExcess(quint64 growth, quint64 local, quint64 internetOnInterf
 // comparisons of two ids cost two integers instead of two strings.
 quint64 fingerprint(const QString &id)
 {
+    // Two lanes of rotate-and-xor: cheap enough that the ids are read at memory speed.
     const QChar *chars = id.constData();
     const qsizetype size = id.size();
-    quint64 print = quint64(size) * 0x9e3779b97f4a7c15ULL;
+    quint64 first = quint64(size);
+    quint64 second = 0;
     qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        quint64 word;
-        std::memcpy(&word, chars + i, sizeof word);
-        print = (print ^ word) * 0xff51afd7ed558ccdULL;
+    for (; i + 8 <= size; i += 8) {
+        quint64 words[2];
+        std::memcpy(words, chars + i, sizeof words);
+        first = std::rotl(first, 7) ^ words[0];
+        second = std::rotl(second, 11) ^ words[1];
     }
     for (; i < size; ++i)
-        print = (print ^ chars[i].unicode()) * 0xc4ceb9fe1a85ec53ULL;
-    return print ^ (print >> 29);
+        first = std::rotl(first, 5) ^ chars[i].unicode();
+    return (first ^ std::rotl(second, 32)) * 0x9e3779b97f4a7c15ULL;
 }
 
 bool sameID(const QString &a, const QString &b)
