@@ -37,7 +37,7 @@ void addAllTo(QMap<QString, quint64> &map, const Entries &sorted, Bytes bytes)
 {
     auto at = map.begin();
     for (const auto &entry : sorted) {
-        const QString &key = *entry.key;
+        const QString &key = entry->key;
         const std::optional<quint64> more = bytes(entry);
         if (!more)
             continue;
@@ -100,21 +100,47 @@ TrafficStore::Identity TrafficStore::identity(qint32 pid, const QString &process
 void TrafficStore::pruneIdentities(const TrafficSnapshot &snapshot,
                                    const QHash<qint32, std::optional<Date>> &startTimes)
 {
-    QHash<qint32, const QString *> names;
-    names.reserve(snapshot.processes.size());
-    for (const ProcessTraffic &process : snapshot.processes) {
-        const QString *&name = names[process.pid];
-        if (!name)
-            name = &process.process;
+    const qsizetype before = m_identities.size();
+    const auto sameProcess = [&](qint32 pid, const QString &name) {
+        const auto seen = m_previous.constFind(pid);
+        return seen != m_previous.cend() && seen->traffic.process == name
+                && seen->started == startTimes.value(pid);
+    };
+    if (startTimes.size() == snapshot.processes.size()) {
+        // Every pid occurs once: each process is its pid's first occurrence, and a pid
+        // without a start-time entry is not in the snapshot.
+        qsizetype kept = 0;
+        for (const ProcessTraffic &process : snapshot.processes) {
+            const auto it = m_identities.find(process.pid);
+            if (it == m_identities.end())
+                continue;
+            if (sameProcess(process.pid, process.process))
+                ++kept;
+            else
+                m_identities.erase(it);
+        }
+        if (kept != m_identities.size()) {
+            for (auto it = m_identities.begin(); it != m_identities.end();)
+                it = startTimes.contains(it.key()) ? std::next(it) : m_identities.erase(it);
+        }
+    } else {
+        QHash<qint32, const QString *> names;
+        names.reserve(snapshot.processes.size());
+        for (const ProcessTraffic &process : snapshot.processes) {
+            const QString *&name = names[process.pid];
+            if (!name)
+                name = &process.process;
+        }
+        for (auto it = m_identities.begin(); it != m_identities.end();) {
+            const auto name = names.constFind(it.key());
+            const bool keep = name != names.cend() && sameProcess(it.key(), **name);
+            it = keep ? std::next(it) : m_identities.erase(it);
+        }
     }
-    for (auto it = m_identities.begin(); it != m_identities.end();) {
-        const auto name = names.constFind(it.key());
-        const auto seen = m_previous.constFind(it.key());
-        const bool keep = name != names.cend() && seen != m_previous.cend()
-                && seen->traffic.process == **name
-                && seen->started == startTimes.value(it.key());
-        it = keep ? std::next(it) : m_identities.erase(it);
-    }
+    // Executables and owners are only cached beside an identity, so while no identity went
+    // they all still have theirs.
+    if (m_identities.size() == before)
+        return;
     for (auto it = m_executables.begin(); it != m_executables.end();)
         it = m_identities.contains(it.key()) ? std::next(it) : m_executables.erase(it);
     for (auto it = m_owningApps.begin(); it != m_owningApps.end();)
@@ -257,14 +283,18 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     // The owner the processes of each row agree on (by the row's place); an empty text when
     // they disagree or one has none, absent while the row has no process in this sample.
     QList<std::optional<QString>> owners(rows.size());
-    // This sample's bytes per usage key, folded into the pending maps once per key.
+    // This sample's bytes per usage key, folded into the pending maps once per key. The
+    // processes of a row mostly share a usage key, so each row remembers the last one.
     struct AppBytes
     {
+        QString key;
         quint64 total = 0;
         quint64 sent = 0;
         quint64 local = 0;
     };
-    QHash<QString, AppBytes> appBytes;
+    QList<AppBytes> appBytes;
+    QHash<QString, qsizetype> appBytesAt;
+    QList<qsizetype> rowBytes(rows.size(), -1);
     ByteCount total, localSum, tunnelSum, attributed, countedLocal;
     const QSet<qint32> carriers = m_deps.proxies.carrierPIDs();
 
@@ -299,6 +329,7 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         } else {
             rows.append(AppTraffic{.id = who.id, .name = who.name, .bundlePath = who.path});
             owners.append(std::nullopt);
+            rowBytes.append(-1);
             rowAt.insert(who.id, at);
         }
         AppTraffic &row = rows[at];
@@ -341,28 +372,33 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
                 ? ByteCount{}
                 : ByteCount{saturatingSub(flow->total.received, flow->local.received),
                             saturatingSub(flow->total.sent, flow->local.sent)};
-        AppBytes &bytes = appBytes[usageKey];
+        qsizetype &slot = rowBytes[at];
+        if (slot < 0 || appBytes.at(slot).key != usageKey) {
+            if (const auto found = appBytesAt.constFind(usageKey); found != appBytesAt.cend()) {
+                slot = *found;
+            } else {
+                slot = appBytes.size();
+                appBytes.append(AppBytes{usageKey});
+                appBytesAt.insert(usageKey, slot);
+            }
+        }
+        AppBytes &bytes = appBytes[slot];
         bytes.total = saturatingAdd(bytes.total, nonLocal.total());
         bytes.sent = saturatingAdd(bytes.sent, nonLocal.sent);
         bytes.local = saturatingAdd(bytes.local, flow->local.total());
     }
-    struct KeyBytes
-    {
-        const QString *key;
-        const AppBytes *bytes;
-    };
-    std::vector<KeyBytes> sorted;
+    std::vector<const AppBytes *> sorted;
     sorted.reserve(size_t(appBytes.size()));
-    for (auto it = appBytes.cbegin(); it != appBytes.cend(); ++it)
-        sorted.push_back({&it.key(), &*it});
+    for (const AppBytes &bytes : std::as_const(appBytes))
+        sorted.push_back(&bytes);
     std::sort(sorted.begin(), sorted.end(),
-              [](const KeyBytes &a, const KeyBytes &b) { return *a.key < *b.key; });
+              [](const AppBytes *a, const AppBytes *b) { return a->key < b->key; });
     addAllTo(m_pending.apps, sorted,
-             [](const KeyBytes &e) { return std::optional<quint64>(e.bytes->total); });
+             [](const AppBytes *e) { return std::optional<quint64>(e->total); });
     addAllTo(m_pending.appsSent, sorted,
-             [](const KeyBytes &e) { return std::optional<quint64>(e.bytes->sent); });
-    addAllTo(m_pending.appsLocal, sorted, [](const KeyBytes &e) {
-        return e.bytes->local != 0 ? std::optional<quint64>(e.bytes->local) : std::nullopt;
+             [](const AppBytes *e) { return std::optional<quint64>(e->sent); });
+    addAllTo(m_pending.appsLocal, sorted, [](const AppBytes *e) {
+        return e->local != 0 ? std::optional<quint64>(e->local) : std::nullopt;
     });
 
     for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -367,6 +367,41 @@ TEST_F(TrafficStoreSampling, AReusedPidIsResolvedAgain)
     EXPECT_EQ(store->received(), 40u);
 }
 
+// A pid's identity is kept only while the pid stays in every sample with the same process,
+// judged by its first row; the executable is renamed meanwhile, so a new resolution shows.
+// A pid that left is looked at once it is back.
+TEST_F(TrafficStoreSampling, IdentitiesStayOnlyWhileTheirPidsFirstRowMatches)
+{
+    const struct
+    {
+        const char *name;
+        QList<ProcessTraffic> between;
+        QString id;
+    } cases[] = {
+        {"kept", {row(10, u"curl"_s, 5, 0)}, u"process:curl"_s},
+        {"absent", {row(11, u"wget"_s, 5, 0)}, u"process:curl2"_s},
+        {"first row matches", {row(10, u"curl"_s, 5, 0), row(10, u"other"_s, 9, 0)},
+         u"process:curl"_s},
+        {"first row differs", {row(10, u"other"_s, 9, 0), row(10, u"curl"_s, 5, 0)},
+         u"process:curl2"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        addProcess(10, u"curl"_s);
+        const auto store = makeStore();
+        store->applySample(sample({row(10, u"curl"_s, 0, 0), row(11, u"wget"_s, 0, 0)}));
+        processes.add({10, 1, 1000, u"curl"_s, processes.records.value(10).startMicroseconds},
+                      u"/usr/bin/curl2"_s);
+        clock.advance(1);
+        store->applySample(sample(c.between));
+        if (c.id == u"process:curl2"_s && c.between.first().pid != 10) {
+            clock.advance(1);
+            store->applySample(sample({row(10, u"curl"_s, 10, 0)}));
+        }
+        EXPECT_EQ(store->identity(10, u"curl"_s).id, c.id);
+    }
+}
+
 TEST_F(TrafficStoreSampling, SnapshotObserversSeeEverySampleInOrder)
 {
     const auto store = makeStore();
