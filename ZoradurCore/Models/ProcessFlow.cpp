@@ -7,6 +7,9 @@
 #include "SeenProcess.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,11 +28,32 @@ void add(ByteCount &sum, const ByteCount &more)
     sum.sent = saturatingAdd(sum.sent, more.sent);
 }
 
-bool isPhysicalInScope(const InterfaceKinds &kinds, const QString &interface,
-                       const ProcessFlow::Input &input)
+// Whether an interface is a physical one in the traffic scope. A process's sockets mostly
+// share one or two interfaces, so the last answer is kept for the next socket.
+class ScopeTest
 {
-    return InterfaceCounters::counts(interface, input.trafficScope, input.wifiInterfaces, kinds);
-}
+public:
+    ScopeTest(const InterfaceKinds &kinds, const ProcessFlow::Input &input)
+        : m_kinds(kinds), m_input(input)
+    {
+    }
+
+    bool operator()(const QString &interface)
+    {
+        if (!m_last || *m_last != interface) {
+            m_answer = InterfaceCounters::counts(interface, m_input.trafficScope,
+                                                 m_input.wifiInterfaces, m_kinds);
+            m_last = &interface;
+        }
+        return m_answer;
+    }
+
+private:
+    const InterfaceKinds &m_kinds;
+    const ProcessFlow::Input &m_input;
+    const QString *m_last = nullptr;
+    bool m_answer = false;
+};
 
 // Growth that neither local sockets nor continuing internet sockets on a physical link
 // explain, while the interface counters saw almost none of it, is traffic over a device
@@ -44,9 +68,36 @@ quint64 deviceLinkExcess(quint64 growth, quint64 local, quint64 internetOnInterf
     return 0;
 }
 
+// A short fingerprint of a socket id: ids with different fingerprints differ, so most
+// comparisons of two ids cost two integers instead of two strings.
+quint64 fingerprint(const QString &id)
+{
+    // Two lanes of rotate-and-xor: cheap enough that the ids are read at memory speed.
+    const QChar *chars = id.constData();
+    const qsizetype size = id.size();
+    quint64 first = quint64(size);
+    quint64 second = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 words[2];
+        std::memcpy(words, chars + i, sizeof words);
+        first = std::rotl(first, 7) ^ words[0];
+        second = std::rotl(second, 11) ^ words[1];
+    }
+    for (; i < size; ++i)
+        first = std::rotl(first, 5) ^ chars[i].unicode();
+    return (first ^ std::rotl(second, 32)) * 0x9e3779b97f4a7c15ULL;
+}
+
+bool sameID(const QString &a, const QString &b)
+{
+    return a.size() == b.size()
+            && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
 // A process's sockets merged by id (rows sharing an id are one socket seen twice), searched
-// by id. A process has a handful of sockets: comparing their ids in place costs less than
-// hashing each of them every sample, so only long lists get a hash.
+// by id. A process has a handful of sockets: comparing their fingerprints in place costs
+// less than hashing each of them every sample, so only long lists get a hash.
 class SocketsByID
 {
 public:
@@ -60,10 +111,12 @@ public:
             return;
         }
         m_rows = connections;
-        for (qsizetype i = 1; i < connections.size(); ++i) {
+        fillPrints();
+        for (qsizetype i = 1; i < m_rows.size(); ++i) {
             for (qsizetype j = 0; j < i; ++j) {
-                if (connections.at(i).id == connections.at(j).id) {
+                if (m_prints[i] == m_prints[j] && sameID(m_rows.at(i).id, m_rows.at(j).id)) {
                     m_rows = merged(connections);
+                    fillPrints();
                     return;
                 }
             }
@@ -72,20 +125,37 @@ public:
 
     const QList<ConnectionTraffic> &rows() const { return m_rows; }
 
-    const ConnectionTraffic *find(const QString &id) const
+    // The fingerprint of the row at index, for finding that row's id in another list.
+    quint64 print(qsizetype index) const
+    {
+        return m_hash.isEmpty() ? m_prints[index] : fingerprint(m_rows.at(index).id);
+    }
+
+    // Sockets mostly keep their place from one sample to the next: the row at the hint is
+    // tried first.
+    const ConnectionTraffic *find(const QString &id, quint64 print, qsizetype hint) const
     {
         if (!m_hash.isEmpty()) {
             const auto found = m_hash.constFind(id);
             return found != m_hash.cend() ? &*found : nullptr;
         }
-        for (const ConnectionTraffic &row : m_rows) {
-            if (row.id == id)
-                return &row;
+        const qsizetype size = m_rows.size();
+        if (hint < size && m_prints[hint] == print && sameID(m_rows.at(hint).id, id))
+            return &m_rows.at(hint);
+        for (qsizetype i = 0; i < size; ++i) {
+            if (m_prints[i] == print && sameID(m_rows.at(i).id, id))
+                return &m_rows.at(i);
         }
         return nullptr;
     }
 
 private:
+    void fillPrints()
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            m_prints[i] = fingerprint(m_rows.at(i).id);
+    }
+
     // As connectionsByID: counters add up, the later row's route and interface hold.
     static QList<ConnectionTraffic> merged(const QList<ConnectionTraffic> &connections)
     {
@@ -108,6 +178,7 @@ private:
 
     QList<ConnectionTraffic> m_rows;
     QHash<QString, ConnectionTraffic> m_hash;
+    std::array<quint64, linearLimit> m_prints {};
 };
 
 } // namespace
@@ -157,10 +228,13 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
     ByteCount tunnelSum;
     ByteCount internetOnInterface;
     const SocketsByID current(input.connections);
-    for (const ConnectionTraffic &connection : current.rows()) {
+    ScopeTest isPhysicalInScope(kinds, input);
+    const QList<ConnectionTraffic> &rows = current.rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ConnectionTraffic &connection = rows.at(i);
         if (input.plainSplit && connection.route == TrafficRoute::internet)
             continue;
-        const ConnectionTraffic *before = previousByID.find(connection.id);
+        const ConnectionTraffic *before = previousByID.find(connection.id, current.print(i), i);
         const bool continuing = before
             && connection.received >= before->received && connection.sent >= before->sent;
         const ByteCount moved = continuing
@@ -172,13 +246,13 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
             break;
         case TrafficRoute::local:
             add(localSum, moved);
-            if (isPhysicalInScope(kinds, connection.interface, input))
+            if (isPhysicalInScope(connection.interface))
                 add(physicalSum, moved);
             break;
         case TrafficRoute::internet:
             if (continuing && before->route == TrafficRoute::internet
-                && before
-                        ->interface == connection.interface && isPhysicalInScope(kinds, connection.interface, input))
+                && before->interface == connection.interface
+                && isPhysicalInScope(connection.interface))
                 add(internetOnInterface, moved);
             break;
         }

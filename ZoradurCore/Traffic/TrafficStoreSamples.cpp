@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -27,10 +30,25 @@ void add(ByteCount &sum, ByteCount bytes)
     sum.sent = saturatingAdd(sum.sent, bytes.sent);
 }
 
-void addTo(QMap<QString, quint64> &map, const QString &key, quint64 bytes)
+// Adds bytes to a map's entries, keys sorted as the map sorts them: one walk through the
+// map instead of a search per key.
+template<typename Entries, typename Bytes>
+void addAllTo(QMap<QString, quint64> &map, const Entries &sorted, Bytes bytes)
 {
-    quint64 &entry = map[key];
-    entry = saturatingAdd(entry, bytes);
+    auto at = map.begin();
+    for (const auto &entry : sorted) {
+        const QString &key = entry->key;
+        const std::optional<quint64> more = bytes(entry);
+        if (!more)
+            continue;
+        while (at != map.end() && at.key() < key)
+            ++at;
+        if (at != map.end() && !(key < at.key()))
+            *at = saturatingAdd(*at, *more);
+        else
+            at = map.insert(at, key, *more);
+        ++at;
+    }
 }
 
 template<typename T>
@@ -82,18 +100,47 @@ TrafficStore::Identity TrafficStore::identity(qint32 pid, const QString &process
 void TrafficStore::pruneIdentities(const TrafficSnapshot &snapshot,
                                    const QHash<qint32, std::optional<Date>> &startTimes)
 {
-    QHash<qint32, QString> names;
-    for (const ProcessTraffic &process : snapshot.processes) {
-        if (!names.contains(process.pid))
-            names.insert(process.pid, process.process);
+    const qsizetype before = m_identities.size();
+    const auto sameProcess = [&](qint32 pid, const QString &name) {
+        const auto seen = m_previous.constFind(pid);
+        return seen != m_previous.cend() && seen->traffic.process == name
+                && seen->started == startTimes.value(pid);
+    };
+    if (startTimes.size() == snapshot.processes.size()) {
+        // Every pid occurs once: each process is its pid's first occurrence, and a pid
+        // without a start-time entry is not in the snapshot.
+        qsizetype kept = 0;
+        for (const ProcessTraffic &process : snapshot.processes) {
+            const auto it = m_identities.find(process.pid);
+            if (it == m_identities.end())
+                continue;
+            if (sameProcess(process.pid, process.process))
+                ++kept;
+            else
+                m_identities.erase(it);
+        }
+        if (kept != m_identities.size()) {
+            for (auto it = m_identities.begin(); it != m_identities.end();)
+                it = startTimes.contains(it.key()) ? std::next(it) : m_identities.erase(it);
+        }
+    } else {
+        QHash<qint32, const QString *> names;
+        names.reserve(snapshot.processes.size());
+        for (const ProcessTraffic &process : snapshot.processes) {
+            const QString *&name = names[process.pid];
+            if (!name)
+                name = &process.process;
+        }
+        for (auto it = m_identities.begin(); it != m_identities.end();) {
+            const auto name = names.constFind(it.key());
+            const bool keep = name != names.cend() && sameProcess(it.key(), **name);
+            it = keep ? std::next(it) : m_identities.erase(it);
+        }
     }
-    for (auto it = m_identities.begin(); it != m_identities.end();) {
-        const auto seen = m_previous.constFind(it.key());
-        const bool keep = names.contains(it.key()) && seen != m_previous.cend()
-                && seen->traffic.process == names.value(it.key())
-                && seen->started == startTimes.value(it.key());
-        it = keep ? std::next(it) : m_identities.erase(it);
-    }
+    // Executables and owners are only cached beside an identity, so while no identity went
+    // they all still have theirs.
+    if (m_identities.size() == before)
+        return;
     for (auto it = m_executables.begin(); it != m_executables.end();)
         it = m_identities.contains(it.key()) ? std::next(it) : m_executables.erase(it);
     for (auto it = m_owningApps.begin(); it != m_owningApps.end();)
@@ -220,31 +267,43 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
                                          m_deps.interfaceKinds);
     }
 
-    QHash<QString, AppTraffic> rows;
-    QStringList order;
-    for (const AppTraffic &app : std::as_const(m_apps)) {
-        AppTraffic row = app;
+    // The rows are taken over rather than copied; new apps are appended, so the list keeps
+    // the order in which the apps first appeared.
+    QList<AppTraffic> rows = std::exchange(m_apps, {});
+    QHash<QString, qsizetype> rowAt;
+    rowAt.reserve(rows.size() + snapshot.processes.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        AppTraffic &row = rows[i];
         row.downloadRate = 0;
         row.uploadRate = 0;
         row.processIDs.clear();
         row.rates.clear();
-        order.append(row.id);
-        rows.insert(row.id, std::move(row));
+        rowAt.insert(row.id, i);
     }
-    // The owner the processes of each row agree on; an empty text when they disagree or
-    // one has none.
-    QHash<QString, std::optional<QString>> owners;
-    // This sample's bytes per usage key, folded into the pending maps once per key.
+    // The owner the processes of each row agree on (by the row's place); an empty text when
+    // they disagree or one has none, absent while the row has no process in this sample.
+    QList<std::optional<QString>> owners(rows.size());
+    // This sample's bytes per usage key, folded into the pending maps once per key. The
+    // processes of a row mostly share a usage key, so each row remembers the last one.
     struct AppBytes
     {
+        QString key;
         quint64 total = 0;
         quint64 sent = 0;
         quint64 local = 0;
     };
-    QHash<QString, AppBytes> appBytes;
+    QList<AppBytes> appBytes;
+    QHash<QString, qsizetype> appBytesAt;
+    QList<qsizetype> rowBytes(rows.size(), -1);
     ByteCount total, localSum, tunnelSum, attributed, countedLocal;
     const QSet<qint32> carriers = m_deps.proxies.carrierPIDs();
 
+    // What every process of the sample shares is set once.
+    ProcessFlow::Input input;
+    input.elapsed = elapsed;
+    input.lastSample = lastSample;
+    input.trafficScope = scope;
+    input.wifiInterfaces = m_wifiNames;
     for (const ProcessTraffic &process : snapshot.processes) {
         const Identity who = identity(process.pid, process.process);
         const auto seen = m_previous.constFind(process.pid);
@@ -252,39 +311,38 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
         const bool checksDevice = who.name == coreDeviceService && interfaceDelta
                 && (!previous || previous->at == lastSample);
 
-        ProcessFlow::Input input;
         input.name = process.process;
         input.received = process.received;
         input.sent = process.sent;
         input.connections = process.connections;
         input.started = startTimes.value(process.pid);
-        input.elapsed = elapsed;
         input.previous = previous;
-        input.lastSample = lastSample;
         input.counterBytes = checksDevice ? *interfaceDelta : ByteCount{};
         input.plainSplit = !checksDevice;
-        input.trafficScope = scope;
-        input.wifiInterfaces = m_wifiNames;
         const std::optional<ProcessFlow> flow = ProcessFlow::measure(input, m_deps.interfaceKinds);
         if (!flow)
             continue;
 
-        auto found = rows.find(who.id);
-        if (found == rows.end()) {
-            order.append(who.id);
-            found = rows.insert(who.id, AppTraffic{.id = who.id, .name = who.name,
-                                                   .bundlePath = who.path});
+        qsizetype at = rows.size();
+        if (const auto found = rowAt.constFind(who.id); found != rowAt.cend()) {
+            at = *found;
+        } else {
+            rows.append(AppTraffic{.id = who.id, .name = who.name, .bundlePath = who.path});
+            owners.append(std::nullopt);
+            rowBytes.append(-1);
+            rowAt.insert(who.id, at);
         }
-        AppTraffic &row = *found;
+        AppTraffic &row = rows[at];
         row.processIDs.append(process.pid);
-        if (m_executables.contains(process.pid))
-            row.executablePath = m_executables.value(process.pid);
+        if (const auto executable = m_executables.constFind(process.pid);
+            executable != m_executables.cend())
+            row.executablePath = *executable;
         const std::optional<QString> ownerPath = owner(process.pid);
-        const QString ownerText = ownerPath.value_or(QString());
-        if (const auto vote = owners.find(who.id); vote == owners.end())
-            owners.insert(who.id, ownerText);
-        else if (*vote != ownerText)
-            *vote = QString();
+        std::optional<QString> &vote = owners[at];
+        if (!vote)
+            vote = ownerPath.value_or(QString());
+        else if (*vote != ownerPath.value_or(QString()))
+            vote = QString();
 
         row.received = saturatingAdd(row.received, flow->total.received);
         row.sent = saturatingAdd(row.sent, flow->total.sent);
@@ -314,32 +372,46 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
                 ? ByteCount{}
                 : ByteCount{saturatingSub(flow->total.received, flow->local.received),
                             saturatingSub(flow->total.sent, flow->local.sent)};
-        AppBytes &bytes = appBytes[usageKey];
+        qsizetype &slot = rowBytes[at];
+        if (slot < 0 || appBytes.at(slot).key != usageKey) {
+            if (const auto found = appBytesAt.constFind(usageKey); found != appBytesAt.cend()) {
+                slot = *found;
+            } else {
+                slot = appBytes.size();
+                appBytes.append(AppBytes{usageKey});
+                appBytesAt.insert(usageKey, slot);
+            }
+        }
+        AppBytes &bytes = appBytes[slot];
         bytes.total = saturatingAdd(bytes.total, nonLocal.total());
         bytes.sent = saturatingAdd(bytes.sent, nonLocal.sent);
         bytes.local = saturatingAdd(bytes.local, flow->local.total());
     }
-    for (auto it = appBytes.cbegin(); it != appBytes.cend(); ++it) {
-        addTo(m_pending.apps, it.key(), it->total);
-        addTo(m_pending.appsSent, it.key(), it->sent);
-        if (it->local != 0)
-            addTo(m_pending.appsLocal, it.key(), it->local);
-    }
+    std::vector<const AppBytes *> sorted;
+    sorted.reserve(size_t(appBytes.size()));
+    for (const AppBytes &bytes : std::as_const(appBytes))
+        sorted.push_back(&bytes);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const AppBytes *a, const AppBytes *b) { return a->key < b->key; });
+    addAllTo(m_pending.apps, sorted,
+             [](const AppBytes *e) { return std::optional<quint64>(e->total); });
+    addAllTo(m_pending.appsSent, sorted,
+             [](const AppBytes *e) { return std::optional<quint64>(e->sent); });
+    addAllTo(m_pending.appsLocal, sorted, [](const AppBytes *e) {
+        return e->local != 0 ? std::optional<quint64>(e->local) : std::nullopt;
+    });
 
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
-        AppTraffic &row = rows[it.key()];
-        if (it->has_value() && !(*it)->isEmpty())
-            row.ownerPath = **it;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!owners.at(i))
+            continue;
+        if (owners.at(i)->isEmpty())
+            rows[i].ownerPath.reset();
         else
-            row.ownerPath.reset();
+            rows[i].ownerPath = *owners.at(i);
     }
 
     const bool hidden = m_viewsAreHidden && m_viewsAreHidden();
-    QList<AppTraffic> apps;
-    apps.reserve(order.size());
-    for (const QString &id : std::as_const(order))
-        apps.append(rows.value(id));
-    m_apps = std::move(apps);
+    m_apps = std::move(rows);
 
     // Live series: a row without a process this sample gets a zero point from both passes.
     // Every pass appends a point, so the series change whenever there is one.
@@ -348,8 +420,8 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     for (const AppTraffic &row : std::as_const(m_apps))
         series[row.id].append(row.downloadRate, row.uploadRate);
     for (auto it = series.begin(); it != series.end();) {
-        const auto row = rows.constFind(it.key());
-        if (row == rows.cend() || row->processIDs.isEmpty()) {
+        const auto row = rowAt.constFind(it.key());
+        if (row == rowAt.cend() || m_apps.at(*row).processIDs.isEmpty()) {
             it->append(0, 0);
             if (it->isIdle()) {
                 it = series.erase(it);

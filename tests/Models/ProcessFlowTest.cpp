@@ -148,6 +148,37 @@ TEST_F(ProcessFlowTest, SplitsLocalPhysicalLocalAndTunnelBytes)
     EXPECT_EQ(flow->internet(), (ByteCount {1630, 163}));
 }
 
+// A socket listed twice counts once with both rows' bytes, and sockets that change places
+// between samples still meet their baseline, in short lists and in long ones.
+TEST_F(ProcessFlowTest, MatchesSocketsSeenTwiceOrMovedAgainstTheirBaseline)
+{
+    for (const int padding : {0, 20}) {
+        SCOPED_TRACE(padding);
+        QList<ConnectionTraffic> before {
+            socket(u"tcp4 a:1<->b:2"_s, TrafficRoute::local, u"en0"_s, 10, 1),
+            socket(u"tcp4 a:3<->c:4"_s, TrafficRoute::tunnel, u"utun0"_s, 100, 10),
+            socket(u"tcp4 a:1<->b:2"_s, TrafficRoute::local, u"en0"_s, 5, 2),
+        };
+        QList<ConnectionTraffic> now {
+            socket(u"tcp4 a:3<->c:4"_s, TrafficRoute::tunnel, u"utun0"_s, 150, 20), // +50/+10
+            socket(u"tcp4 a:1<->b:2"_s, TrafficRoute::local, u"en0"_s, 20, 4),
+            socket(u"tcp4 a:1<->b:2"_s, TrafficRoute::local, u"en0"_s, 10, 2), // 30/6: +15/+3
+        };
+        for (int n = 0; n < padding; ++n) {
+            before.append(socket(u"tcp4 a:%1<->d:443"_s.arg(100 + n), TrafficRoute::internet,
+                                 u"en0"_s, 1, 1));
+            now.prepend(socket(u"tcp4 a:%1<->d:443"_s.arg(100 + n), TrafficRoute::internet,
+                               u"en0"_s, 1, 1));
+        }
+        const SeenProcess previous = seen(u"Safari"_s, 1000, 100, before);
+        const std::optional<ProcessFlow> flow = measure(input(&previous, 2000, 200, now));
+        ASSERT_TRUE(flow);
+        EXPECT_EQ(flow->local, (ByteCount {15, 3}));
+        EXPECT_EQ(flow->physicalLocal, (ByteCount {15, 3}));
+        EXPECT_EQ(flow->tunnel, (ByteCount {50, 10}));
+    }
+}
+
 TEST_F(ProcessFlowTest, CapsSocketSumsAtTheProcessGrowth)
 {
     const SeenProcess previous = seen(u"Safari"_s, 0, 0);

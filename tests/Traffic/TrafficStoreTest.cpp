@@ -309,6 +309,36 @@ TEST_F(TrafficStoreSampling, ACarrierShowsItsRowButAddsNothingToTheTotals)
     EXPECT_EQ(store->pending().apps.value(u"wget"_s), 0u);
 }
 
+// Keys already pending take the new bytes, and keys first seen later land before, between
+// and after them.
+TEST_F(TrafficStoreSampling, PendingPerAppBytesAddUpForKnownAndNewKeys)
+{
+    addProcess(12, u"aria"_s);
+    addProcess(13, u"zsync"_s);
+    addProcess(14, u"nc"_s);
+    const auto nc = [](quint64 step) {
+        ProcessTraffic process = row(14, u"nc"_s, 100 * step, 10 * step);
+        process.connections = {{u"tcp4 a:1<->b:2"_s, TrafficRoute::local, u"lo"_s, 40 * step, 0}};
+        return process;
+    };
+    const auto store = makeStore();
+    store->applySample(sample({row(10, u"curl"_s, 0, 0), row(11, u"wget"_s, 0, 0),
+                               row(12, u"aria"_s, 0, 0), row(13, u"zsync"_s, 0, 0), nc(0)}));
+    clock.advance(1);
+    store->applySample(sample({row(11, u"wget"_s, 1000, 100), nc(1)}));
+    clock.advance(1);
+    store->applySample(sample({row(13, u"zsync"_s, 7, 7), row(10, u"curl"_s, 500, 0),
+                               row(11, u"wget"_s, 2000, 200), row(12, u"aria"_s, 300, 30),
+                               nc(2)}));
+    const QMap<QString, quint64> apps{{u"aria"_s, 330}, {u"curl"_s, 500}, {u"nc"_s, 140},
+                                      {u"wget"_s, 2200}, {u"zsync"_s, 14}};
+    const QMap<QString, quint64> sent{{u"aria"_s, 30}, {u"curl"_s, 0}, {u"nc"_s, 20},
+                                      {u"wget"_s, 200}, {u"zsync"_s, 7}};
+    EXPECT_EQ(store->pending().apps, apps);
+    EXPECT_EQ(store->pending().appsSent, sent);
+    EXPECT_EQ(store->pending().appsLocal, (QMap<QString, quint64>{{u"nc"_s, 80}}));
+}
+
 TEST_F(TrafficStoreSampling, HelpersCountUnderTheirOwnersNameButKeepTheirRow)
 {
     owners.insert(11, u"/opt/Editor.app"_s);
@@ -335,6 +365,41 @@ TEST_F(TrafficStoreSampling, AReusedPidIsResolvedAgain)
     EXPECT_EQ(store->apps().first().id, u"process:ssh"_s);
     // It started after the previous sample: all its bytes count at once.
     EXPECT_EQ(store->received(), 40u);
+}
+
+// A pid's identity is kept only while the pid stays in every sample with the same process,
+// judged by its first row; the executable is renamed meanwhile, so a new resolution shows.
+// A pid that left is looked at once it is back.
+TEST_F(TrafficStoreSampling, IdentitiesStayOnlyWhileTheirPidsFirstRowMatches)
+{
+    const struct
+    {
+        const char *name;
+        QList<ProcessTraffic> between;
+        QString id;
+    } cases[] = {
+        {"kept", {row(10, u"curl"_s, 5, 0)}, u"process:curl"_s},
+        {"absent", {row(11, u"wget"_s, 5, 0)}, u"process:curl2"_s},
+        {"first row matches", {row(10, u"curl"_s, 5, 0), row(10, u"other"_s, 9, 0)},
+         u"process:curl"_s},
+        {"first row differs", {row(10, u"other"_s, 9, 0), row(10, u"curl"_s, 5, 0)},
+         u"process:curl2"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        addProcess(10, u"curl"_s);
+        const auto store = makeStore();
+        store->applySample(sample({row(10, u"curl"_s, 0, 0), row(11, u"wget"_s, 0, 0)}));
+        processes.add({10, 1, 1000, u"curl"_s, processes.records.value(10).startMicroseconds},
+                      u"/usr/bin/curl2"_s);
+        clock.advance(1);
+        store->applySample(sample(c.between));
+        if (c.id == u"process:curl2"_s && c.between.first().pid != 10) {
+            clock.advance(1);
+            store->applySample(sample({row(10, u"curl"_s, 10, 0)}));
+        }
+        EXPECT_EQ(store->identity(10, u"curl"_s).id, c.id);
+    }
 }
 
 TEST_F(TrafficStoreSampling, SnapshotObserversSeeEverySampleInOrder)
