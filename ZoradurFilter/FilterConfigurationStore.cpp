@@ -104,8 +104,14 @@ Result<void> FilterConfigurationStore::load()
         QFile::rename(filePath(), filePath() + u".corrupt"_s);
         return error(unreadable);
     }
+    adopt(*stored);
+    return {};
+}
+
+void FilterConfigurationStore::adopt(const Stored &stored)
+{
     const std::optional<QVariantMap> vendor =
-        stored->enabled ? std::optional(stored->configuration.toVariantMap()) : std::nullopt;
+        stored.enabled ? std::optional(stored.configuration.toVariantMap()) : std::nullopt;
     {
         const std::lock_guard guard(m_lock);
         m_stored = stored;
@@ -113,7 +119,6 @@ Result<void> FilterConfigurationStore::load()
     }
     if (vendor)
         logLeftOutRules(*vendor);
-    return {};
 }
 
 std::optional<FilterConfigurationStore::Stored> FilterConfigurationStore::stored() const
@@ -146,15 +151,7 @@ Result<void> FilterConfigurationStore::save(bool enabled, const QByteArray &json
                    .toJson(QJsonDocument::Compact));
     if (!file.commit())
         return error(notWritten);
-    const std::optional<QVariantMap> vendor =
-        enabled ? std::optional(stored.configuration.toVariantMap()) : std::nullopt;
-    {
-        const std::lock_guard guard(m_lock);
-        m_stored = stored;
-        m_vendor = vendor;
-    }
-    if (vendor)
-        logLeftOutRules(*vendor);
+    adopt(stored);
     return {};
 }
 

@@ -48,6 +48,8 @@ public:
 
 private:
     [[nodiscard]] Result<void> checkFolder() const;
+    // Puts a configuration read or written in force.
+    void adopt(const Stored &stored);
 
     const QString m_folder;
     mutable std::mutex m_lock;

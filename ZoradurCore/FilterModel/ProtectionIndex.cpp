@@ -1,6 +1,7 @@
 #include "ProtectionIndex.h"
 
 #include "HostName.h"
+#include "RadixSort.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -158,40 +159,6 @@ struct EntryTable
     }
 };
 
-// Sorts the numbers in place, a byte at a time from the lowest (a stable counting sort per
-// byte), through scratch space of the same size. Entries are hashes, spread evenly, so eight
-// linear passes beat a comparison sort's twenty-odd scattered ones; a byte that is the same
-// in every number (the list number of a single list) costs only its count.
-void radixSort(std::vector<quint64> &values, quint64 *scratch)
-{
-    quint64 *from = values.data();
-    quint64 *to = scratch;
-    std::array<std::array<size_t, 256>, 8> counts{};
-    for (const quint64 value : values) {
-        for (int digit = 0; digit < 8; ++digit)
-            ++counts[digit][(value >> (8 * digit)) & 0xff];
-    }
-    for (int digit = 0; digit < 8; ++digit) {
-        std::array<size_t, 256> &count = counts[digit];
-        const int shift = 8 * digit;
-        if (std::find(count.begin(), count.end(), values.size()) != count.end())
-            continue;
-        size_t position = 0;
-        for (size_t &bucket : count) {
-            const size_t size = bucket;
-            bucket = position;
-            position += size;
-        }
-        for (size_t i = 0; i < values.size(); ++i) {
-            const quint64 value = from[i];
-            to[count[(value >> shift) & 0xff]++] = value;
-        }
-        std::swap(from, to);
-    }
-    if (from != values.data())
-        std::copy(from, from + values.size(), values.data());
-}
-
 quint64 textHash(QStringView text)
 {
     // The UTF-8 bytes are produced on the fly, so that a parent domain hashes straight from
@@ -311,10 +278,12 @@ QByteArray ProtectionIndex::build(const QList<List> &lists, Date built)
     }
     // The image's entry area, not yet written, lends the sort its scratch space.
     if (reinterpret_cast<quintptr>(bytes + offset) % alignof(quint64) == 0) {
-        radixSort(entries, reinterpret_cast<quint64 *>(bytes + offset));
+        radixSort(entries.data(), entries.size(), reinterpret_cast<quint64 *>(bytes + offset),
+                  [](quint64 entry) { return entry; });
     } else {
         std::vector<quint64> scratch(entries.size());
-        radixSort(entries, scratch.data());
+        radixSort(entries.data(), entries.size(), scratch.data(),
+                  [](quint64 entry) { return entry; });
     }
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
 

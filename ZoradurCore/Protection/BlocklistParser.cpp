@@ -2,6 +2,7 @@
 
 #include "FilterModel/AddressRange.h"
 #include "FilterModel/HostName.h"
+#include "FilterModel/RadixSort.h"
 
 #include <algorithm>
 #include <array>
@@ -104,45 +105,17 @@ struct Taken
     }
 };
 
-// Sorts by key a byte at a time from the lowest (a stable counting sort per byte), skipping
-// bytes that are the same in every key: linear passes where a comparison sort of a million
-// names makes twenty-odd scattered ones.
-void radixSort(std::vector<Taken::Keyed> &keys)
-{
-    std::vector<Taken::Keyed> scratch(keys.size());
-    Taken::Keyed *from = keys.data();
-    Taken::Keyed *to = scratch.data();
-    std::array<std::array<size_t, 256>, 8> counts{};
-    for (const Taken::Keyed &keyed : keys) {
-        for (int digit = 0; digit < 8; ++digit)
-            ++counts[digit][(keyed.key >> (8 * digit)) & 0xff];
-    }
-    for (int digit = 0; digit < 8; ++digit) {
-        std::array<size_t, 256> &count = counts[digit];
-        const int shift = 8 * digit;
-        if (std::find(count.begin(), count.end(), keys.size()) != count.end())
-            continue;
-        size_t position = 0;
-        for (size_t &bucket : count) {
-            const size_t size = bucket;
-            bucket = position;
-            position += size;
-        }
-        for (size_t i = 0; i < keys.size(); ++i)
-            to[count[(from[i].key >> shift) & 0xff]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != keys.data())
-        std::copy(from, from + keys.size(), keys.data());
-}
-
 // Sorted by key, then by the whole text among equal keys; repeats (which share their key and
 // so sit together) are left out.
 QStringList sortedDistinct(Taken &&taken)
 {
     std::vector<Taken::Keyed> &keys = taken.keys;
     std::vector<QString> &texts = taken.texts;
-    radixSort(keys);
+    {
+        std::vector<Taken::Keyed> scratch(keys.size());
+        radixSort(keys.data(), keys.size(), scratch.data(),
+                  [](const Taken::Keyed &keyed) { return keyed.key; });
+    }
     const auto byText = [&](const Taken::Keyed &a, const Taken::Keyed &b) {
         return texts[a.index] < texts[b.index];
     };
