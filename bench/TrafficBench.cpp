@@ -235,6 +235,24 @@ double monotonicSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// A sampler over the machine's own process table and interfaces that also counts loopback,
+// where the benchmarks' sockets are.
+struct LoopbackSampler
+{
+    static SamplerOptions options()
+    {
+        SamplerOptions options;
+        options.scope = TrafficScope::external;
+        options.includeLoopback = true;
+        return options;
+    }
+
+    const LinuxProcessTable processes;
+    const LinuxInterfaceKinds kinds;
+    TrafficSampler sampler{options(), processes,
+                           [this](const QString &name) { return kinds.kind(name); }};
+};
+
 // One refresh of a sampler that has been running: the descriptor tables are known and only
 // the counters, routes and the table text are redone.
 void SamplerRefreshWithLoopbackSockets(benchmark::State &state)
@@ -244,17 +262,12 @@ void SamplerRefreshWithLoopbackSockets(benchmark::State &state)
         state.SkipWithError(holders.error());
         return;
     }
-    SamplerOptions options;
-    options.scope = TrafficScope::external;
-    options.includeLoopback = true;
-    const LinuxProcessTable processes;
-    const LinuxInterfaceKinds kinds;
-    TrafficSampler sampler(options, processes,
-                           [&kinds](const QString &name) { return kinds.kind(name); });
-    if (!sampler.unavailableReason().isEmpty()) {
+    LoopbackSampler running;
+    if (!running.sampler.unavailableReason().isEmpty()) {
         state.SkipWithError("socket diagnostics are not available");
         return;
     }
+    TrafficSampler &sampler = running.sampler;
     double now = monotonicSeconds();
     sampler.refresh(now);
     qsizetype tableBytes = 0;
@@ -371,17 +384,12 @@ void BusyMachineRefreshBesideSocketStatistics(benchmark::State &state)
         state.SkipWithError(machine.error());
         return;
     }
-    SamplerOptions options;
-    options.scope = TrafficScope::external;
-    options.includeLoopback = true;
-    const LinuxProcessTable processes;
-    const LinuxInterfaceKinds kinds;
-    TrafficSampler sampler(options, processes,
-                           [&kinds](const QString &name) { return kinds.kind(name); });
-    if (!sampler.unavailableReason().isEmpty()) {
+    LoopbackSampler running;
+    if (!running.sampler.unavailableReason().isEmpty()) {
         state.SkipWithError("socket diagnostics are not available");
         return;
     }
+    TrafficSampler &sampler = running.sampler;
     double now = monotonicSeconds();
     sampler.refresh(now);
     double samplerCpu = 0;
