@@ -3,16 +3,9 @@
 
 #include "ZoradurFilter/FilterDataProvider.h"
 
-#include "FakeAppBundles.h"
-#include "FakeBootSession.h"
-#include "FakeCurrentRoute.h"
+#include "FakeFilterPlatform.h"
 #include "FakeFlowSource.h"
-#include "FakeGuestCodeSigning.h"
-#include "FakeInterfaceKinds.h"
-#include "FakeProcessTable.h"
-#include "FakeRouteLookup.h"
 #include "FilterModel/AuditToken.h"
-#include "Support/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -34,7 +27,7 @@ QByteArray tokenOf(int app)
     return AuditToken::make(501, 20, 1000 + app, 1'000'000 + quint64(app));
 }
 
-struct Runtime
+struct Runtime : test::FakeFilterPlatform
 {
     Runtime()
     {
@@ -49,7 +42,7 @@ struct Runtime
         setConfiguration(rules);
         provider = std::make_unique<FilterDataProvider>(
             source,
-            FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+            platform(),
             [this] { return configuration; }, folder.filePath(u"protection.index"_s), false);
         provider->start([](const std::optional<QString> &) {});
     }
@@ -76,14 +69,6 @@ struct Runtime
         return made;
     }
 
-    test::ManualClock clock;
-    test::FakeBootSession boot;
-    test::FakeCurrentRoute currentRoute;
-    test::FakeInterfaceKinds kinds;
-    test::FakeRouteLookup routes;
-    test::FakeProcessTable processes;
-    test::FakeGuestCodeSigning signing;
-    test::FakeAppBundles bundles;
     test::FakeFlowSource source;
     QTemporaryDir folder;
     std::optional<QVariantMap> configuration;

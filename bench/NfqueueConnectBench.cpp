@@ -6,18 +6,11 @@
 #include "LoopbackSockets.h"
 #include "NetworkNamespace.h"
 
-#include "FakeAppBundles.h"
-#include "FakeBootSession.h"
-#include "FakeCurrentRoute.h"
-#include "FakeGuestCodeSigning.h"
-#include "FakeInterfaceKinds.h"
-#include "FakeProcessTable.h"
-#include "FakeRouteLookup.h"
+#include "FakeFilterPlatform.h"
 #include "FilterModel/AuditToken.h"
 #include "NfqueueFlowSource.h"
 #include "Platform/Clock.h"
 #include "Platform/Linux/LinuxProcessTable.h"
-#include "Support/ManualClock.h"
 #include "ZoradurFilter/FilterDataProvider.h"
 
 #include <QCoreApplication>
@@ -53,7 +46,7 @@ public:
 };
 
 // The filter's runtime over the flow source, with a rule that allows this program.
-struct Runtime
+struct Runtime : test::FakeFilterPlatform
 {
     Runtime(NfqueueFlowSource &source, const LinuxProcessTable &system)
     {
@@ -67,18 +60,10 @@ struct Runtime
                                     {u"rules"_s, QVariantMap{{u"co.orvel.zoradur.bench"_s, true}}}};
         provider = std::make_unique<FilterDataProvider>(
             source,
-            FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+            platform(),
             [this] { return configuration; }, folder.filePath(u"protection.index"_s), false);
     }
 
-    test::ManualClock clock;
-    test::FakeBootSession boot;
-    test::FakeCurrentRoute currentRoute;
-    test::FakeInterfaceKinds kinds;
-    test::FakeRouteLookup routes;
-    test::FakeProcessTable processes;
-    test::FakeGuestCodeSigning signing;
-    test::FakeAppBundles bundles;
     QTemporaryDir folder;
     std::optional<QVariantMap> configuration;
     std::unique_ptr<FilterDataProvider> provider;

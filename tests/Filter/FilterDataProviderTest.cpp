@@ -1,18 +1,11 @@
 #include "ZoradurFilter/FilterDataProvider.h"
 
-#include "FakeAppBundles.h"
-#include "FakeBootSession.h"
-#include "FakeCurrentRoute.h"
+#include "FakeFilterPlatform.h"
 #include "FakeFlowSource.h"
-#include "FakeGuestCodeSigning.h"
-#include "FakeInterfaceKinds.h"
-#include "FakeProcessTable.h"
-#include "FakeRouteLookup.h"
 #include "FilterModel/AuditToken.h"
 #include "FilterModel/ProfileNetworkPath.h"
 #include "FilterModel/RuleHitKey.h"
 #include "FilterModel/TestHandshakes.h"
-#include "Support/ManualClock.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
@@ -39,7 +32,7 @@ QByteArray tokenOf(qint32 pid, quint32 uid = user)
 
 // Scripted flows against the provider, with every platform part faked. Processes 10 (curl),
 // 11 (a system download service) and 12 (another app) are identified; 13 is not.
-class FilterDataProviderTest : public ::testing::Test
+class FilterDataProviderTest : public ::testing::Test, protected test::FakeFilterPlatform
 {
 protected:
     FilterDataProviderTest()
@@ -51,7 +44,7 @@ protected:
         identify(12, u"com.example.editor"_s, u"Editor"_s);
         provider = std::make_unique<FilterDataProvider>(
             source,
-            FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+            platform(),
             [this]() -> std::optional<QVariantMap> {
                 const std::lock_guard guard(configurationLock);
                 return configuration;
@@ -90,14 +83,6 @@ protected:
 
     QList<FilterEvent> events() { return provider->eventServer().recentEvents(user); }
 
-    test::ManualClock clock;
-    test::FakeBootSession boot;
-    test::FakeCurrentRoute currentRoute;
-    test::FakeInterfaceKinds kinds;
-    test::FakeRouteLookup routes;
-    test::FakeProcessTable processes;
-    test::FakeGuestCodeSigning signing;
-    test::FakeAppBundles bundles;
     test::FakeFlowSource source;
     test::TemporaryFolder folder;
     std::mutex configurationLock;
@@ -118,7 +103,7 @@ TEST_F(FilterDataProviderTest, StartingAppliesTheSettingsAndPassesTheirError)
     test::FakeFlowSource failing;
     failing.settingsError = u"not available"_s;
     FilterDataProvider other(
-        failing, FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+        failing, platform(),
         [] { return std::optional<QVariantMap>(); }, folder.file(u"other.index"_s), false);
     std::optional<QString> error;
     other.start([&](const std::optional<QString> &reported) { error = reported; });

@@ -19,7 +19,7 @@ FilterTestHost::FilterTestHost(PeerRequirement requirement)
     configuration = std::make_unique<FilterConfigurationStore>(state);
     provider = std::make_unique<FilterDataProvider>(
         source,
-        FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
+        platform(),
         [this] { return configuration->vendorConfiguration(); },
         folder.file(u"state/protection.index"_s), false);
     server = &provider->eventServer();

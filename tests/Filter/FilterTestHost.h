@@ -5,16 +5,9 @@
 #include "ZoradurFilter/FilterEventServer.h"
 #include "ZoradurFilter/FilterEventService.h"
 
-#include "FakeAppBundles.h"
-#include "FakeBootSession.h"
-#include "FakeCurrentRoute.h"
+#include "FakeFilterPlatform.h"
 #include "FakeFlowSource.h"
-#include "FakeGuestCodeSigning.h"
-#include "FakeInterfaceKinds.h"
-#include "FakeProcessTable.h"
-#include "FakeRouteLookup.h"
 #include "Ipc/PeerRequirement.h"
-#include "Support/ManualClock.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QString>
@@ -27,7 +20,7 @@ namespace zoradur::test {
 // scripted flow source and faked system, for tests of the filter and of the app's clients end
 // to end. The service accepts peers that meet `requirement` (by default this test's own
 // user). Timers do not run: tests call the sweep and the approvals' expiry. Never shipped.
-class FilterTestHost
+class FilterTestHost : public FakeFilterPlatform
 {
 public:
     explicit FilterTestHost(PeerRequirement requirement = PeerRequirement::sameUser());
@@ -37,14 +30,6 @@ public:
     QString socketPath() const;
     static PeerRequirement clientRequirement() { return PeerRequirement::sameUser(); }
 
-    ManualClock clock;
-    FakeBootSession boot;
-    FakeCurrentRoute currentRoute;
-    FakeInterfaceKinds kinds;
-    FakeRouteLookup routes;
-    FakeProcessTable processes;
-    FakeGuestCodeSigning signing;
-    FakeAppBundles bundles;
     FakeFlowSource source;
     TemporaryFolder folder;
     std::unique_ptr<FilterConfigurationStore> configuration;
