@@ -2,7 +2,7 @@
 // machine, answering a month's budget over a year of rows, loading a year of usage files,
 // and the memory a year of rows takes.
 #include "FilterModel/AgentIdentity.h"
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 #include "Models/JsonCoding.h"
 #include "Models/LocalFiles.h"
 #include "Models/ProxyRouting.h"

@@ -1,7 +1,7 @@
 // preferences.json can be edited by hand or written by another version: decoding must refuse
 // anything malformed without crashing, and whatever it accepts must survive a write and a
 // second read unchanged.
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // A shared-profile file is opened from anywhere: reading must refuse anything malformed
 // without crashing, whatever it accepts must survive a write and a second read, and adding
 // it to fresh settings must either succeed or leave them as they were.
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Profiles/SharedProfile.h"
 
 #include <cstdlib>

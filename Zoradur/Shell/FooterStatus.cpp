@@ -1,6 +1,6 @@
 #include "FooterStatus.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QCoreApplication>
 

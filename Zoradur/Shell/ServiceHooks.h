@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AppTraffic.h"
+#include "Traffic/AppTraffic.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "AppUpdates.h"
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Models/UserDefaults.h"
 #include "Profiles/NetworkProfile.h"
 #include "ShellDefaults.h"

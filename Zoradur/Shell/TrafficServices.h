@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 #include "Models/ProxyRouting.h"
 #include "Models/SerialQueue.h"
 

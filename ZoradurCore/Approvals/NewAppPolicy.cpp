@@ -1,6 +1,6 @@
 #include "NewAppPolicy.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Profiles/TextOrder.h"
 
 #include <QCoreApplication>

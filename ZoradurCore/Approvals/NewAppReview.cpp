@@ -4,7 +4,7 @@
 #include "FilterModel/ProcessRuleKey.h"
 #include "Models/LocalFiles.h"
 #include "Models/Paths.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Models/StoredJSON.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "Approvals/PropertyListReader.h"
 #include "FilterModel/PropertyList.h"
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 
 #include <QDir>
 #include <QFile>

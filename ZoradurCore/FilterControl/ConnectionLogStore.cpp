@@ -1,6 +1,6 @@
 #include "ConnectionLogStore.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "DeveloperName.h"
 
 #include "FilterModel/DeveloperRule.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Platform/CodeSignatures.h"
 
 #include <QCoreApplication>

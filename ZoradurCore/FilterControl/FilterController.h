@@ -11,7 +11,7 @@
 #include "FilterModel/KillSwitchPolicy.h"
 #include "FilterModel/ProtectionSettings.h"
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Platform/FilterPreferences.h"
 #include "Platform/SystemExtensions.h"
 

@@ -3,7 +3,7 @@
 #include "ExitPath/ExitPath.h"
 #include "FilterControl/ProfileChoices.h"
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Platform/BootSession.h"
 #include "Profiles/NetworkProfile.h"
 

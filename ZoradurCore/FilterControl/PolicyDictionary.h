@@ -3,7 +3,7 @@
 #include "FilterModel/KillSwitchPolicy.h"
 #include "FilterModel/ProtectionSettings.h"
 #include "Models/NetworkSession.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QByteArray>
 #include <QMap>

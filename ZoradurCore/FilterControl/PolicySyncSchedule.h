@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/Date.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ProfileChoices.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 namespace zoradur::ProfileChoices {
 

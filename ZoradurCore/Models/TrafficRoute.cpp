@@ -1,7 +1,5 @@
 #include "TrafficRoute.h"
 
-#include "Platform/InterfaceKinds.h"
-#include "ProxyRouting.h"
 
 #include <optional>
 
@@ -75,52 +73,6 @@ SocketEndpoint parseSocketEndpoint(QStringView endpoint, bool dotForm)
     if (address.startsWith(u"::ffff:"))
         address = address.sliced(7);
     return {address, port};
-}
-
-bool isTunnelInterface(const InterfaceKinds &kinds, QStringView interfaceName)
-{
-    return kinds.isTunnel(interfaceName.toString());
-}
-
-TrafficRoute classifyRoute(const ProxyRouting &proxies, const InterfaceKinds &kinds,
-                           QStringView remoteAddress, QStringView remotePort, QStringView localPort,
-                           QStringView interfaceName)
-{
-    const bool isLoopback = remoteAddress.startsWith(u"127.") || remoteAddress == u"::1"
-        || remoteAddress == u"localhost";
-    if (isLoopback && proxies.isProxyPort(remotePort))
-        return TrafficRoute::internet;
-
-    const QString interface = interfaceName.toString();
-    if (kinds.isLocalOnly(interface))
-        return TrafficRoute::local;
-
-    if (remoteAddress == u"*") {
-        if (discoveryPorts().contains(localPort.toString()))
-            return TrafficRoute::local;
-        return kinds.isTunnel(interface) ? TrafficRoute::tunnel : TrafficRoute::internet;
-    }
-
-    if (const std::optional<IPv4> ipv4 = parseDottedIPv4(remoteAddress)) {
-        // Loopback, multicast and link-local never enter a tunnel, so they are decided
-        // before it; private ranges behind a tunnel belong to the far network.
-        if (isNonRoutableIPv4(*ipv4))
-            return TrafficRoute::local;
-        if (kinds.isTunnel(interface))
-            return TrafficRoute::tunnel;
-        if (isPrivateIPv4(*ipv4))
-            return remotePort == u"53" ? TrafficRoute::internet : TrafficRoute::local;
-        return TrafficRoute::internet;
-    }
-
-    if (isNonRoutableIPv6(remoteAddress))
-        return TrafficRoute::local;
-    if (kinds.isTunnel(interface))
-        return TrafficRoute::tunnel;
-    // A resolver on the local network forwards its queries out.
-    if (isUniqueLocalIPv6(remoteAddress) && remotePort != u"53")
-        return TrafficRoute::local;
-    return TrafficRoute::internet;
 }
 
 bool isNonRoutableAddress(QStringView address)

@@ -10,9 +10,6 @@
 
 namespace zoradur {
 
-class InterfaceKinds;
-class ProxyRouting;
-
 // Where a socket's traffic goes: out to the wider network, nowhere beyond this machine and
 // its local network, or through a tunnel.
 enum class TrafficRoute { internet, local, tunnel };
@@ -43,14 +40,6 @@ struct SocketEndpoint
 [[nodiscard]] SocketEndpoint parseSocketEndpoint(QStringView endpoint, bool dotForm);
 // The result would point into a temporary.
 SocketEndpoint parseSocketEndpoint(QString &&endpoint, bool dotForm) = delete;
-
-[[nodiscard]] bool isTunnelInterface(const InterfaceKinds &kinds, QStringView interfaceName);
-
-// Classifies one socket row by its text alone. Loopback connections to a local proxy count
-// as internet traffic: the proxy forwards them out.
-[[nodiscard]] TrafficRoute classifyRoute(const ProxyRouting &proxies, const InterfaceKinds &kinds,
-                                         QStringView remoteAddress, QStringView remotePort,
-                                         QStringView localPort, QStringView interfaceName);
 
 // Loopback, multicast and broadcast, link-local and the unspecified address, IPv4 or IPv6.
 [[nodiscard]] bool isNonRoutableAddress(QStringView address);

@@ -2,7 +2,7 @@
 
 #include "TextOrder.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "UserCharacters.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QCoreApplication>
 #include <QUuid>

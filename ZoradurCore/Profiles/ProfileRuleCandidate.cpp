@@ -1,8 +1,8 @@
 #include "ProfileRuleCandidate.h"
 
 #include "FilterModel/ProfileRuleIdentity.h"
-#include "Models/AppDisplayNames.h"
-#include "Models/SavedPreferences.h"
+#include "Traffic/AppDisplayNames.h"
+#include "Settings/SavedPreferences.h"
 #include "Platform/AppBundles.h"
 
 #include <QCoreApplication>

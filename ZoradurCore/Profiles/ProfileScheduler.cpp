@@ -1,7 +1,7 @@
 #include "ProfileScheduler.h"
 
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QTime>
 

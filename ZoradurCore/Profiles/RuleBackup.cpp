@@ -4,7 +4,7 @@
 #include "TextOrder.h"
 
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "RuleBackup.h"
 
 #include "Models/RawValue.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QList>
 #include <QMap>

@@ -6,7 +6,7 @@
 #include "FilterModel/HostName.h"
 #include "FilterModel/ProtectionIndex.h"
 #include "FilterModel/StateLease.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Platform/BootSession.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The profile lookups and per-profile options of the settings record.
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include "UserCharacters.h"
 

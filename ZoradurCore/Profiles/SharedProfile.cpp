@@ -4,7 +4,7 @@
 #include "RuleFileJSON.h"
 #include "UserCharacters.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QCoreApplication>
 #include <QFile>

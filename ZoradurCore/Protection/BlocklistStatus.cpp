@@ -1,7 +1,7 @@
 #include "BlocklistStatus.h"
 
 #include "Models/RelativeTime.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QCoreApplication>
 

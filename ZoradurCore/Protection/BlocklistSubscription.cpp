@@ -1,6 +1,6 @@
 #include "BlocklistSubscription.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QCoreApplication>
 #include <QUuid>

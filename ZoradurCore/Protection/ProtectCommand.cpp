@@ -1,7 +1,7 @@
 #include "ProtectCommand.h"
 
 #include "FilterModel/HostName.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Protection/ProtectionList.h"
 
 #include <QUrl>

@@ -3,7 +3,7 @@
 #include "FilterModel/FilterEvent.h"
 #include "FilterModel/ProtectionSettings.h"
 #include "Models/Date.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Models/SerialQueue.h"
 #include "Protection/ProtectionList.h"
 

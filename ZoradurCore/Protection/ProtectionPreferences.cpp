@@ -1,7 +1,7 @@
 #include "ProtectionPreferences.h"
 
 #include "FilterModel/HostName.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ProtectionStatus.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Protection/ProtectionList.h"
 #include "Protection/ProtectionPreferences.h"
 

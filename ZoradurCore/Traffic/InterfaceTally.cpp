@@ -1,6 +1,6 @@
 #include "InterfaceTally.h"
 
-#include "Models/InterfaceCounters.h"
+#include "Traffic/InterfaceCounters.h"
 #include "Models/Saturating.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "NettopTableReader.h"
 
 #include "NettopFields.h"
+#include "RouteClassification.h"
 
 using namespace Qt::Literals::StringLiterals;
 

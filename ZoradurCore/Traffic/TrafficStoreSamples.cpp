@@ -1,8 +1,8 @@
 #include "TrafficStore.h"
 
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 #include "Models/CommandLineTools.h"
-#include "Models/ProcessFlow.h"
+#include "Traffic/ProcessFlow.h"
 #include "Models/ProxyRouting.h"
 #include "Platform/Clock.h"
 #include "Platform/InterfaceByteCounters.h"

@@ -1,6 +1,6 @@
 #include "TrafficStore.h"
 
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 #include "Platform/AppBundles.h"
 #include "ProcessOwnership.h"
 #include "Profiles/RuleBackup.h"

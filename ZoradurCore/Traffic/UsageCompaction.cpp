@@ -5,7 +5,7 @@
 #include "Budgets/DataPackStatus.h"
 #include "Models/Calendar.h"
 #include "Models/Saturating.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "Approvals/NewAppPolicy.h"
 
 #include "Models/JsonCoding.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

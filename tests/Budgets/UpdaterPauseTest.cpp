@@ -1,7 +1,7 @@
 #include "Budgets/UpdaterPause.h"
 
 #include "FakeDisplayNames.h"
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 #include "Relay/RelayAnswers.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"

@@ -1,6 +1,6 @@
 #include "FilterControl/ConnectionLogStore.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <QJsonDocument>

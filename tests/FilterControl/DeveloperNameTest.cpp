@@ -1,7 +1,7 @@
 #include "FilterControl/DeveloperName.h"
 
 #include "FakeCodeSignatures.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Platform/Linux/UnavailableCodeSignatures.h"
 #include "Support/QtPrinters.h"
 

@@ -3,7 +3,7 @@
 #include "ExitPath/ExitPath.h"
 #include "FakeBootSession.h"
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/ManualClock.h"
 #include "Support/QtPrinters.h"
 

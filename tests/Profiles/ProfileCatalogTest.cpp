@@ -1,7 +1,7 @@
 #include "Profiles/ProfileCatalog.h"
 #include "Profiles/NetworkProfile.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "FakeAppBundles.h"
 #include "FakeDisplayNames.h"
-#include "Models/AppDisplayNames.h"
-#include "Models/SavedPreferences.h"
+#include "Traffic/AppDisplayNames.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #include "Profiles/RuleBackup.h"
 
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 

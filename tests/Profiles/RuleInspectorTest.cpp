@@ -2,7 +2,7 @@
 
 #include "FakeBootSession.h"
 #include "FakeInterfaceKinds.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Profiles/SharedProfile.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
 #include "Protection/BlocklistStatus.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Protection/ProtectionList.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Protection/BlocklistSubscription.h"
 #include "Support/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStatus.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Shell/FooterStatus.h"
 
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Shell/StatusContextMenu.h"
 
 #include "Models/Calendar.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Shell/AppServices.h"
 #include "Shell/AppUpdates.h"
 #include "Shell/Hints.h"

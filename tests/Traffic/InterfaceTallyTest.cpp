@@ -1,7 +1,7 @@
 #include "Traffic/InterfaceTally.h"
 #include "Platform/Linux/LinuxInterfaceByteCounters.h"
 #include "Traffic/InterfaceCounterCheck.h"
-#include "Models/InterfaceCounters.h"
+#include "Traffic/InterfaceCounters.h"
 
 #include "FakeInterfaceKinds.h"
 #include "Support/QtPrinters.h"

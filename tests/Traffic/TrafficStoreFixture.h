@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Diagnostics/DiagnosticSnapshot.h"
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppDisplayNames.h"
 #include "Models/Calendar.h"
 #include "Models/LocalFiles.h"
 #include "Models/ProxyRouting.h"

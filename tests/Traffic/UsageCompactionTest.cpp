@@ -1,7 +1,7 @@
 #include "Traffic/UsageCompaction.h"
 
 #include "Budgets/BudgetTestSupport.h"
-#include "Models/SavedPreferences.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Models/AppTrafficGroup.h"
-#include "Models/AppDisplayNames.h"
+#include "Traffic/AppTrafficGroup.h"
+#include "Traffic/AppDisplayNames.h"
 
 #include "FakeAgentIdentification.h"
 #include "FakeAppBundles.h"

@@ -3,7 +3,7 @@
 #include "FilterModel/AgentIdentity.h"
 #include "FilterModel/ProfileRuleIdentity.h"
 #include "Platform/AppBundles.h"
-#include "Saturating.h"
+#include "Models/Saturating.h"
 
 using namespace Qt::Literals::StringLiterals;
 

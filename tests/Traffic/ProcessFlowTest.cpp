@@ -1,4 +1,4 @@
-#include "Models/ProcessFlow.h"
+#include "Traffic/ProcessFlow.h"
 #include "Models/SeenProcess.h"
 
 #include "FakeInterfaceKinds.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessRate.h"
+#include "Models/ProcessRate.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "Models/AppTraffic.h"
+#include "Traffic/AppTraffic.h"
 
 #include "FakeAgentIdentification.h"
 #include "FakeAppBundles.h"

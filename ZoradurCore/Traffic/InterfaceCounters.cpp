@@ -1,4 +1,4 @@
-#include "Models/InterfaceCounters.h"
+#include "Traffic/InterfaceCounters.h"
 
 #include "Platform/InterfaceKinds.h"
 

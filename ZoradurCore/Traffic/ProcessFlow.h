@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ByteCount.h"
-#include "ConnectionTraffic.h"
-#include "Date.h"
+#include "Models/ByteCount.h"
+#include "Models/ConnectionTraffic.h"
+#include "Models/Date.h"
 
 #include <QList>
 #include <QSet>

@@ -3,8 +3,8 @@
 #include "InterfaceCounters.h"
 
 #include "Platform/InterfaceKinds.h"
-#include "Saturating.h"
-#include "SeenProcess.h"
+#include "Models/Saturating.h"
+#include "Models/SeenProcess.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "Models/SystemDownloads.h"
+#include "Traffic/SystemDownloads.h"
 #include "FilterModel/DelegatedFlows.h"
-#include "Models/AppTraffic.h"
+#include "Traffic/AppTraffic.h"
 #include "Models/CommandLineTools.h"
-#include "Models/SystemPermission.h"
+#include "Platform/SystemPermission.h"
 
 #include "Support/QtPrinters.h"
 

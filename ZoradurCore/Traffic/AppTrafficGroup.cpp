@@ -3,7 +3,7 @@
 #include "AppDisplayNames.h"
 #include "FilterModel/AgentIdentity.h"
 #include "Platform/AppBundles.h"
-#include "Saturating.h"
+#include "Models/Saturating.h"
 #include "SystemDownloads.h"
 
 #include <QCoreApplication>
