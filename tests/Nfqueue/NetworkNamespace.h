@@ -21,11 +21,19 @@ public:
 
     const QString &name() const { return m_name; }
 
+    // Adds a second namespace joined to this one by a pair of virtual Ethernet links, holding
+    // `address` (one of the documentation ranges) behind a route, as a server on the internet
+    // would be. The link in this namespace is `linkName`. Empty, or why not.
+    QString addPeer(const QString &address, const QString &linkName);
+    // Moves the calling thread into the peer namespace; false when it cannot.
+    bool enterPeer() const;
+
 private:
     NetworkNamespace() = default;
 
     QString m_name;
     int m_original = -1;
+    QString m_peer;
 };
 
 } // namespace zoradur::test
