@@ -4,6 +4,7 @@
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LocalDataRemoval.h"
@@ -76,6 +77,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
     m_updates = new AppUpdates(*m_updater, this);
     // The app's copy of the command-line tool, looked up once per process.
     m_commandLineLink = new CommandLineLink(

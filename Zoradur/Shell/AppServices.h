@@ -27,6 +27,7 @@ namespace zoradur {
 class ApprovalCenter;
 class FilterController;
 class FilterServices;
+class HistoryForgetting;
 class NewAppReview;
 class ProtectionMonitor;
 class ProtectionServices;
@@ -106,6 +107,8 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // Erases history through the running stores; each joins as the start brings it up.
+    HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -304,6 +307,7 @@ private:
     bool m_snapshot = false;
     QString m_home;
     WorkspaceNavigation *m_navigation = nullptr;
+    HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
     AppIconController *m_appIcon = nullptr;

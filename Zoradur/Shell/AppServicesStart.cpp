@@ -6,6 +6,7 @@
 #include "AppUpdates.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "ProtectionServices.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
@@ -166,7 +167,14 @@ void AppServices::startAppSessions() { }
 void AppServices::startAgentNetworkLog() { }
 void AppServices::startDestinationHistory() { }
 void AppServices::startProfileScheduleUpkeep() { }
-void AppServices::handEventJournalToHistoryForgetting() { }
+
+// Erasing history reaches blocked attempts through the journal the filter controller fetches
+// into, so what it erases leaves memory and file together and the next fetch keeps it out.
+void AppServices::handEventJournalToHistoryForgetting()
+{
+    if (FilterController *filter = filterController())
+        m_historyForgetting->setEventJournal(&filter->eventJournal());
+}
 
 // The Protection lists' store and its monitor: update cycles, the options and the index for
 // the filter, and notices of the blocks in the filter's event journal.
@@ -194,6 +202,7 @@ void AppServices::startProtectionMonitor()
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
+    m_historyForgetting->setProtectionStore(&m_protection->store());
     Q_EMIT protectionStarted();
     if (!filter) {
         monitor.start();

@@ -6,10 +6,12 @@
 #include "FakeSoftwareUpdater.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
+#include "Relay/RelayAnswers.h"
 #include "Shell/CommandLineToolRow.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
@@ -355,6 +357,37 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
     notifier->respond({NotificationResponse::defaultAction, notifier->posted.first()});
     EXPECT_EQ(services->navigation().selection(), u"Connections"_s);
     EXPECT_EQ(services->navigation().connectionsPage(), ConnectionsPage::blocked);
+}
+
+TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    const HostMatch site{u"bad.example"_s, false};
+    const QSet<HostHistoryKind> every = RelayAnswers::historyKindsAll();
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = services->clock().now();
+    event.app = u"process:curl"_s;
+    event.endpoint = u"bad.example:443"_s;
+    event.protection = ProtectionDetail{};
+    event.protection->kind = ProtectionDetail::Kind::malware;
+    event.protection->list = u"Example"_s;
+    event.protection->host = u"bad.example"_s;
+    FilterEventJournal &journal = services->filterController()->eventJournal();
+    ASSERT_TRUE(journal.merge({event}, services->clock().now()));
+    // Before the start hands the stores over, nothing is erased behind their backs.
+    EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
+              HistoryChange{});
+
+    services->finishLaunching();
+    // The monitor takes in the journal's block when it starts, and notes its notice.
+    services->startServices();
+    ASSERT_EQ(services->protectionStore()->limiter().sent.size(), 1);
+    EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
+              (HistoryChange{1, 0, 0, 1, 0}));
+    EXPECT_TRUE(journal.events().isEmpty());
+    EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
 }
 
 TEST_F(AppServicesTest, ExportsTheUsageWhereThePersonChooses)
