@@ -95,6 +95,11 @@ CommandLineLink *Services::commandLineLink() const
     return &m_services.commandLineLink();
 }
 
+HistoryForgetting *Services::historyForgetting() const
+{
+    return &m_services.historyForgetting();
+}
+
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();

@@ -3,6 +3,7 @@
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ class Services : public QObject
     Q_PROPERTY(bool protectionHealthy READ protectionHealthy NOTIFY protectionChanged)
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
+    Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -53,6 +55,8 @@ public:
     bool protectionHealthy() const { return m_protectionHealthy; }
     AppIconSetting *appIcon() const;
     CommandLineLink *commandLineLink() const;
+    // Erases history through the running stores.
+    HistoryForgetting *historyForgetting() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 

@@ -42,10 +42,7 @@ QString lidRefusal(const QString &reason)
 
 QSet<HostHistoryKind> historyKindsAll()
 {
-    QSet<HostHistoryKind> kinds;
-    for (const auto &[kind, raw] : RawValues<HostHistoryKind>::table)
-        kinds.insert(kind);
-    return kinds;
+    return allHostHistoryKinds();
 }
 
 std::optional<QByteArray> history(const QString &request, const HistoryForgetting &forgetting,

@@ -77,6 +77,21 @@ protected:
     QStringList steps;
 };
 
+// curl's connection to a malware host, blocked by Protection at `date`.
+FilterEvent malwareBlock(Date date)
+{
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = date;
+    event.app = u"process:curl"_s;
+    event.endpoint = u"bad.example:443"_s;
+    event.protection = ProtectionDetail{};
+    event.protection->kind = ProtectionDetail::Kind::malware;
+    event.protection->list = u"Example"_s;
+    event.protection->host = u"bad.example"_s;
+    return event;
+}
+
 TEST_F(AppServicesTest, LaunchesInOrderOnce)
 {
     auto services = make();
@@ -337,15 +352,7 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
               ProtectionPreferences::settings(services->trafficStore()->preferences(),
                                               std::nullopt));
 
-    FilterEvent event;
-    event.id = QUuid::createUuid();
-    event.date = services->clock().now();
-    event.app = u"process:curl"_s;
-    event.endpoint = u"bad.example:443"_s;
-    event.protection = ProtectionDetail{};
-    event.protection->kind = ProtectionDetail::Kind::malware;
-    event.protection->list = u"Example"_s;
-    event.protection->host = u"bad.example"_s;
+    const FilterEvent event = malwareBlock(services->clock().now());
     // New blocks reach the monitor through the filter controller's event journal.
     ASSERT_TRUE(services->filterController());
     ASSERT_TRUE(services->filterController()->eventJournal().merge({event},
@@ -365,15 +372,7 @@ TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
     ASSERT_TRUE(services->start().ok());
     const HostMatch site{u"bad.example"_s, false};
     const QSet<HostHistoryKind> every = RelayAnswers::historyKindsAll();
-    FilterEvent event;
-    event.id = QUuid::createUuid();
-    event.date = services->clock().now();
-    event.app = u"process:curl"_s;
-    event.endpoint = u"bad.example:443"_s;
-    event.protection = ProtectionDetail{};
-    event.protection->kind = ProtectionDetail::Kind::malware;
-    event.protection->list = u"Example"_s;
-    event.protection->host = u"bad.example"_s;
+    const FilterEvent event = malwareBlock(services->clock().now());
     FilterEventJournal &journal = services->filterController()->eventJournal();
     ASSERT_TRUE(journal.merge({event}, services->clock().now()));
     // Before the start hands the stores over, nothing is erased behind their backs.

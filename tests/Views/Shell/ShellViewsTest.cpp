@@ -31,11 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 namespace {
 
-std::string lines(const QStringList &list)
-{
-    return list.join(u'\n').toStdString();
-}
-
 TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
 {
     ViewHarness harness;
@@ -53,11 +48,13 @@ TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
         EXPECT_TRUE(texts.contains(expected));
     }
     EXPECT_EQ(texts.count(u"History"_s), 2) << "the sidebar and the heading";
+    EXPECT_TRUE(texts.contains(u"Forget a site"_s)) << "History erases through the stores";
     harness.savePng(u"shell-dashboard"_s);
 
-    // The sidebar steers the model, and the model the heading.
+    // The sidebar steers the model, and the model the heading and the workspace.
     harness.services().navigation().setSelection(u"Speed"_s);
     EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
+    EXPECT_FALSE(harness.texts().contains(u"Forget a site"_s));
 
     // A found update is offered in the footer.
     EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
