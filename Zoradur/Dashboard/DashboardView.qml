@@ -91,7 +91,7 @@ Rectangle {
                     embedsSetup: true
                 }
 
-                Item {
+                FooterSettingsNotice {
                     Layout.fillWidth: true
                 }
 

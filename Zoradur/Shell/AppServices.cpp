@@ -13,6 +13,7 @@
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
 #include "TrafficServices.h"
+#include "UnsavedSettingsNotice.h"
 #include "UsageExport.h"
 #include "WorkspaceNavigation.h"
 
@@ -132,6 +133,8 @@ Result<void> AppServices::start()
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
+    // Settings that stop being saved are told at once, also before any surface is up.
+    m_unsavedSettings = new UnsavedSettingsNotice(m_traffic->store(), *m_notifier, this);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:

@@ -39,6 +39,7 @@ class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
 class SurfaceVisibility;
+class UnsavedSettingsNotice;
 class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
@@ -296,6 +297,7 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     std::unique_ptr<FilterServices> m_filter;
+    UnsavedSettingsNotice *m_unsavedSettings = nullptr;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;

@@ -389,6 +389,47 @@ TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
     EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
 }
 
+TEST_F(AppServicesTest, SettingsThatStopBeingSavedAreToldOnceEachTime)
+{
+    // Something unreadable stands where the settings are kept from the start.
+    const QString file = dataFolder() + u"/preferences.json"_s;
+    ASSERT_TRUE(QDir().mkpath(file));
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    const auto unsavedNotices = [&] {
+        return std::count_if(notifier->posted.begin(), notifier->posted.end(),
+                             [](const NotificationRequest &request) {
+                                 return request.identifier == u"zoradur.settings-unsaved"_s;
+                             });
+    };
+    ASSERT_EQ(unsavedNotices(), 1);
+    EXPECT_EQ(notifier->posted.first().title, u"Settings changes aren’t being saved"_s);
+    EXPECT_TRUE(notifier->posted.first().body.startsWith(
+        u"preferences.json could not be read, so it was left unchanged and settings changes are "
+        u"not being saved. "_s));
+
+    // Every refused save is the same episode.
+    traffic.modifyPreferences([](SavedPreferences &preferences) { preferences.limitGB = 9; });
+    traffic.modifyPreferences([](SavedPreferences &preferences) { preferences.limitGB = 10; });
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_EQ(unsavedNotices(), 1);
+
+    // Saving works again, then stops again: told anew.
+    ASSERT_TRUE(QDir().rmdir(file));
+    traffic.reloadPreferencesIfChanged();
+    ASSERT_FALSE(traffic.unsavedPreferencesReason());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_EQ(unsavedNotices(), 2);
+
+    // A click leads to the settings.
+    services->finishLaunching();
+    notifier->respond({NotificationResponse::defaultAction, notifier->posted.last()});
+    EXPECT_EQ(services->navigation().selection(), u"Settings"_s);
+}
+
 TEST_F(AppServicesTest, ExportsTheUsageWhereThePersonChooses)
 {
     int asked = 0;
