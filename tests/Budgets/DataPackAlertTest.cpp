@@ -73,7 +73,7 @@ TEST(DataPackAlert, TellsTheLargestThresholdReachedOncePerPackStart)
     EXPECT_EQ(alerts.first().kind, DataPackAlert::Kind::threshold);
     EXPECT_EQ(alerts.first().percent, 100);
     EXPECT_EQ(alerts.first().title, u"100% of Travel used"_s);
-    EXPECT_EQ(alerts.first().body, common(0) + u" Used up by this Mac’s count · ends Mar 31."_s);
+    EXPECT_EQ(alerts.first().body, common(0) + u" Used up by this computer’s count · ends Mar 31."_s);
     EXPECT_TRUE(ledger.seen.contains(prefix() + u"|80"_s));
     EXPECT_TRUE(ledger.seen.contains(prefix() + u"|100"_s));
     EXPECT_TRUE(
