@@ -286,6 +286,7 @@ private:
     void stopDiagnostics();
     void stopTraffic();
     void flushDestinationHistory();
+    void flushRuleHits();
     void persistAgentNetworkLog();
     void flushStoreWriter();
     void removeDataIfAsked();

@@ -5,6 +5,7 @@
 #include "AppServices.h"
 
 #include "FilterControl/DestinationHistoryStore.h"
+#include "FilterControl/FilterController.h"
 #include "LocalDataRemoval.h"
 #include "TrafficServices.h"
 
@@ -33,6 +34,7 @@ std::span<const AppServices::Step> AppServices::quitSteps()
         {"stopDiagnostics", &AppServices::stopDiagnostics},
         {"stopTraffic", &AppServices::stopTraffic},
         {"flushDestinationHistory", &AppServices::flushDestinationHistory},
+        {"flushRuleHits", &AppServices::flushRuleHits},
         {"persistAgentNetworkLog", &AppServices::persistAgentNetworkLog},
         {"flushStoreWriter", &AppServices::flushStoreWriter},
         {"removeDataIfAsked", &AppServices::removeDataIfAsked},
@@ -83,6 +85,12 @@ void AppServices::flushDestinationHistory()
 {
     if (DestinationHistoryStore *history = destinationHistory())
         history->flush(m_clock->now());
+}
+// Rule hits are written at most once a minute while running; the last minute's go now.
+void AppServices::flushRuleHits()
+{
+    if (FilterController *filter = filterController())
+        filter->ruleHits().saveIfDue(m_clock->now());
 }
 // The agent network log, saved at once.
 void AppServices::persistAgentNetworkLog() { }

@@ -174,12 +174,19 @@ TEST_F(AppServicesTest, StartsTheBuiltServicesAndWritesTheirFilesAtQuit)
     EXPECT_EQ(history->records().first().received, 500u);
     // Written at most once a minute while running: the last bytes reach the file at quit.
     sample(2, 2200);
+    // Rule hits too: the first count is written at once, the next ones wait a minute.
+    RuleHitStore &hits = services->filterController()->ruleHits();
+    hits.record({{u"app:ShellTests"_s, 1}}, now, Calendar::current());
+    hits.record({{u"app:ShellTests"_s, 2}}, now.addingSeconds(1), Calendar::current());
+    ASSERT_TRUE(hits.isDirty());
 
     services->stop();
     const DestinationHistoryStore written(dataFolder(), now, Calendar::current());
     ASSERT_EQ(written.records().size(), 1);
     EXPECT_EQ(written.records().first().received, 1200u);
     EXPECT_TRUE(QFileInfo::exists(dataFolder() + u"/alerts.json"_s));
+    const RuleHitStore writtenHits(hits.file());
+    EXPECT_EQ(writtenHits.counts().value(u"app:ShellTests"_s).total, 3);
 }
 
 TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilterUnavailable)
@@ -240,11 +247,12 @@ TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
     // Quitting before the services started still runs every step.
     services->stop();
     services->stop();
-    ASSERT_EQ(steps.size(), 21);
+    ASSERT_EQ(steps.size(), 22);
     EXPECT_EQ(steps.first(), u"restoreFastestDNS"_s);
     EXPECT_EQ(
         steps.mid(16),
-        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"persistAgentNetworkLog"_s,
+        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"flushRuleHits"_s,
+                     u"persistAgentNetworkLog"_s,
                      u"flushStoreWriter"_s, u"removeDataIfAsked"_s}));
     EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "no removal was asked for";
 }
