@@ -27,6 +27,8 @@ namespace zoradur {
 class ApprovalCenter;
 class FilterController;
 class FilterServices;
+class KillSwitchMonitor;
+class KillSwitchServices;
 class NewAppReview;
 class ProtectionMonitor;
 class ProtectionServices;
@@ -106,6 +108,7 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    KillSwitchMonitor *killSwitchMonitor();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -274,6 +277,7 @@ private:
     void stopHomeUsage();
     void clearAirDropMarker();
     void stopDiagnostics();
+    void stopKillSwitchMonitor();
     void stopTraffic();
     void flushDestinationHistory();
     void persistAgentNetworkLog();
@@ -300,6 +304,7 @@ private:
     std::unique_ptr<SoftwareUpdater> m_updater;
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
+    std::unique_ptr<KillSwitchServices> m_killSwitch;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;

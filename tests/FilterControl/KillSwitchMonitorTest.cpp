@@ -1,19 +1,9 @@
 #include "FilterControl/KillSwitchMonitor.h"
 
-#include "FilterControl/FilterController.h"
-#include "Ipc/FilterService.h"
-#include "Models/UserDefaults.h"
+#include "FilterControl/KillSwitchRig.h"
 #include "Traffic/TrafficStoreFixture.h"
 
-#include "FakeBootSession.h"
-#include "FakeExitPathReader.h"
-#include "FakeFilterApprovals.h"
-#include "FakeFilterPreferences.h"
-#include "FakeNotifier.h"
-#include "FakeSystemExtensions.h"
-#include "FakeVpnServiceList.h"
 #include "Support/QtPrinters.h"
-#include "Support/SpinUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -24,69 +14,22 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Status = KillSwitchState::Status;
-using Kind = FakeSystemExtensions::Kind;
 
-const ExitPath vpnUp{u"wg0"_s, true, u"Mullvad"_s, true};
-const ExitPath vpnDown{u"wlan0"_s, false, std::nullopt, false};
 const QString armedBoot = u"killSwitch.armedBoot"_s;
 
-class KillSwitchMonitorTest : public TrafficStoreFixture
+class KillSwitchMonitorTest : public TrafficStoreFixture, public KillSwitchRig
 {
 protected:
+    KillSwitchMonitorTest()
+        : KillSwitchRig(TrafficStoreFixture::clock, TrafficStoreFixture::folder.path())
+    { }
+
     void SetUp() override
     {
         store->modifyPreferences([](SavedPreferences &p) { p.profile = NetworkProfile::work; });
-        reader.set(vpnDown);
-        services.answer = u"* (Disconnected)   5C1F2E30 VPN (net.mullvad.vpn) \"Mullvad\"\n"_s;
     }
 
-    // A controller that has learned an installed, enabled filter, or one still waiting for
-    // its configuration.
-    void makeController(bool known = true)
-    {
-        filterPreferences.stored = {true, true, QVariantMap{{u"enabled"_s, true}}};
-        controller = std::make_unique<FilterController>(FilterController::Dependencies{
-            .clock = clock,
-            .preferences = filterPreferences,
-            .extensions = extensions,
-            .approvals = approvals,
-            .service = service,
-            .boot = boot,
-            .processes = processes,
-            .client = nullptr,
-            .folder = folder.path(),
-        });
-        if (!known)
-            return;
-        filterPreferences.settle();
-        extensions.answerProperties(extensions.last(Kind::properties),
-                                    {{u"co.orvel.zoradur.filter"_s, u"2"_s, true}});
-    }
-
-    // Started over the store and the controller, its first reading done.
-    void start()
-    {
-        if (!controller)
-            makeController();
-        monitor.start(store.get(), controller.get());
-        settle();
-    }
-
-    // Runs what is queued, and the reading under way to its end.
-    void settle()
-    {
-        QCoreApplication::processEvents();
-        spinUntil([this] { return !monitor.isReading(); });
-        QCoreApplication::processEvents();
-    }
-
-    // One pass of the loop, `seconds` after the last.
-    void pass(double seconds = 1)
-    {
-        clock.advance(seconds);
-        monitor.tick(clock.now());
-        settle();
-    }
+    void start() { KillSwitchRig::start(*store); }
 
     void setPreferences(const std::function<void(SavedPreferences &)> &change)
     {
@@ -97,13 +40,6 @@ protected:
     void turnOn()
     {
         setPreferences([](SavedPreferences &p) { p.killSwitch = true; });
-    }
-
-    void changeExit(const ExitPath &exit)
-    {
-        reader.set(exit);
-        reader.change();
-        pass();
     }
 
     std::optional<Status> status() const
@@ -121,18 +57,7 @@ protected:
         return identifiers;
     }
 
-    FakeFilterPreferences filterPreferences;
-    FakeSystemExtensions extensions;
-    FakeFilterApprovals approvals;
-    FilterService service;
-    FakeBootSession boot;
     std::unique_ptr<TrafficStore> store = makeStore();
-    std::unique_ptr<FilterController> controller;
-    UserDefaults defaults{folder.file(u"user-defaults.ini"_s)};
-    FakeExitPathReader reader;
-    FakeVpnServiceList services;
-    FakeNotifier notifier;
-    KillSwitchMonitor monitor{{clock, defaults, boot, reader, services, notifier}};
 };
 
 } // namespace
@@ -211,7 +136,7 @@ TEST_F(KillSwitchMonitorTest, AnAllowanceLetsTrafficThroughUntilItEnds)
     ASSERT_EQ(status(), Status::blocking);
 
     monitor.allowFor(5);
-    const Date until = clock.now().addingSeconds(300);
+    const Date until = TrafficStoreFixture::clock.now().addingSeconds(300);
     EXPECT_EQ(status(), Status::allowed);
     EXPECT_EQ(monitor.state()->allowedUntil, until);
     EXPECT_TRUE(monitor.engaged());
@@ -270,12 +195,12 @@ TEST_F(KillSwitchMonitorTest, ReadsTheExitPathOnlyWhenSomethingChangedOrTheLastR
     reader.hold(true);
     reader.set(vpnUp);
     reader.change();
-    clock.advance(1);
-    monitor.tick(clock.now());
+    TrafficStoreFixture::clock.advance(1);
+    monitor.tick(TrafficStoreFixture::clock.now());
     EXPECT_TRUE(monitor.isReading());
     reader.change();
-    clock.advance(1);
-    monitor.tick(clock.now());
+    TrafficStoreFixture::clock.advance(1);
+    monitor.tick(TrafficStoreFixture::clock.now());
     EXPECT_EQ(status(), Status::waiting);
     reader.hold(false);
     settle();
@@ -304,8 +229,7 @@ TEST_F(KillSwitchMonitorTest, DeliversNothingBeforeTheFiltersConfigurationHasLoa
 
     filterPreferences.settle();
     EXPECT_EQ(controller->killSwitch(), stored);
-    extensions.answerProperties(extensions.last(Kind::properties),
-                                {{u"co.orvel.zoradur.filter"_s, u"2"_s, true}});
+    learnFilterState();
     ASSERT_TRUE(controller->stateKnown());
     settle();
     // The VPN is down and the switch was not armed in this boot.
