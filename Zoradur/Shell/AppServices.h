@@ -31,6 +31,8 @@ class DestinationHistoryStore;
 class FilterController;
 class FilterServices;
 class HistoryForgetting;
+class KillSwitchMonitor;
+class KillSwitchServices;
 class NewAppReview;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
@@ -120,6 +122,7 @@ public:
     ProtectionMonitor *protectionMonitor();
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
+    KillSwitchMonitor *killSwitchMonitor();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -288,6 +291,7 @@ private:
     void stopHomeUsage();
     void clearAirDropMarker();
     void stopDiagnostics();
+    void stopKillSwitchMonitor();
     void stopTraffic();
     void flushDestinationHistory();
     void flushRuleHits();
@@ -318,6 +322,7 @@ private:
     std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
+    std::unique_ptr<KillSwitchServices> m_killSwitch;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
     bool m_snapshot = false;

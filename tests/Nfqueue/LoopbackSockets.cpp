@@ -15,19 +15,19 @@ namespace zoradur::test::LoopbackSockets {
 
 namespace {
 
-sockaddr_in loopback(quint16 port)
+sockaddr_in endpoint(quint16 port, quint32 host = loopbackHost)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
     return address;
 }
 
-int bound(int type, quint16 &port)
+int bound(int type, quint16 &port, quint32 host = loopbackHost)
 {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = endpoint(0, host);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         return -1;
     socklen_t length = sizeof address;
@@ -44,9 +44,9 @@ bool waitFor(int fd, short events, int timeoutMs)
 
 } // namespace
 
-int listenTcp(quint16 &port)
+int listenTcp(quint16 &port, quint32 host)
 {
-    const int fd = bound(SOCK_STREAM, port);
+    const int fd = bound(SOCK_STREAM, port, host);
     if (fd >= 0)
         ::listen(fd, 64);
     return fd;
@@ -57,10 +57,10 @@ int bindUdp(quint16 &port)
     return bound(SOCK_DGRAM, port);
 }
 
-std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error)
+std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error, quint32 host)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = endpoint(port, host);
     error = 0;
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         if (errno != EINPROGRESS) {
@@ -84,10 +84,10 @@ std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error)
     return fd;
 }
 
-int connectError(quint16 port, int timeoutMs, int *connected)
+int connectError(quint16 port, int timeoutMs, int *connected, quint32 host)
 {
     int error = 0;
-    const std::optional<int> fd = connectTcp(port, timeoutMs, error);
+    const std::optional<int> fd = connectTcp(port, timeoutMs, error, host);
     if (fd && connected)
         *connected = *fd;
     else if (fd)
@@ -140,7 +140,7 @@ bool sendAll(int socket, const QByteArray &bytes)
 int connectedUdp(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = endpoint(port);
     ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
     return fd;
 }

@@ -58,6 +58,12 @@ std::unique_ptr<NetworkNamespace> NetworkNamespace::enter(QString &whyNot)
     return space;
 }
 
+QString NetworkNamespace::ip(const QStringList &arguments) const
+{
+    // The tool inherits the calling thread's namespace, which is this one.
+    return runIp(arguments);
+}
+
 NetworkNamespace::~NetworkNamespace()
 {
     if (m_original >= 0) {

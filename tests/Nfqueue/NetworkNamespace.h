@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     NetworkNamespace &operator=(const NetworkNamespace &) = delete;
 
     const QString &name() const { return m_name; }
+    // Runs the `ip` tool in the namespace, from the thread that entered it: empty, or why it
+    // failed.
+    QString ip(const QStringList &arguments) const;
 
 private:
     NetworkNamespace() = default;

@@ -15,7 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 
 // The desktop's notification service on a private bus: it numbers what it is shown from 41
-// on, keeps a replaced notification's number, and says which capabilities it has.
+// on, keeps a replaced notification's number, says which capabilities it has and notes what
+// it is asked to close.
 class NotificationServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     // None: the service answers the question with an error.
     std::optional<QStringList> capabilities = QStringList{u"body"_s, u"actions"_s};
     QList<Shown> received;
+    QList<uint> closed;
 
 public Q_SLOTS:
     QStringList GetCapabilities()
@@ -48,6 +50,7 @@ public Q_SLOTS:
         received.append({replaces, title, body, buttons});
         return replaces != 0 ? replaces : m_next++;
     }
+    void CloseNotification(uint id) { closed.append(id); }
 
 private:
     uint m_next = 41;
@@ -189,6 +192,27 @@ TEST_F(LinuxNotifierTest, ANewerNoticeOfTheSameSubjectReplacesTheOneOnScreen)
     settle();
     show(protectionNotice(u"bad.example"_s, u"third"_s));
     EXPECT_EQ(server.received.last().replaces, 0u);
+}
+
+TEST_F(LinuxNotifierTest, WithdrawsWhatItPostedUnderAnIdentifierAlsoBeforeItIsShown)
+{
+    const NotificationRequest blocked{u"kill-switch"_s, u"Blocked"_s, {}, {}, {}};
+    show(blocked);
+    show(NotificationRequest{u"other"_s, u"Other"_s, {}, {}, {}});
+    notifier().withdraw(u"kill-switch"_s);
+    ASSERT_TRUE(waitUntil([&] { return !server.closed.isEmpty(); }));
+    settle();
+    EXPECT_EQ(server.closed, QList<uint>{41});
+
+    // Withdrawn while the service had not yet said which id it gave.
+    notifier().post(blocked);
+    notifier().withdraw(u"kill-switch"_s);
+    ASSERT_TRUE(waitUntil([&] { return server.closed.size() == 2; }));
+    EXPECT_EQ(server.closed, (QList<uint>{41, 43}));
+    // A post after the withdrawal stays, as a notification of its own.
+    show(blocked);
+    EXPECT_EQ(server.received.last().replaces, 0u);
+    EXPECT_EQ(server.closed.size(), 2);
 }
 
 TEST(LinuxNotifier, EscapesOutsideTextWhereTheServiceReadsMarkup)

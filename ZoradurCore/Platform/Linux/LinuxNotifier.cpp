@@ -129,16 +129,21 @@ void LinuxNotifier::send(const NotificationRequest &request)
          << body << actions << QVariantMap() << -1;
     if (!key.isEmpty())
         m_sending.insert(key);
+    const quint64 number = ++m_posted;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, request, replaced](QDBusPendingCallWatcher *finished) {
+            [this, request, replaced, number](QDBusPendingCallWatcher *finished) {
                 const QDBusPendingReply<uint> reply = *finished;
                 finished->deleteLater();
-                if (reply.isError())
+                if (reply.isError()) {
                     qCInfo(notifierLog).noquote()
                         << "a notification was not shown:" << reply.error().message();
-                else
+                } else if (m_withdrawnUpTo.value(request.identifier) >= number) {
+                    close(reply.value());
+                    forget(reply.value());
+                } else {
                     shown(reply.value(), replaced, request);
+                }
                 const QString key = request.identifier;
                 if (key.isEmpty())
                     return;
@@ -146,6 +151,32 @@ void LinuxNotifier::send(const NotificationRequest &request)
                 if (m_next.contains(key))
                     send(m_next.take(key));
             });
+}
+
+void LinuxNotifier::withdraw(const QString &identifier)
+{
+    // What has not gone out yet never will; what is on its way is closed once it has an id.
+    m_waiting.removeIf(
+        [&](const NotificationRequest &request) { return request.identifier == identifier; });
+    m_next.remove(identifier);
+    m_withdrawnUpTo.insert(identifier, m_posted);
+    const QList<uint> shownIds = m_order;
+    for (const uint id : shownIds) {
+        if (m_shown.value(id).identifier == identifier) {
+            close(id);
+            forget(id);
+        }
+    }
+}
+
+void LinuxNotifier::close(uint id)
+{
+    if (!m_bus.isConnected())
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, u"CloseNotification"_s);
+    call << id;
+    m_bus.asyncCall(call);
 }
 
 void LinuxNotifier::shown(uint id, uint replaced, const NotificationRequest &request)

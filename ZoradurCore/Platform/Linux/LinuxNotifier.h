@@ -29,6 +29,7 @@ public:
 
     void setCategories(const QList<NotificationCategory> &categories) override;
     void post(const NotificationRequest &request) override;
+    void withdraw(const QString &identifier) override;
 
     bool isListening() const { return m_listening; }
 
@@ -45,6 +46,7 @@ private:
     void send(const NotificationRequest &request);
     void shown(uint id, uint replaced, const NotificationRequest &request);
     void forget(uint id);
+    void close(uint id);
 
     QDBusConnection m_bus;
     QHash<QString, NotificationCategory> m_categories;
@@ -57,6 +59,10 @@ private:
     // sent before the id is known, it would stand beside the one it should replace.
     QSet<QString> m_sending;
     QHash<QString, NotificationRequest> m_next;
+    // Posts are numbered as they go out; a withdrawal takes back every post up to the number
+    // it notes for its identifier, also those whose id the service has not given yet.
+    quint64 m_posted = 0;
+    QHash<QString, quint64> m_withdrawnUpTo;
     // Whether the service reads markup in bodies; unknown until it says.
     std::optional<bool> m_bodyMarkup;
     bool m_askingCapabilities = false;
