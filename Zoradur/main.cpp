@@ -1,9 +1,9 @@
+#include "Platform/Linux/UnixSignals.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/StatusItems.h"
 #include "Shell/UiEngine.h"
-#include "Shell/UnixSignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
