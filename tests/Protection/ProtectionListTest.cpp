@@ -68,7 +68,8 @@ TEST(ProtectionLists, CatalogueIsDownloadedOverHttpsFromRealPublishers)
 
 TEST(ProtectionLists, TrackerFallsBackToTheDefaultList)
 {
-    EXPECT_EQ(ProtectionLists::tracker(u"velmarsh"_s).url.path(), u"/StevenBlack/hosts/master/hosts"_s);
+    EXPECT_EQ(ProtectionLists::tracker(u"velmarsh"_s).url.path(),
+              u"/StevenBlack/hosts/master/hosts"_s);
     EXPECT_EQ(ProtectionLists::tracker(u"nope"_s).id, ProtectionLists::defaultTrackerID);
     EXPECT_EQ(ProtectionLists::tracker(std::nullopt).id, ProtectionLists::defaultTrackerID);
 }
