@@ -69,6 +69,11 @@ public:
         QString executable;
         // The system's install prefix first (the login item needs it), then the user's.
         QStringList installRoots;
+
+        // The prefix `executable` was installed under, whatever prefix the build was
+        // configured with: its folder is the prefix's bin folder and the prefix holds the
+        // app's desktop entry. None for a build folder or a copy on its own.
+        [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
     };
 
     struct Dependencies

@@ -6,8 +6,8 @@
 
 namespace zoradur::test {
 
-// Plain sockets on 127.0.0.1 (or another address of the machine's own) with bounded waits, for
-// tests that drive real connections.
+// Plain sockets on 127.0.0.1 (or another address of the machine's own, and across a link on
+// any address) with bounded waits, for tests that drive real connections.
 namespace LoopbackSockets {
 
 // IPv4 addresses in host order.
@@ -25,6 +25,10 @@ std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error,
 // to `connected` when asked for, else is closed.
 int connectError(quint16 port, int timeoutMs, int *connected = nullptr,
                  quint32 host = loopbackHost);
+// The same towards an IPv4 or IPv6 address given as text.
+int connectErrorTo(const char *address, quint16 port, int timeoutMs);
+// A TCP listener on every address of both families, on a free port; -1 when it cannot be made.
+int listenTcpOnEveryAddress(quint16 &port);
 // Sends on the connection until the answer is a reset, for about a second: whether it was.
 bool isResetSoon(int socket);
 // The next accepted connection within the wait, or -1.

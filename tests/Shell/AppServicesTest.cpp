@@ -336,6 +336,34 @@ TEST_F(AppServicesTest, RegistersTheLoginItemOnceAndOnlyWhenInstalled)
     }
 }
 
+// An install may go to any prefix (`cmake --install --prefix`), so the app finds its prefix
+// from where it lies, and a build folder or a loose copy has none.
+TEST(AppServicesInstallation, FindsThePrefixTheAppWasInstalledUnder)
+{
+    test::TemporaryFolder folder;
+    const QString root = folder.path();
+    for (const QString &prefix : {QString(root + u"/opt/zoradur"_s), QString(root + u"/build"_s)}) {
+        QDir().mkpath(prefix + u"/share/applications"_s);
+        QFile entry(prefix + u"/share/applications/co.orvel.zoradur.desktop"_s);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *name;
+        QString executable;
+        std::optional<QString> prefix;
+    } rows[] = {
+        {"installed", root + u"/opt/zoradur/bin/zoradur-app"_s, root + u"/opt/zoradur"_s},
+        {"a build folder", root + u"/build/Zoradur/zoradur-app"_s, std::nullopt},
+        {"a bin folder without the desktop entry", root + u"/copy/bin/zoradur-app"_s,
+         std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AppServices::Installation::prefixOf(row.executable), row.prefix);
+    }
+}
+
 TEST_F(AppServicesTest, ScheduledUpdateChecksWaitOnAMeteredNetworkUnlessUpdatersRunAnyway)
 {
     auto services = make();
