@@ -2,9 +2,12 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
+#include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LocalDataRemoval.h"
 #include "Platform/Linux/LinuxNotifier.h"
@@ -12,6 +15,7 @@
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
 #include "TrafficServices.h"
+#include "UnsavedSettingsNotice.h"
 #include "UsageExport.h"
 #include "WorkspaceNavigation.h"
 
@@ -34,6 +38,7 @@ namespace {
 constexpr char userDefaultsFile[] = "user-defaults.ini";
 // Every file and folder the stores keep in the app's folder.
 constexpr const char *storeFiles[] = {
+        "alerts.json",
         "preferences.json",
         "usage.json",
         "usage-tail.jsonl",
@@ -76,6 +81,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
     m_updates = new AppUpdates(*m_updater, this);
     // The app's copy of the command-line tool, looked up once per process.
     m_commandLineLink = new CommandLineLink(
@@ -130,7 +136,11 @@ Result<void> AppServices::start()
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
+    // Settings that stop being saved are told at once, also before any surface is up.
+    m_unsavedSettings = new UnsavedSettingsNotice(m_traffic->store(), *m_notifier, this);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
+    m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
+                                                  m_localFiles.moves());
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
@@ -160,6 +170,16 @@ NewAppReview *AppServices::newAppReview()
     return m_filter ? &m_filter->newApps() : nullptr;
 }
 
+DestinationHistoryStore *AppServices::destinationHistory()
+{
+    return m_filter ? &m_filter->destinationHistory() : nullptr;
+}
+
+ProfileScheduleUpkeep *AppServices::profileScheduleUpkeep()
+{
+    return m_traffic ? &m_traffic->profileSchedules() : nullptr;
+}
+
 bool AppServices::isFilterActive() const
 {
     return m_filter && m_filter->controller().isActive();
@@ -173,6 +193,11 @@ ProtectionStore *AppServices::protectionStore()
 ProtectionMonitor *AppServices::protectionMonitor()
 {
     return m_protection ? &m_protection->monitor() : nullptr;
+}
+
+KillSwitchMonitor *AppServices::killSwitchMonitor()
+{
+    return m_killSwitch ? &m_killSwitch->monitor() : nullptr;
 }
 
 // The Focus-filter store gets its providers (the traffic store, the live processes, the apps

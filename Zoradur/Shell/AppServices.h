@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -25,9 +26,15 @@ class QQmlEngine;
 namespace zoradur {
 
 class ApprovalCenter;
+class BudgetWatch;
+class DestinationHistoryStore;
 class FilterController;
 class FilterServices;
+class HistoryForgetting;
+class KillSwitchMonitor;
+class KillSwitchServices;
 class NewAppReview;
+class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
@@ -38,6 +45,7 @@ class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
 class SurfaceVisibility;
+class UnsavedSettingsNotice;
 class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
@@ -61,6 +69,11 @@ public:
         QString executable;
         // The system's install prefix first (the login item needs it), then the user's.
         QStringList installRoots;
+
+        // The prefix `executable` was installed under, whatever prefix the build was
+        // configured with: its folder is the prefix's bin folder and the prefix holds the
+        // app's desktop entry. None for a build folder or a copy on its own.
+        [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
     };
 
     struct Dependencies
@@ -103,9 +116,18 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    DestinationHistoryStore *destinationHistory();
+    ProfileScheduleUpkeep *profileScheduleUpkeep();
+    BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
+    // The traffic store as late readers hold it: empty until the services started, and
+    // never keeping the store alive.
+    QPointer<TrafficStore> sharedTraffic() const { return m_sharedTraffic; }
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // Erases history through the running stores; each joins as the start brings it up.
+    HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
+    KillSwitchMonitor *killSwitchMonitor();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -274,8 +296,10 @@ private:
     void stopHomeUsage();
     void clearAirDropMarker();
     void stopDiagnostics();
+    void stopKillSwitchMonitor();
     void stopTraffic();
     void flushDestinationHistory();
+    void flushRuleHits();
     void persistAgentNetworkLog();
     void flushStoreWriter();
     void removeDataIfAsked();
@@ -293,17 +317,23 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     std::unique_ptr<FilterServices> m_filter;
+    UnsavedSettingsNotice *m_unsavedSettings = nullptr;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // Posts through the notifier; made with the root stores, it goes before them all.
+    std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
+    std::unique_ptr<KillSwitchServices> m_killSwitch;
+    QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;
     WorkspaceNavigation *m_navigation = nullptr;
+    HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
     AppIconController *m_appIcon = nullptr;

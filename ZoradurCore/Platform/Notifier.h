@@ -29,7 +29,11 @@ struct NotificationCategory
 
 struct NotificationRequest
 {
+    // The subject: a request replaces the notification still shown under the same
+    // identifier (a host's newer Protection notice replaces the last one). Empty stands alone.
     QString identifier;
+    // Plain text, both; the body may carry outside text (names of hosts, devices, networks and
+    // apps), which the platform keeps from being read as markup.
     QString title;
     QString body;
     QString categoryIdentifier;
@@ -65,6 +69,9 @@ public:
     // Every category the app uses, as one set; a category left out loses its buttons.
     virtual void setCategories(const QList<NotificationCategory> &categories) = 0;
     virtual void post(const NotificationRequest &request) = 0;
+    // Takes back what was posted under this request identifier and is still shown, and what
+    // is on its way there.
+    virtual void withdraw(const QString &identifier) = 0;
 
 Q_SIGNALS:
     void responded(const zoradur::NotificationResponse &response);

@@ -74,6 +74,8 @@ struct Connection
     std::optional<PeekStream::Outcome> peekOutcome;
     quint32 socketInode = 0;
     double decidedAt = 0; // monotonic seconds
+    // The handler's policy generation when the flow was judged (or the person answered).
+    quint64 policyGeneration = 0;
 };
 
 // Packets that were queued before a connection's verdict reached its mark come after it for
@@ -119,6 +121,7 @@ struct NfqueueFlowSource::Engine
     QString start(FlowHandler &flowHandler);
     void stop();
     QString openQueue();
+    QString nftProgram() const;
     QString installTable();
     void post(std::function<void()> command);
 
@@ -236,19 +239,28 @@ QString NfqueueFlowSource::Engine::openQueue()
     });
 }
 
+QString NfqueueFlowSource::Engine::nftProgram() const
+{
+    if (!options.nftProgram.isEmpty())
+        return options.nftProgram;
+    // The system's own copy before one the search path happens to name.
+    const QString system = QStandardPaths::findExecutable(u"nft"_s, {u"/usr/sbin"_s, u"/sbin"_s});
+    return system.isEmpty() ? QStandardPaths::findExecutable(u"nft"_s) : system;
+}
+
 QString NfqueueFlowSource::Engine::installTable()
 {
-    QString program = options.nftProgram;
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(u"nft"_s);
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(u"nft"_s, {u"/usr/sbin"_s, u"/sbin"_s});
+    const QString program = nftProgram();
     if (program.isEmpty())
         return u"nft: not installed"_s;
+    // The queue rules use nftables' own queue statement.
     const QString error = runNft(program, NftRuleset::installArguments(options.queue));
     if (error.isEmpty())
         return {};
-    // Kernels built without the nftables queue statement still have the iptables one.
+    // Refused. When the same table without its queue rules goes in, the kernel lacks only the
+    // queue statement (built without nft_queue): such kernels still have the iptables NFQUEUE
+    // target, which the queue rules then use. `nft` lists those rules with a warning that the
+    // table is managed by iptables-nft, and cannot print the target itself.
     if (!runNft(program, NftRuleset::installArguments(options.queue, false)).isEmpty())
         return error;
     if (const QString compat = appendCompatQueueRules(NftRuleset::queueRules(), options.queue);
@@ -256,6 +268,8 @@ QString NfqueueFlowSource::Engine::installTable()
         runNft(program, NftRuleset::removeArguments());
         return error;
     }
+    qCInfo(nfqueueSource) << "this kernel has no nftables queue statement; the queue rules use"
+                          << "the iptables-compatible NFQUEUE target:" << error;
     return {};
 }
 
@@ -298,12 +312,7 @@ void NfqueueFlowSource::Engine::stop()
         reader.join();
     }
     if (tableInstalled && options.removesTableOnExit) {
-        QString program = options.nftProgram;
-        if (program.isEmpty())
-            program = QStandardPaths::findExecutable(u"nft"_s, {u"/usr/sbin"_s, u"/sbin"_s});
-        if (program.isEmpty())
-            program = QStandardPaths::findExecutable(u"nft"_s);
-        if (const QString error = runNft(program, NftRuleset::removeArguments());
+        if (const QString error = runNft(nftProgram(), NftRuleset::removeArguments());
             !error.isEmpty()) {
             qCWarning(nfqueueSource) << "the filter's table stays:" << error;
         }
@@ -408,8 +417,10 @@ void NfqueueFlowSource::Engine::onPacket(QueuedPacket packet)
 {
     const double now = clock.monotonicSeconds();
     while (!refused.empty() && now - refused.front().first >= lateRepeatSeconds) {
+        // Only the refusal this entry was made for: the ends may have been refused again since.
         const auto found = connections.constFind(refused.front().second);
-        if (found != connections.cend() && found->phase == Connection::Phase::rejected)
+        if (found != connections.cend() && found->phase == Connection::Phase::rejected
+            && found->decidedAt == refused.front().first)
             forget(refused.front().second);
         refused.pop_front();
     }
@@ -440,6 +451,13 @@ void NfqueueFlowSource::Engine::onPacket(QueuedPacket packet)
         peekPacket(key, std::move(packet), *headers);
         return;
     case Connection::Phase::rejected:
+        // A refusal stands for its late repeats only while the policy that made it does: once
+        // the policy has changed, the ends' next packet is a new flow the new policy judges.
+        if (handler->policyGeneration() != found->policyGeneration) {
+            forget(key);
+            newFlow(std::move(packet), *headers, key);
+            return;
+        }
         send(packet.id, PacketVerdict::marking(ConnectionMark::rejected), packet.packetMark);
         return;
     case Connection::Phase::open:
@@ -503,6 +521,8 @@ void NfqueueFlowSource::Engine::newFlow(QueuedPacket packet, const PacketHeaders
     connection.key = key;
     connection.first = headers;
     connection.socketInode = owner.socketInode;
+    // Read before the judgement, so that a change while it runs counts as a later one.
+    connection.policyGeneration = handler->policyGeneration();
     connection.held.append(std::move(packet));
     connections.insert(key, std::move(connection));
     keys.insert(flow->identifier, key);
@@ -638,9 +658,12 @@ void NfqueueFlowSource::Engine::doResume(const QUuid &identifier, const NewFlowV
     const auto key = keys.constFind(identifier);
     if (key == keys.cend() || verdict.kind == NewFlowVerdict::Kind::pause)
         return;
-    const auto found = connections.constFind(*key);
-    if (found != connections.cend() && found->phase == Connection::Phase::held)
-        decide(*key, verdict);
+    const auto found = connections.find(*key);
+    if (found == connections.end() || found->phase != Connection::Phase::held)
+        return;
+    // The answer came now, under the policy of now.
+    found->policyGeneration = handler->policyGeneration();
+    decide(*key, verdict);
 }
 
 void NfqueueFlowSource::Engine::doCut(const QUuid &identifier)

@@ -138,6 +138,35 @@ TEST_F(FilterControllerTest, TheFirstLoadSeedsWhatTheOwnersHaveNotDelivered)
     EXPECT_TRUE(controller->protection().trackers);
 }
 
+// What the filter says it leaves out is kept as sentences a view can show: another profile's
+// rules under that profile's name, the same sentence once, and the filter's whole count even
+// where it listed fewer. A failed load leaves the last word standing.
+TEST_F(FilterControllerTest, RulesTheFilterLeavesOutAreKeptAsSentences)
+{
+    const QString unreadable = u"Destination rule 1 cannot be read and is left out."_s;
+    preferences.stored = {true, true, QVariantMap{{u"enabled"_s, true}}};
+    preferences.stored.leftOutRules = {
+        {std::nullopt, unreadable}, {u"Work"_s, unreadable}, {u"Work"_s, unreadable}};
+    preferences.stored.leftOutRuleCount = 30;
+    auto controller = make();
+    preferences.settle();
+    EXPECT_EQ(
+        controller->leftOutRules(),
+        (QStringList{unreadable, u"In %1: %2"_s.arg(NetworkProfile::work.title(), unreadable)}));
+    EXPECT_EQ(controller->leftOutRuleCount(), 30);
+
+    preferences.loadError = FilterError{FilterError::Domain::other, 0, u"gone"_s};
+    controller->refreshConfiguration(false);
+    preferences.settle();
+    EXPECT_EQ(controller->leftOutRuleCount(), 30);
+
+    preferences.stored = {};
+    controller->refreshConfiguration(false);
+    preferences.settle();
+    EXPECT_TRUE(controller->leftOutRules().isEmpty());
+    EXPECT_EQ(controller->leftOutRuleCount(), 0);
+}
+
 TEST_F(FilterControllerTest, PropertiesTellTheExtensionStateAndStartOneUpgradePerBuild)
 {
     auto controller = make();
@@ -171,7 +200,8 @@ TEST_F(FilterControllerTest, ActivationSavesThePolicyAndEnablesTheFilter)
     EXPECT_TRUE(controller->busy());
     EXPECT_EQ(
         controller->message(),
-        u"Open System Settings, where macOS asks you to allow Zoradur’s network extension."_s);
+        u"Open your desktop’s settings, where the system asks you to allow Zoradur’s network "
+        "extension."_s);
     extensions.approvalNeeded(extensions.last(Kind::activation));
     EXPECT_TRUE(controller->awaitingApproval());
 
@@ -220,7 +250,7 @@ TEST_F(FilterControllerTest, ARestartToFinishSavesNothing)
                       SystemExtensions::RequestResult::willCompleteAfterReboot);
     EXPECT_FALSE(controller->busy());
     EXPECT_EQ(controller->message(),
-              u"Restart your Mac to finish installing the network extension."_s);
+              u"Restart your computer to finish installing the network extension."_s);
     EXPECT_EQ(preferences.saves, 0);
 }
 

@@ -3,21 +3,14 @@
 #include "FakeCurrentRoute.h"
 #include "FakeInterfaceKinds.h"
 #include "FilterModel/ProfileNetworkPath.h"
-#include "PrivateBus.h"
+#include "FakeNetworkManager.h"
 #include "Support/QtPrinters.h"
 
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <vector>
 
 using namespace zoradur;
 using namespace Qt::Literals::StringLiterals;
@@ -42,18 +35,9 @@ const QString accessPoint = u"/org/freedesktop/NetworkManager/AccessPoint/17"_s;
 const QString dockProfile = u"3f1c7a52-9d0e-4c1b-8a55-0e6f2b7d9c41"_s;
 const QString wifiProfile = u"7f2c9a10-4b3e-4d5a-9c2f-61e8a0b3d7e5"_s;
 
-QVariant paths(const QStringList &list)
-{
-    QList<QDBusObjectPath> objectPaths;
-    for (const QString &path : list)
-        objectPaths.append(QDBusObjectPath(path));
-    return QVariant::fromValue(objectPaths);
-}
-
-QVariant path(const QString &text)
-{
-    return QVariant::fromValue(QDBusObjectPath(text));
-}
+using test::activeConnections;
+using test::path;
+using test::paths;
 
 QVariantMap activeConnection(const QString &id, const QString &uuid, const QString &type,
                              const QString &device, uint state = 2, bool vpn = false)
@@ -93,11 +77,6 @@ Objects laptop()
         {usbDevice, device(u"enx00e04c"_s, 1)},
         {accessPoint, {{u"Ssid"_s, u"Café Lumen"_s.toUtf8()}}},
     };
-}
-
-QList<QDBusObjectPath> activeConnections(const Objects &objects)
-{
-    return objects.value(manager).value(u"ActiveConnections"_s).value<QList<QDBusObjectPath>>();
 }
 
 const QList<Link> laptopLinks{
@@ -224,87 +203,15 @@ TEST(NetworkManagerCurrentRoute, KeepsTheKernelsReadingWhereItsLinkSaysOtherwise
 
 namespace {
 
-// NetworkManager on a private bus, answering property calls from a table of objects. It runs
-// on a thread of its own, since the reader blocks the calling thread while it waits.
-class FakeNetworkManager final : public QDBusVirtualObject
-{
-public:
-    explicit FakeNetworkManager(Objects objects)
-        : m_objects(std::move(objects))
-    { }
-
-    // Calls past this many go unanswered, as with a peer that has stopped.
-    int answeredCalls = 1000;
-    std::atomic<int> calls = 0;
-
-    QString introspect(const QString &) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        ++calls;
-        if (answeredCalls-- <= 0)
-            return true;
-        const auto object = m_objects.constFind(message.path());
-        const QVariantList arguments = message.arguments();
-        if (object == m_objects.cend()) {
-            connection.send(message.createErrorReply(u"org.freedesktop.DBus.Error.UnknownObject"_s,
-                                                     message.path()));
-        } else if (message.member() == u"GetAll"_s) {
-            connection.send(message.createReply(QVariant::fromValue(*object)));
-        } else if (message.member() == u"Get"_s && arguments.size() == 2
-                   && object->contains(arguments[1].toString())) {
-            connection.send(message.createReply(
-                QVariant::fromValue(QDBusVariant(object->value(arguments[1].toString())))));
-        } else {
-            connection.send(message.createErrorReply(
-                u"org.freedesktop.DBus.Error.UnknownProperty"_s, message.member()));
-        }
-        return true;
-    }
-
-private:
-    Objects m_objects;
-};
-
-class NetworkManagerOnBus : public ::testing::Test
+class NetworkManagerOnBus : public test::NetworkManagerBus
 {
 protected:
     void SetUp() override
     {
-        if (!bus.isRunning())
-            GTEST_SKIP() << "no dbus-daemon";
+        test::NetworkManagerBus::SetUp();
         kernel.snapshot = kernelReading();
-        thread.start();
     }
 
-    void TearDown() override
-    {
-        thread.quit();
-        thread.wait();
-    }
-
-    // Puts the service on the bus under NetworkManager's name, in place of the one before.
-    void serve(Objects objects, int answeredCalls = 1000)
-    {
-        if (connection) {
-            connection->unregisterService(u"org.freedesktop.NetworkManager"_s);
-            connection->unregisterObject(manager, QDBusConnection::UnregisterTree);
-        }
-        auto &service = services.emplace_back(std::make_unique<FakeNetworkManager>(objects));
-        service->answeredCalls = answeredCalls;
-        connection = bus.connect();
-        ASSERT_TRUE(
-            connection->registerVirtualObject(manager, service.get(), QDBusConnection::SubPath));
-        // Registering gives the object children; they move with it.
-        service->moveToThread(&thread);
-        ASSERT_TRUE(connection->registerService(u"org.freedesktop.NetworkManager"_s));
-    }
-
-    test::PrivateBus bus;
-    QThread thread;
-    // Kept until their thread has ended.
-    std::vector<std::unique_ptr<FakeNetworkManager>> services;
-    std::optional<QDBusConnection> connection;
     test::FakeCurrentRoute kernel;
 };
 

@@ -1,15 +1,22 @@
 #include "Shell/AppServices.h"
 
 #include "Approvals/ApprovalCenter.h"
+#include "Budgets/BudgetWatch.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
+#include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/HistoryForgetting.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "Platform/Linux/SystemdSystemExtensions.h"
+#include "Profiles/NetworkProfile.h"
+#include "Profiles/ProfileScheduleUpkeep.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
+#include "Relay/RelayAnswers.h"
 #include "Shell/CommandLineToolRow.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
@@ -75,6 +82,21 @@ protected:
     QStringList steps;
 };
 
+// curl's connection to a malware host, blocked by Protection at `date`.
+FilterEvent malwareBlock(Date date)
+{
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = date;
+    event.app = u"process:curl"_s;
+    event.endpoint = u"bad.example:443"_s;
+    event.protection = ProtectionDetail{};
+    event.protection->kind = ProtectionDetail::Kind::malware;
+    event.protection->list = u"Example"_s;
+    event.protection->host = u"bad.example"_s;
+    return event;
+}
+
 TEST_F(AppServicesTest, LaunchesInOrderOnce)
 {
     auto services = make();
@@ -106,6 +128,83 @@ TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
     EXPECT_EQ(steps.indexOf(u"startCommandRelay"_s), 59);
     EXPECT_TRUE(steps.contains(u"recoverPortalDNS"_s));
     EXPECT_TRUE(services->isConfigured());
+}
+
+TEST_F(AppServicesTest, StartsTheBuiltServicesAndWritesTheirFilesAtQuit)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    BudgetWatch *watch = services->budgetWatch();
+    ProfileScheduleUpkeep *schedules = services->profileScheduleUpkeep();
+    DestinationHistoryStore *history = services->destinationHistory();
+    ASSERT_TRUE(watch && schedules && history);
+    EXPECT_FALSE(watch->isRunning());
+    EXPECT_FALSE(schedules->isStarted());
+    EXPECT_FALSE(services->sharedTraffic()) << "late readers wait for the start";
+
+    // Every app's destinations recorded, a Work schedule in force now, and a pack with
+    // nothing left.
+    const Date now = services->clock().now();
+    const Calendar::Components time = Calendar::current().components(now);
+    const qint64 minute = time.hour * 60 + time.minute;
+    DataPack pack;
+    pack.id = QUuid::createUuid();
+    pack.name = u"Travel"_s;
+    pack.start = now.addingSeconds(-3600);
+    pack.end = now.addingSeconds(10 * 86'400);
+    traffic.modifyPreferences([&](SavedPreferences &preferences) {
+        preferences.destinationHistory = DestinationHistorySettings{true, {}, {}};
+        preferences.profile = NetworkProfile::unrestricted;
+        preferences.profileSchedules = QList<ProfileSchedule>{
+            {QUuid::createUuid(), NetworkProfile::work.rawValue, ProfileSchedule::everyDay,
+             (minute + 1439) % 1440, (minute + 3) % 1440, true}};
+        preferences.dataPacks = QList{pack};
+    });
+
+    services->startServices();
+    EXPECT_TRUE(watch->isRunning());
+    EXPECT_TRUE(schedules->isStarted());
+    EXPECT_EQ(traffic.preferences().profile, NetworkProfile::work) << "the first run is at once";
+    EXPECT_EQ(services->sharedTraffic().data(), &traffic);
+
+    // A pass of the watch posts the pack's alert through the app's notifier.
+    watch->tick(now);
+    ASSERT_EQ(notifier->posted.size(), 1);
+    EXPECT_EQ(notifier->posted.first().title, u"95% of Travel used"_s);
+    EXPECT_EQ(notifier->posted.first().userInfo.value(u"dataPack"_s).toString(),
+              pack.id.toString(QUuid::WithoutBraces).toUpper());
+
+    // Traffic samples reach the destination history.
+    const auto sample = [&](double seconds, quint64 received) {
+        ProcessTraffic process;
+        process.pid = qint32(QCoreApplication::applicationPid());
+        process.process = u"ShellTests"_s;
+        process.received = received;
+        process.connections = {{u"tcp4 10.0.0.2:5000<->93.184.216.34:443"_s,
+                                TrafficRoute::internet, u"wlan0"_s, received, 0}};
+        traffic.applySample({now.addingSeconds(seconds), {process}});
+    };
+    sample(0, 1000);
+    sample(1, 1500);
+    ASSERT_EQ(history->records().size(), 1);
+    EXPECT_EQ(history->records().first().host, u"93.184.216.34"_s);
+    EXPECT_EQ(history->records().first().received, 500u);
+    // Written at most once a minute while running: the last bytes reach the file at quit.
+    sample(2, 2200);
+    // Rule hits too: the first count is written at once, the next ones wait a minute.
+    RuleHitStore &hits = services->filterController()->ruleHits();
+    hits.record({{u"app:ShellTests"_s, 1}}, now, Calendar::current());
+    hits.record({{u"app:ShellTests"_s, 2}}, now.addingSeconds(1), Calendar::current());
+    ASSERT_TRUE(hits.isDirty());
+
+    services->stop();
+    const DestinationHistoryStore written(dataFolder(), now, Calendar::current());
+    ASSERT_EQ(written.records().size(), 1);
+    EXPECT_EQ(written.records().first().received, 1200u);
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + u"/alerts.json"_s));
+    const RuleHitStore writtenHits(hits.file());
+    EXPECT_EQ(writtenHits.counts().value(u"app:ShellTests"_s).total, 3);
 }
 
 TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilterUnavailable)
@@ -152,11 +251,36 @@ TEST_F(AppServicesTest, KeepsEveryRegisteredNotificationCategory)
     for (const NotificationCategory &category : std::as_const(notifier->categories))
         identifiers.append(category.identifier);
     EXPECT_EQ(identifiers,
-              (QStringList{u"datapack"_s, u"zoradur.cloud-gaming"_s, u"zoradur.bluetooth-audio"_s,
-                           u"zoradur.portal"_s}));
+              (QStringList{u"killSwitch"_s, u"datapack"_s, u"zoradur.cloud-gaming"_s,
+                           u"zoradur.bluetooth-audio"_s, u"zoradur.portal"_s}));
     // A second registration under one identifier replaces the first.
-    EXPECT_EQ(notifier->categories.first().actions.first().identifier, u"other"_s);
-    EXPECT_EQ(notifier->categories.at(3).actions.first().title, u"Open sign-in page"_s);
+    EXPECT_EQ(notifier->categories.at(1).actions.first().identifier, u"other"_s);
+    EXPECT_EQ(notifier->categories.first().actions.first(),
+              (NotificationAction{u"killSwitch.allow"_s, u"Allow for 5 minutes"_s, false}));
+    EXPECT_EQ(notifier->categories.at(4).actions.first().title, u"Open sign-in page"_s);
+}
+
+TEST_F(AppServicesTest, TheKillSwitchMonitorRunsFromTheStartToTheQuit)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    EXPECT_EQ(services->killSwitchMonitor(), nullptr);
+    services->finishLaunching();
+    services->startServices();
+    KillSwitchMonitor *monitor = services->killSwitchMonitor();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->isRunning());
+
+    // The blocked notice's button lets traffic through for five minutes.
+    const Date before = services->clock().now();
+    notifier->respond({u"killSwitch.allow"_s, {u"kill-switch"_s, {}, {}, u"killSwitch"_s, {}}});
+    const std::optional<Date> until = services->trafficStore()->preferences().killSwitchAllowedUntil;
+    ASSERT_TRUE(until);
+    EXPECT_GE(until->secondsSince(before), 300);
+    EXPECT_LT(until->secondsSince(before), 310);
+
+    services->stop();
+    EXPECT_FALSE(monitor->isRunning());
 }
 
 TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
@@ -166,12 +290,13 @@ TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
     // Quitting before the services started still runs every step.
     services->stop();
     services->stop();
-    ASSERT_EQ(steps.size(), 21);
+    ASSERT_EQ(steps.size(), 23);
     EXPECT_EQ(steps.first(), u"restoreFastestDNS"_s);
-    EXPECT_EQ(
-        steps.mid(16),
-        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"persistAgentNetworkLog"_s,
-                     u"flushStoreWriter"_s, u"removeDataIfAsked"_s}));
+    EXPECT_EQ(steps.mid(16),
+              (QStringList{u"stopKillSwitchMonitor"_s, u"stopTraffic"_s,
+                           u"flushDestinationHistory"_s, u"flushRuleHits"_s,
+                           u"persistAgentNetworkLog"_s, u"flushStoreWriter"_s,
+                           u"removeDataIfAsked"_s}));
     EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "no removal was asked for";
 }
 
@@ -208,6 +333,34 @@ TEST_F(AppServicesTest, RegistersTheLoginItemOnceAndOnlyWhenInstalled)
         ASSERT_TRUE(services->start().ok());
         services->finishLaunching();
         EXPECT_EQ(loginItems->registrations, 0);
+    }
+}
+
+// An install may go to any prefix (`cmake --install --prefix`), so the app finds its prefix
+// from where it lies, and a build folder or a loose copy has none.
+TEST(AppServicesInstallation, FindsThePrefixTheAppWasInstalledUnder)
+{
+    test::TemporaryFolder folder;
+    const QString root = folder.path();
+    for (const QString &prefix : {QString(root + u"/opt/zoradur"_s), QString(root + u"/build"_s)}) {
+        QDir().mkpath(prefix + u"/share/applications"_s);
+        QFile entry(prefix + u"/share/applications/co.orvel.zoradur.desktop"_s);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *name;
+        QString executable;
+        std::optional<QString> prefix;
+    } rows[] = {
+        {"installed", root + u"/opt/zoradur/bin/zoradur-app"_s, root + u"/opt/zoradur"_s},
+        {"a build folder", root + u"/build/Zoradur/zoradur-app"_s, std::nullopt},
+        {"a bin folder without the desktop entry", root + u"/copy/bin/zoradur-app"_s,
+         std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AppServices::Installation::prefixOf(row.executable), row.prefix);
     }
 }
 
@@ -335,15 +488,7 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
               ProtectionPreferences::settings(services->trafficStore()->preferences(),
                                               std::nullopt));
 
-    FilterEvent event;
-    event.id = QUuid::createUuid();
-    event.date = services->clock().now();
-    event.app = u"process:curl"_s;
-    event.endpoint = u"bad.example:443"_s;
-    event.protection = ProtectionDetail{};
-    event.protection->kind = ProtectionDetail::Kind::malware;
-    event.protection->list = u"Example"_s;
-    event.protection->host = u"bad.example"_s;
+    const FilterEvent event = malwareBlock(services->clock().now());
     // New blocks reach the monitor through the filter controller's event journal.
     ASSERT_TRUE(services->filterController());
     ASSERT_TRUE(services->filterController()->eventJournal().merge({event},
@@ -355,6 +500,70 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
     notifier->respond({NotificationResponse::defaultAction, notifier->posted.first()});
     EXPECT_EQ(services->navigation().selection(), u"Connections"_s);
     EXPECT_EQ(services->navigation().connectionsPage(), ConnectionsPage::blocked);
+}
+
+TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    const HostMatch site{u"bad.example"_s, false};
+    const QSet<HostHistoryKind> every = RelayAnswers::historyKindsAll();
+    const FilterEvent event = malwareBlock(services->clock().now());
+    FilterEventJournal &journal = services->filterController()->eventJournal();
+    ASSERT_TRUE(journal.merge({event}, services->clock().now()));
+    // Before the start hands the stores over, nothing is erased behind their backs.
+    EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
+              HistoryChange{});
+
+    services->finishLaunching();
+    // The monitor takes in the journal's block when it starts, and notes its notice.
+    services->startServices();
+    ASSERT_EQ(services->protectionStore()->limiter().sent.size(), 1);
+    EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
+              (HistoryChange{1, 0, 0, 1, 0}));
+    EXPECT_TRUE(journal.events().isEmpty());
+    EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
+}
+
+TEST_F(AppServicesTest, SettingsThatStopBeingSavedAreToldOnceEachTime)
+{
+    // Something unreadable stands where the settings are kept from the start.
+    const QString file = dataFolder() + u"/preferences.json"_s;
+    ASSERT_TRUE(QDir().mkpath(file));
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    const auto unsavedNotices = [&] {
+        return std::count_if(notifier->posted.begin(), notifier->posted.end(),
+                             [](const NotificationRequest &request) {
+                                 return request.identifier == u"zoradur.settings-unsaved"_s;
+                             });
+    };
+    ASSERT_EQ(unsavedNotices(), 1);
+    EXPECT_EQ(notifier->posted.first().title, u"Settings changes aren’t being saved"_s);
+    EXPECT_TRUE(notifier->posted.first().body.startsWith(
+        u"preferences.json could not be read, so it was left unchanged and settings changes are "
+        u"not being saved. "_s));
+
+    // Every refused save is the same episode.
+    traffic.modifyPreferences([](SavedPreferences &preferences) { preferences.limitGB = 9; });
+    traffic.modifyPreferences([](SavedPreferences &preferences) { preferences.limitGB = 10; });
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_EQ(unsavedNotices(), 1);
+
+    // Saving works again, then stops again: told anew.
+    ASSERT_TRUE(QDir().rmdir(file));
+    traffic.reloadPreferencesIfChanged();
+    ASSERT_FALSE(traffic.unsavedPreferencesReason());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_EQ(unsavedNotices(), 2);
+
+    // A click leads to the settings.
+    services->finishLaunching();
+    notifier->respond({NotificationResponse::defaultAction, notifier->posted.last()});
+    EXPECT_EQ(services->navigation().selection(), u"Settings"_s);
 }
 
 TEST_F(AppServicesTest, ExportsTheUsageWhereThePersonChooses)

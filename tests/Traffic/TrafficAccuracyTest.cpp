@@ -25,14 +25,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,19 +64,14 @@ public:
     }
 
     // The port it listens on, or 0 when it could not.
-    quint16 start(const NetworkNamespace &space)
+    quint16 start(const PeerNamespace &peer)
     {
-        std::promise<quint16> listening;
-        m_acceptor = std::thread([this, &space, &listening] {
-            // The thread's sockets belong to the namespace it is in.
-            if (!space.enterPeer() || !listen()) {
-                listening.set_value(0);
-                return;
-            }
-            sockaddr_in address{};
-            socklen_t length = sizeof address;
-            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-            listening.set_value(ntohs(address.sin_port));
+        quint16 port = 0;
+        // A socket stays in the namespace it was made in.
+        m_listener = peer.listenTcp(port);
+        if (m_listener < 0)
+            return 0;
+        m_acceptor = std::thread([this] {
             for (;;) {
                 const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (connection < 0)
@@ -88,21 +80,10 @@ public:
                 m_connections.emplace_back([connection] { serve(connection); });
             }
         });
-        return listening.get_future().get();
+        return port;
     }
 
 private:
-    bool listen()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        ::inet_pton(AF_INET, serverAddress.toLatin1().constData(), &address.sin_addr);
-        return m_listener >= 0
-            && ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(m_listener, 16) == 0;
-    }
-
     static void serve(int connection)
     {
         unsigned char request[requestBytes];
@@ -163,12 +144,20 @@ TEST(TrafficAccuracy, UsageRowsHoldWhatEachProcessMoved)
     const std::unique_ptr<NetworkNamespace> space = NetworkNamespace::enter(whyNot);
     if (!space)
         GTEST_SKIP() << whyNot.toStdString();
-    if (whyNot = space->addPeer(serverAddress, u"ztraffic0"_s); !whyNot.isEmpty())
+    const std::unique_ptr<PeerNamespace> peer = space->linkPeer(whyNot);
+    if (!peer)
         GTEST_SKIP() << whyNot.toStdString();
+    // The peer answers for a documentation address on its loopback, reached through a route
+    // as a server on the internet is: the traffic is not local to the network.
+    ASSERT_EQ(peer->ip({u"addr"_s, u"add"_s, serverAddress + u"/32"_s, u"dev"_s, u"lo"_s}),
+              QString());
+    ASSERT_EQ(space->ip({u"route"_s, u"add"_s, serverAddress + u"/32"_s, u"via"_s,
+                         QString::fromLatin1(PeerNamespace::peerIPv4)}),
+              QString());
     if (!SocketDiagnostics().openError().isEmpty())
         GTEST_SKIP() << "socket diagnostics are not available here";
     TransferServer server;
-    const quint16 port = server.start(*space);
+    const quint16 port = server.start(*peer);
     ASSERT_NE(port, 0) << "the server cannot listen in the peer namespace";
 
     // The store over the real sampler and the system's process table; no interface counters,
