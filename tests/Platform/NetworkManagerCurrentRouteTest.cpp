@@ -2,22 +2,16 @@
 
 #include "FakeCurrentRoute.h"
 #include "FakeInterfaceKinds.h"
+#include "FakeNetworkManager.h"
 #include "FilterModel/ProfileNetworkPath.h"
 #include "PrivateBus.h"
 #include "Support/QtPrinters.h"
 
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <vector>
 
 using namespace zoradur;
 using namespace Qt::Literals::StringLiterals;
@@ -224,48 +218,6 @@ TEST(NetworkManagerCurrentRoute, KeepsTheKernelsReadingWhereItsLinkSaysOtherwise
 
 namespace {
 
-// NetworkManager on a private bus, answering property calls from a table of objects. It runs
-// on a thread of its own, since the reader blocks the calling thread while it waits.
-class FakeNetworkManager final : public QDBusVirtualObject
-{
-public:
-    explicit FakeNetworkManager(Objects objects)
-        : m_objects(std::move(objects))
-    { }
-
-    // Calls past this many go unanswered, as with a peer that has stopped.
-    int answeredCalls = 1000;
-    std::atomic<int> calls = 0;
-
-    QString introspect(const QString &) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        ++calls;
-        if (answeredCalls-- <= 0)
-            return true;
-        const auto object = m_objects.constFind(message.path());
-        const QVariantList arguments = message.arguments();
-        if (object == m_objects.cend()) {
-            connection.send(message.createErrorReply(u"org.freedesktop.DBus.Error.UnknownObject"_s,
-                                                     message.path()));
-        } else if (message.member() == u"GetAll"_s) {
-            connection.send(message.createReply(QVariant::fromValue(*object)));
-        } else if (message.member() == u"Get"_s && arguments.size() == 2
-                   && object->contains(arguments[1].toString())) {
-            connection.send(message.createReply(
-                QVariant::fromValue(QDBusVariant(object->value(arguments[1].toString())))));
-        } else {
-            connection.send(message.createErrorReply(
-                u"org.freedesktop.DBus.Error.UnknownProperty"_s, message.member()));
-        }
-        return true;
-    }
-
-private:
-    Objects m_objects;
-};
-
 class NetworkManagerOnBus : public ::testing::Test
 {
 protected:
@@ -274,37 +226,16 @@ protected:
         if (!bus.isRunning())
             GTEST_SKIP() << "no dbus-daemon";
         kernel.snapshot = kernelReading();
-        thread.start();
-    }
-
-    void TearDown() override
-    {
-        thread.quit();
-        thread.wait();
     }
 
     // Puts the service on the bus under NetworkManager's name, in place of the one before.
     void serve(Objects objects, int answeredCalls = 1000)
     {
-        if (connection) {
-            connection->unregisterService(u"org.freedesktop.NetworkManager"_s);
-            connection->unregisterObject(manager, QDBusConnection::UnregisterTree);
-        }
-        auto &service = services.emplace_back(std::make_unique<FakeNetworkManager>(objects));
-        service->answeredCalls = answeredCalls;
-        connection = bus.connect();
-        ASSERT_TRUE(
-            connection->registerVirtualObject(manager, service.get(), QDBusConnection::SubPath));
-        // Registering gives the object children; they move with it.
-        service->moveToThread(&thread);
-        ASSERT_TRUE(connection->registerService(u"org.freedesktop.NetworkManager"_s));
+        ASSERT_TRUE(networkManager.serve(bus.connect(), std::move(objects), {}, answeredCalls));
     }
 
     test::PrivateBus bus;
-    QThread thread;
-    // Kept until their thread has ended.
-    std::vector<std::unique_ptr<FakeNetworkManager>> services;
-    std::optional<QDBusConnection> connection;
+    test::NetworkManagerService networkManager;
     test::FakeCurrentRoute kernel;
 };
 
@@ -323,7 +254,7 @@ TEST_F(NetworkManagerOnBus, AsksAgainOnceTheKernelsReadingChanges)
     serve(laptop());
     const NetworkManagerCurrentRoute reader(kernel, bus.connect());
     const auto asked = [this] {
-        return services.back()->calls.load();
+        return networkManager.current().calls.load();
     };
     EXPECT_EQ(reader.read(), namedReading());
     const int first = asked();
@@ -389,16 +320,16 @@ TEST_F(NetworkManagerOnBus, GivesUpOnAServiceThatStopsAnswering)
         EXPECT_LT(elapsed.elapsed(), 5000);
 
         // The readings that follow leave the silent service alone for a while.
-        const int calls = services.back()->calls;
+        const int calls = networkManager.current().calls;
         EXPECT_EQ(calls, answered + 1);
         EXPECT_EQ(reader.read(), kernelReading());
-        EXPECT_EQ(services.back()->calls, calls);
+        EXPECT_EQ(networkManager.current().calls, calls);
     }
 
     const NetworkManagerCurrentRoute askingAgain(kernel, bus.connect(),
                                                  {.timeout = 300ms, .quietPeriod = 0ms});
     EXPECT_EQ(askingAgain.read(), kernelReading());
-    const int calls = services.back()->calls;
+    const int calls = networkManager.current().calls;
     EXPECT_EQ(askingAgain.read(), kernelReading());
-    EXPECT_GT(services.back()->calls, calls);
+    EXPECT_GT(networkManager.current().calls, calls);
 }

@@ -1,11 +1,7 @@
 #include "NetworkManagerCurrentRoute.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QLoggingCategory>
-#include <QSet>
+#include "NetworkManagerCalls.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -16,47 +12,22 @@ namespace zoradur {
 
 namespace {
 
-Q_LOGGING_CATEGORY(routeLog, "zoradur.platform")
-
 using Link = NetworkManagerCurrentRoute::Link;
 using Objects = NetworkManagerCurrentRoute::Objects;
 using Hardware = RouteSnapshot::Service::Hardware;
 
-const QString service = u"org.freedesktop.NetworkManager"_s;
-const QString managerPath = u"/org/freedesktop/NetworkManager"_s;
-const QString managerInterface = u"org.freedesktop.NetworkManager"_s;
+constexpr auto text = &NetworkManagerCalls::text;
+constexpr auto number = &NetworkManagerCalls::number;
+constexpr auto objectPaths = &NetworkManagerCalls::objectPaths;
+
 const QString activeConnectionInterface = u"org.freedesktop.NetworkManager.Connection.Active"_s;
 const QString deviceInterface = u"org.freedesktop.NetworkManager.Device"_s;
 const QString wirelessInterface = u"org.freedesktop.NetworkManager.Device.Wireless"_s;
 const QString accessPointInterface = u"org.freedesktop.NetworkManager.AccessPoint"_s;
-const QString propertiesInterface = u"org.freedesktop.DBus.Properties"_s;
-
-// Errors that say NetworkManager is not on the bus or did not answer at all.
-const QSet<QString> silentErrors{
-    u"org.freedesktop.DBus.Error.NoReply"_s,        u"org.freedesktop.DBus.Error.Timeout"_s,
-    u"org.freedesktop.DBus.Error.ServiceUnknown"_s, u"org.freedesktop.DBus.Error.NameHasNoOwner"_s,
-    u"org.freedesktop.DBus.Error.Disconnected"_s,   u"org.freedesktop.DBus.Error.TimedOut"_s,
-};
 
 // NetworkManager's numbers for an active connection that is up and a Wi-Fi device.
 constexpr uint activatedState = 2;
 constexpr uint wifiDeviceType = 2;
-
-std::optional<QString> text(const QVariantMap &properties, const QString &name)
-{
-    const QVariant value = properties.value(name);
-    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
-        return std::nullopt;
-    return value.toString();
-}
-
-std::optional<uint> number(const QVariantMap &properties, const QString &name)
-{
-    const QVariant value = properties.value(name);
-    if (value.typeId() != QMetaType::UInt)
-        return std::nullopt;
-    return value.toUInt();
-}
 
 // NetworkManager's "/" is the null object.
 std::optional<QString> objectPath(const QVariant &value)
@@ -67,13 +38,6 @@ std::optional<QString> objectPath(const QVariant &value)
     if (path.isEmpty() || path == u"/"_s)
         return std::nullopt;
     return path;
-}
-
-QList<QDBusObjectPath> objectPaths(const QVariant &value)
-{
-    if (value.userType() != qMetaTypeId<QList<QDBusObjectPath>>())
-        return {};
-    return value.value<QList<QDBusObjectPath>>();
 }
 
 // Decoded as the kernel reader decodes the name it reads, so that both readings of one network
@@ -89,80 +53,6 @@ std::optional<QString> networkName(const QVariant &value)
     return name;
 }
 
-// Qt leaves values of compound types marshalled inside a property map; the only such values
-// read here are lists of object paths.
-QVariant demarshalled(const QVariant &value)
-{
-    if (value.userType() != qMetaTypeId<QDBusArgument>())
-        return value;
-    const auto argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != u"ao"_s)
-        return {};
-    return QVariant::fromValue(qdbus_cast<QList<QDBusObjectPath>>(argument));
-}
-
-// The property calls of one reading, all within one deadline: a peer that stops answering
-// costs the reading at most that long.
-class PropertyCalls
-{
-public:
-    PropertyCalls(const QDBusConnection &bus, std::chrono::milliseconds timeout)
-        : m_bus(bus)
-        , m_deadline(timeout)
-    { }
-
-    std::optional<QVariant> property(const QString &path, const QString &interface,
-                                     const QString &name) const
-    {
-        const std::optional<QVariant> reply = call(path, u"Get"_s, {interface, name});
-        if (!reply || reply->userType() != qMetaTypeId<QDBusVariant>())
-            return std::nullopt;
-        return demarshalled(reply->value<QDBusVariant>().variant());
-    }
-
-    // Whether a call failed because NetworkManager is not there or did not answer in time.
-    bool isSilent() const { return m_silent; }
-
-    std::optional<QVariantMap> properties(const QString &path, const QString &interface) const
-    {
-        const std::optional<QVariant> reply = call(path, u"GetAll"_s, {interface});
-        if (!reply || reply->userType() != qMetaTypeId<QDBusArgument>()
-            || reply->value<QDBusArgument>().currentSignature() != u"a{sv}"_s)
-            return std::nullopt;
-        QVariantMap properties = qdbus_cast<QVariantMap>(*reply);
-        for (QVariant &value : properties)
-            value = demarshalled(value);
-        return properties;
-    }
-
-private:
-    std::optional<QVariant> call(const QString &path, const QString &method,
-                                 const QVariantList &arguments) const
-    {
-        const qint64 remaining = m_deadline.remainingTime();
-        if (remaining <= 0) {
-            qCDebug(routeLog) << "NetworkManager did not answer in time";
-            m_silent = true;
-            return std::nullopt;
-        }
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(service, path, propertiesInterface, method);
-        message.setArguments(arguments);
-        const QDBusMessage reply = m_bus.call(message, QDBus::Block, int(remaining));
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            qCDebug(routeLog).noquote()
-                << "NetworkManager did not answer:" << reply.errorName() << reply.errorMessage();
-            m_silent = m_silent || silentErrors.contains(reply.errorName());
-            return std::nullopt;
-        }
-        return reply.arguments().constFirst();
-    }
-
-    const QDBusConnection &m_bus;
-    QDeadlineTimer m_deadline;
-    mutable bool m_silent = false;
-};
-
 // Follows the active connections to their first device and a Wi-Fi device to the access point
 // it has joined; none when any call fails, so that a reading is never half NetworkManager's.
 // `silent` tells whether NetworkManager was absent or too slow rather than in the middle of a
@@ -173,13 +63,14 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
     silent = true;
     if (!bus.isConnected())
         return std::nullopt;
-    const PropertyCalls calls(bus, timeout);
+    const NetworkManagerCalls calls(bus, timeout);
     const auto failed = [&calls, &silent] {
         silent = calls.isSilent();
         return std::nullopt;
     };
     const std::optional<QVariant> active =
-        calls.property(managerPath, managerInterface, u"ActiveConnections"_s);
+        calls.property(NetworkManagerCalls::managerPath, NetworkManagerCalls::managerInterface,
+                       u"ActiveConnections"_s);
     if (!active)
         return failed();
     const QList<QDBusObjectPath> activeConnections = objectPaths(*active);
