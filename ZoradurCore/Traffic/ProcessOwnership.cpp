@@ -14,9 +14,19 @@ namespace zoradur {
 
 namespace {
 
-constexpr std::array systemPrefixes{u"/System/",        u"/usr/libexec/",
-                                    u"/usr/sbin/",      u"/sbin/",
-                                    u"/Library/Apple/", u"/Library/Application Support/Apple/"};
+// The folders of the system's own programs. A "*" stands for the rest of a folder's name:
+// "/usr/lib*/" takes lib, lib32, lib64 and libx32 alike.
+constexpr std::array systemFolders{u"/usr/bin/",     u"/usr/sbin/", u"/usr/lib*/",
+                                   u"/usr/libexec/", u"/bin/",      u"/sbin/"};
+
+bool isInFolder(QStringView path, QStringView folder)
+{
+    const qsizetype star = folder.indexOf(u'*');
+    if (star < 0)
+        return path.startsWith(folder);
+    const QStringView head = folder.first(star);
+    return path.startsWith(head) && path.indexOf(u'/', head.size()) >= 0;
+}
 
 // Deeper chains than this are not followed; real launch chains are a handful deep.
 constexpr int mostProcessesExamined = 32;
@@ -36,8 +46,8 @@ ProcessOwnership::Kind ProcessOwnership::kind(const std::optional<QString> &appP
     if (appPath && appPath->endsWith(".app"_L1) && !appPath->startsWith("/System/Library/"_L1))
         return Kind::app;
     const QString tested = executablePath.value_or(appPath.value_or(QString()));
-    for (const char16_t *prefix : systemPrefixes) {
-        if (tested.startsWith(QStringView(prefix)))
+    for (const char16_t *folder : systemFolders) {
+        if (isInFolder(tested, QStringView(folder)))
             return Kind::system;
     }
     return tested.isEmpty() ? Kind::system : Kind::tool;

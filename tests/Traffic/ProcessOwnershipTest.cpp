@@ -43,9 +43,15 @@ TEST(ProcessOwnership, ClassifiesExecutables)
         Kind kind;
     } rows[] = {
         {"an application", editorApp, editorBinary, Kind::app},
-        {"a system application", u"/System/Library/CoreServices/Finder.app"_s, none, Kind::system},
         {"a tool", none, u"/usr/local/bin/rclone"_s, Kind::tool},
+        {"a tool in a home folder", none, u"/home/me/.cargo/bin/rg"_s, Kind::tool},
         {"a system daemon", none, u"/usr/sbin/cupsd"_s, Kind::system},
+        {"a program of the distribution", none, u"/usr/bin/gnome-software"_s, Kind::system},
+        {"a library's helper", none, u"/usr/lib/x86_64-linux-gnu/libexec/DiscoverNotifier"_s,
+         Kind::system},
+        {"a helper of another library folder", none, u"/usr/lib64/firefox/firefox"_s, Kind::system},
+        {"a folder named like the library folder", none, u"/usr/lib"_s, Kind::tool},
+        {"a program of the merged root", none, u"/sbin/ip"_s, Kind::system},
         {"the executable decides over a bundle that is no application", u"/opt/Helper.bundle"_s,
          u"/usr/libexec/helper"_s, Kind::system},
         {"a bundle alone decides without an executable", u"/opt/Helper.bundle"_s, none, Kind::tool},
