@@ -2,6 +2,7 @@
 
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
+#include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "FilterControl/FilterController.h"
 #include "FilterServices.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr char userDefaultsFile[] = "user-defaults.ini";
 // Every file and folder the stores keep in the app's folder.
 constexpr const char *storeFiles[] = {
+        "alerts.json",
         "preferences.json",
         "usage.json",
         "usage-tail.jsonl",
@@ -131,6 +133,8 @@ Result<void> AppServices::start()
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
+    m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
+                                                  m_localFiles.moves());
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
@@ -158,6 +162,16 @@ ApprovalCenter *AppServices::approvalCenter()
 NewAppReview *AppServices::newAppReview()
 {
     return m_filter ? &m_filter->newApps() : nullptr;
+}
+
+DestinationHistoryStore *AppServices::destinationHistory()
+{
+    return m_filter ? &m_filter->destinationHistory() : nullptr;
+}
+
+ProfileScheduleUpkeep *AppServices::profileScheduleUpkeep()
+{
+    return m_traffic ? &m_traffic->profileSchedules() : nullptr;
 }
 
 bool AppServices::isFilterActive() const

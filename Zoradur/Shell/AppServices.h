@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -25,9 +26,12 @@ class QQmlEngine;
 namespace zoradur {
 
 class ApprovalCenter;
+class BudgetWatch;
+class DestinationHistoryStore;
 class FilterController;
 class FilterServices;
 class NewAppReview;
+class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
@@ -103,6 +107,12 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    DestinationHistoryStore *destinationHistory();
+    ProfileScheduleUpkeep *profileScheduleUpkeep();
+    BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
+    // The traffic store as late readers hold it: empty until the services started, and
+    // never keeping the store alive.
+    QPointer<TrafficStore> sharedTraffic() const { return m_sharedTraffic; }
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
@@ -276,6 +286,7 @@ private:
     void stopDiagnostics();
     void stopTraffic();
     void flushDestinationHistory();
+    void flushRuleHits();
     void persistAgentNetworkLog();
     void flushStoreWriter();
     void removeDataIfAsked();
@@ -298,8 +309,11 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // Posts through the notifier; made with the root stores, it goes before them all.
+    std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
+    QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;

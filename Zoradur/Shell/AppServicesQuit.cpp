@@ -4,6 +4,8 @@
 
 #include "AppServices.h"
 
+#include "FilterControl/DestinationHistoryStore.h"
+#include "FilterControl/FilterController.h"
 #include "LocalDataRemoval.h"
 #include "TrafficServices.h"
 
@@ -32,6 +34,7 @@ std::span<const AppServices::Step> AppServices::quitSteps()
         {"stopDiagnostics", &AppServices::stopDiagnostics},
         {"stopTraffic", &AppServices::stopTraffic},
         {"flushDestinationHistory", &AppServices::flushDestinationHistory},
+        {"flushRuleHits", &AppServices::flushRuleHits},
         {"persistAgentNetworkLog", &AppServices::persistAgentNetworkLog},
         {"flushStoreWriter", &AppServices::flushStoreWriter},
         {"removeDataIfAsked", &AppServices::removeDataIfAsked},
@@ -45,19 +48,29 @@ void AppServices::restoreFastestDNS() { }
 void AppServices::restorePortalDNS() { }
 // The service order an internet-priority hold changed ("internetPriority.hold").
 void AppServices::releaseInternetPriority() { }
+// The radio check, waiting until the radios are restored.
 void AppServices::stopRadioCheck() { }
+// Bluetooth a radio check turned off ("radioCheck.bluetoothOff").
 void AppServices::restoreBluetoothPowerAtQuit() { }
 // A last widget snapshot, marked not running.
 void AppServices::stopWidgetFeed() { }
+// The state before a Focus filter's changes.
 void AppServices::releaseFocusFilter() { }
+// Every big upload the upload store holds.
 void AppServices::releaseUploads() { }
 // Processes call mode paused, its temporary rules and the AirDrop pause.
 void AppServices::releaseCalls() { }
+// Apps the stream store holds while streaming.
 void AppServices::releaseStreams() { }
+// Processes and temporary rules of a cloud-gaming session.
 void AppServices::releaseCloudGaming() { }
+// Processes the casting watch holds.
 void AppServices::releaseCasting() { }
+// The household store's loop, listener and browser.
 void AppServices::stopHousehold() { }
+// The home-usage store's polling, saving its file at once.
 void AppServices::stopHomeUsage() { }
+// The on-disk marker of the AirDrop pause.
 void AppServices::clearAirDropMarker() { }
 // Records "Monitoring paused" in the network journal and stops every check.
 void AppServices::stopDiagnostics() { }
@@ -67,7 +80,19 @@ void AppServices::stopTraffic()
     if (m_traffic)
         m_traffic->stop();
 }
-void AppServices::flushDestinationHistory() { }
+// Writes the rows changed since the last write and waits until they are on disk.
+void AppServices::flushDestinationHistory()
+{
+    if (DestinationHistoryStore *history = destinationHistory())
+        history->flush(m_clock->now());
+}
+// Rule hits are written at most once a minute while running; the last minute's go now.
+void AppServices::flushRuleHits()
+{
+    if (FilterController *filter = filterController())
+        filter->ruleHits().saveIfDue(m_clock->now());
+}
+// The agent network log, saved at once.
 void AppServices::persistAgentNetworkLog() { }
 
 void AppServices::flushStoreWriter()

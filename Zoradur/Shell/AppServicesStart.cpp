@@ -4,11 +4,16 @@
 #include "AppServices.h"
 
 #include "AppUpdates.h"
+#include "Budgets/BudgetWatch.h"
+#include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterServices.h"
+#include "Profiles/ProfileScheduleUpkeep.h"
 #include "ProtectionServices.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
+#include "TrafficServices.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -113,7 +118,8 @@ void AppServices::startServices()
     startDiagnostics();
 }
 
-// The status items' right-click menus.
+// The status items' right-click menus are made by the tray's status items, with the icons
+// they belong to.
 void AppServices::createStatusMenus() { }
 // The diagnostics store's brief health reading, from the health briefing of its latest sample.
 void AppServices::hookBriefHealth() { }
@@ -143,8 +149,13 @@ void AppServices::startFilterPolling()
 // Organisation mode: whether its blocked apps are applied, and pushing the policy again.
 void AppServices::hookOrganisationPolicy() { }
 void AppServices::startKillSwitchMonitor() { }
-// The budget watch posts data-pack alerts with the "datapack" category.
-void AppServices::hookDataPackAlerts() { }
+// The budget watch posts data-pack alerts with the "datapack" category when they offer to
+// hold big uploads.
+void AppServices::hookDataPackAlerts()
+{
+    m_budgetWatch->setPackAlert(
+            [notifier = m_notifier.get()](const DataPackAlert &alert) { alert.post(*notifier); });
+}
 
 void AppServices::registerDataPackCategory()
 {
@@ -154,18 +165,43 @@ void AppServices::registerDataPackCategory()
                  "Notification button on a data pack alert"));
 }
 
-void AppServices::startBudgetWatch() { }
-// The traffic store and the diagnostics store are kept here, and the traffic store is shared
-// weakly with late readers (Focus filter, intents).
-void AppServices::keepRootStores() { }
+void AppServices::startBudgetWatch()
+{
+    if (TrafficStore *traffic = trafficStore())
+        m_budgetWatch->start(*traffic);
+}
+
+// The traffic store is shared weakly with late readers (Focus filter, intents). The
+// diagnostics store is kept here too once it exists.
+void AppServices::keepRootStores()
+{
+    m_sharedTraffic = trafficStore();
+}
+
+// Onboarding, shown over the traffic store and the diagnostics store when it is due.
 void AppServices::presentOnboarding() { }
+// The game pill.
 void AppServices::startGamePill() { }
+// Steam-update watching over the traffic store.
 void AppServices::startSteamUpdates() { }
 // The front-app list and the coordinator of agent runs and keep-awake holds.
 void AppServices::startAppSessions() { }
+// The agent network log: its hooks, a traffic-snapshot observer and a 15-second timer.
 void AppServices::startAgentNetworkLog() { }
-void AppServices::startDestinationHistory() { }
-void AppServices::startProfileScheduleUpkeep() { }
+
+void AppServices::startDestinationHistory()
+{
+    if (TrafficStore *traffic = trafficStore(); traffic && m_filter)
+        m_filter->startDestinationHistory(*traffic);
+}
+
+// No Focus filter holds a profile until the Focus-filter store exists.
+void AppServices::startProfileScheduleUpkeep()
+{
+    if (m_traffic)
+        m_traffic->profileSchedules().start(m_traffic->store());
+}
+
 void AppServices::handEventJournalToHistoryForgetting() { }
 
 // The Protection lists' store and its monitor: update cycles, the options and the index for
@@ -205,9 +241,11 @@ void AppServices::startProtectionMonitor()
     monitor.start(journal.events());
 }
 
+// The streaming overlay controller, holding the traffic store weakly.
 void AppServices::startStreamingOverlay() { }
 // The call store's report notices and the dish reading.
 void AppServices::hookCallStore() { }
+// The remote-session store's report notices and the dish reading.
 void AppServices::hookRemoteSessions() { }
 // Streams: report notices, the dish, metered (true without a traffic store) and the uplink
 // of the network's last speed test.
@@ -228,28 +266,35 @@ void AppServices::becomeNotificationDelegate()
             Qt::UniqueConnection);
 }
 
+// The meeting watch, which registers its own notification categories.
 void AppServices::startMeetingWatch() { }
+// The device watch over the diagnostics store.
 void AppServices::startDeviceWatch() { }
 // Router slowdowns, stuck mesh nodes and fastest-DNS offers become notices.
 void AppServices::hookDiagnosticsWatchers() { }
-// Whether anything of the app is on screen, for the traffic store, the agent log and the
-// destination history (the last two as they arrive). The traffic store also feeds the menu-bar
-// readings, so it keeps quiet only while none of those is on either.
+// Whether anything of the app is on screen, for the traffic store, the destination history and
+// the agent log (as it arrives). The traffic store also feeds the menu-bar readings, so it
+// keeps quiet only while none of those is on either.
 void AppServices::hookScreenVisibility()
 {
     m_surfaceVisibility = new SurfaceVisibility(*m_clock, *m_userDefaults, this);
-    if (TrafficStore *traffic = trafficStore()) {
-        QPointer<SurfaceVisibility> surfaces = m_surfaceVisibility;
+    QPointer<SurfaceVisibility> surfaces = m_surfaceVisibility;
+    if (TrafficStore *traffic = trafficStore())
         traffic->setViewsAreHidden([surfaces] { return surfaces && surfaces->nothingShown(); });
-    }
+    if (DestinationHistoryStore *history = destinationHistory())
+        history->setViewsAreHidden([surfaces] { return surfaces && !surfaces->surfaceVisible(); });
 }
+// The mesh-node watch asks whether a call is live.
 void AppServices::hookNodeWatchCallLive() { }
+// The fastest-DNS watch with the DNS applier.
 void AppServices::startFastestDNSWatch() { }
 // DNS servers a sign-in-page repair of an earlier run left changed.
 void AppServices::recoverPortalDNS() { }
+// The device-network watch with the service-order applier.
 void AppServices::enableDeviceNetworks() { }
 // A connection an earlier run left first in the service order.
 void AppServices::recoverInternetPriorityHold() { }
+// Line-quality notices of the device-network watch.
 void AppServices::hookLinkQualityAlerts() { }
 
 void AppServices::wireBluetoothAudio()
@@ -261,22 +306,39 @@ void AppServices::wireBluetoothAudio()
                                           "Notification button", true));
 }
 
+// The casting watch and the apps it holds.
 void AppServices::wireCasting() { }
+// The household store.
 void AppServices::wireHousehold() { }
+// The home-usage store.
 void AppServices::wireHomeUsage() { }
+// The call store's loop over the traffic store and the diagnostics store.
 void AppServices::startCalls() { }
+// The remote-session store over the traffic store and the diagnostics store.
 void AppServices::startRemoteSessions() { }
+// The stream store, polling allowed.
 void AppServices::attachStreams() { }
+// The cloud-gaming store over the traffic store and the diagnostics store.
 void AppServices::attachCloudGaming() { }
+// The service watch with its status and network-block notices.
 void AppServices::startServiceWatch() { }
+// The plan-check scheduler.
 void AppServices::startPlanChecks() { }
+// The service-speed watch with its providers.
 void AppServices::wireServiceSpeed() { }
+// The route watches, alerting through the network journal.
 void AppServices::wireRouteWatches() { }
+// The hotspot watch with its providers.
 void AppServices::wireHotspot() { }
+// The outage-credit watch.
 void AppServices::startCreditWatch() { }
+// The weekly digest.
 void AppServices::startDigestWatch() { }
+// The widget feed.
 void AppServices::startWidgetFeed() { }
+// Share invitations over the traffic store and the network journal.
 void AppServices::startShareInvitations() { }
+// The proxy monitor.
 void AppServices::startProxyMonitor() { }
 // Big uploads held on a data pack that asks for it.
 void AppServices::startUploads() { }

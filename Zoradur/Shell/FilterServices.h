@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -9,6 +10,8 @@ namespace zoradur {
 class ApprovalCenter;
 class BootSession;
 class Clock;
+class DestinationAppResolver;
+class DestinationHistoryStore;
 class FilterController;
 class FilterPreferences;
 class FilterService;
@@ -16,11 +19,12 @@ class NewAppReview;
 class FilterServiceClient;
 class ProcessTable;
 class SystemExtensions;
+class TrafficStore;
 
 // The filter controller of the running application with what it reaches the filter through:
 // the filter's service, its stored configuration, the system's installer of the filter, and
-// the approval center with the review list of new apps.
-// AppServices owns one.
+// the approval center with the review list of new apps; and the destination history, which
+// records live traffic under the host names the filter saw. AppServices owns one.
 class FilterServices
 {
 public:
@@ -31,6 +35,17 @@ public:
     FilterController &controller() { return *m_controller; }
     ApprovalCenter &approvals() { return *m_approvals; }
     NewAppReview &newApps() { return *m_newApps; }
+    DestinationHistoryStore &destinationHistory() { return *m_destinations; }
+
+    // Once: the destination history takes its settings from the traffic store, host names
+    // from the approval center and the app of each process from the resolver, records every
+    // traffic sample, and a 30-second timer keeps the filter's host names fresh. The traffic
+    // store is held weakly.
+    void startDestinationHistory(TrafficStore &traffic);
+    bool destinationHistoryStarted() const { return m_destinationTimer.isActive(); }
+    // One timer tick: an overgrown resolver cache is emptied, and while the filter is on and
+    // the history records anything, the filter's host names are fetched again.
+    void refreshDestinationNames();
 
 private:
     std::unique_ptr<FilterService> m_names;
@@ -42,6 +57,9 @@ private:
     std::unique_ptr<BootSession> m_boot;
     std::unique_ptr<ProcessTable> m_processes;
     std::unique_ptr<FilterController> m_controller;
+    std::unique_ptr<DestinationAppResolver> m_destinationApps;
+    std::unique_ptr<DestinationHistoryStore> m_destinations;
+    QTimer m_destinationTimer;
 };
 
 } // namespace zoradur

@@ -50,7 +50,7 @@ const std::array<ReasonPattern, 7> &reasonPatterns()
          [](const QString &capture) {
              bool valid = false;
              const qlonglong percent = capture.toLongLong(&valid);
-             return translated("battery at %1%", "Why the Mac was let sleep")
+             return translated("battery at %1%", "Why the computer was let sleep")
                  .arg(valid ? percent : 0);
          }},
         {QRegularExpression(u"\\ABlocklist: (.+)\\z"_s),

@@ -12,6 +12,7 @@
 #include "Platform/Linux/LinuxWiFiClient.h"
 #include "Platform/Linux/NetworkManagerCurrentRoute.h"
 #include "Platform/Linux/UnavailableAppBundles.h"
+#include "Profiles/ProfileScheduleUpkeep.h"
 #include "Traffic/NettopMonitor.h"
 #include "Traffic/ProcessOwnership.h"
 #include "Traffic/TrafficStore.h"
@@ -63,6 +64,8 @@ TrafficServices::TrafficServices(const QString &directory, const Clock &clock,
     m_store = std::make_unique<TrafficStore>(
             std::move(deps),
             TrafficStore::Options{directory, monitors, true, localFiles.moves()});
+    // Without the sleep and wake observers the timer alone keeps the schedules applied.
+    m_profileSchedules = std::make_unique<ProfileScheduleUpkeep>(clock, m_sleepWake.get());
 }
 
 TrafficServices::~TrafficServices()

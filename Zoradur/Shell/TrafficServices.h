@@ -19,6 +19,7 @@ class LocalFiles;
 class NettopMonitor;
 class NetworkPathMonitor;
 class ProcessOwnership;
+class ProfileScheduleUpkeep;
 class ProcessTable;
 class SleepWake;
 class TrafficStore;
@@ -26,7 +27,8 @@ class WiFiClient;
 
 // The traffic store of the running application with the Linux readers it samples through:
 // the process table, interface counters, Wi-Fi client, path monitor, sleep and wake, and the
-// traffic sampler. AppServices owns one.
+// traffic sampler; and the upkeep that applies the profile schedules on the store's settings,
+// also after each wake. AppServices owns one.
 class TrafficServices
 {
 public:
@@ -37,6 +39,7 @@ public:
 
     TrafficStore &store() { return *m_store; }
     ProxyRouting &proxies() { return m_proxies; }
+    ProfileScheduleUpkeep &profileSchedules() { return *m_profileSchedules; }
     // Writes what is pending and stops the sampler.
     void stop();
 
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<NetworkPathMonitor> m_pathMonitor;
     std::unique_ptr<NettopMonitor> m_sampler;
     std::unique_ptr<TrafficStore> m_store;
+    std::unique_ptr<ProfileScheduleUpkeep> m_profileSchedules;
     bool m_stopped = false;
 };
 

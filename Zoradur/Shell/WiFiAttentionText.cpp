@@ -16,7 +16,7 @@ QString wifiAttentionText(WiFiAttention attention)
             "Menu row: a hotel or café Wi-Fi's sign-in page is in the way");
     case WiFiAttention::noAddress:
         return QCoreApplication::translate(
-            context, "Connected, but the router hasn’t given this Mac an address",
+            context, "Connected, but the router hasn’t given this computer an address",
             "Menu bar tooltip: joined Wi-Fi without an IP address");
     case WiFiAttention::noInternet:
         return QCoreApplication::translate(

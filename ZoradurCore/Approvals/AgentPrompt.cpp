@@ -14,7 +14,7 @@ QString approvals(int count, const QString &profile)
     // One multi-argument arg(), so a title holding "%1" is inserted as written.
     return QCoreApplication::translate(
                "AgentPrompt",
-               "Zoradur, my Mac's firewall, is asking whether %1 apps and services may "
+               "Zoradur, my computer's firewall, is asking whether %1 apps and services may "
                "connect, in my %2 profile. Use Zoradur's MCP server: call get_approval_guide "
                "first, then list_approvals, and help me decide. Explain in plain words what "
                "each one is and what stops working if I block it, suggest an answer for "
@@ -26,8 +26,8 @@ QString troubleshooting(const QString &profile)
 {
     return QCoreApplication::translate(
                "AgentPrompt",
-               "Something on my Mac isn't working, and Zoradur, my Mac's firewall, may be "
-               "blocking it. My profile is %1. Use Zoradur's MCP server: call "
+               "Something on my computer isn't working, and Zoradur, my computer's firewall, "
+               "may be blocking it. My profile is %1. Use Zoradur's MCP server: call "
                "get_approval_guide first, then list_blocked_connections and list_rules, find "
                "what Zoradur blocked that could cause it, explain it in plain words, and ask "
                "me before you allow anything.")

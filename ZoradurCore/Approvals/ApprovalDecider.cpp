@@ -25,7 +25,8 @@ QString title(DeciderProvider provider)
     case DeciderProvider::luna:
         return QCoreApplication::translate("DeciderProvider", "GPT-6 Luna decisions");
     case DeciderProvider::apple:
-        return QCoreApplication::translate("DeciderProvider", "Apple Intelligence, on this Mac");
+        return QCoreApplication::translate("DeciderProvider",
+                                           "Apple Intelligence, on this computer");
     }
     return {};
 }
@@ -195,8 +196,8 @@ QJsonObject requestBody(const QList<ApprovalGroup> &groups, const QString &goal,
     return QJsonObject{
         {u"model"_s, model},
         {u"state"_s,
-         QString(u"A firewall on someone's Mac asks whether apps may use the network. The person's "
-                 "goal, in their words: \""_s
+         QString(u"A firewall on someone's computer asks whether apps may use the network. The "
+                 "person's goal, in their words: \""_s
                  + goal + u"\". A wrong block confuses people; a wrong allow costs data."_s)},
         {u"questions"_s, questions},
     };
@@ -243,7 +244,7 @@ QMap<int, DeciderVerdict> verdicts(const QJsonObject &answer, int count, double 
 QString instructions(const QString &goal)
 {
     return QStringList{
-        u"You decide whether apps on someone's Mac may use the network, for Zoradur, their "
+        u"You decide whether apps on someone's computer may use the network, for Zoradur, their "
         "firewall. Their goal, in their words:"_s,
         u"\""_s + goal + u"\""_s,
         u"For the app or macOS feature described, answer with one JSON object and nothing "

@@ -2,6 +2,8 @@
 
 #include "Models/Calendar.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,6 +45,12 @@ QString capitalizedFirst(QString text)
     }
     text[0] = text.at(0).toUpper();
     return text;
+}
+
+QString blockSentence()
+{
+    return QCoreApplication::translate("BudgetFormat",
+                                       "New connections stop while the network filter is on.");
 }
 
 } // namespace zoradur::BudgetFormat

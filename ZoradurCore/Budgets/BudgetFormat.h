@@ -23,6 +23,9 @@ namespace BudgetFormat {
 // The text with its first character in upper case: "starts 3 Mar" becomes "Starts 3 Mar".
 [[nodiscard]] QString capitalizedFirst(QString text);
 
+// What budget, limit and pack alerts add once a blocking allowance is used up.
+[[nodiscard]] QString blockSentence();
+
 } // namespace BudgetFormat
 
 } // namespace zoradur

@@ -148,7 +148,7 @@ const QString &DataPackStatus::countNote()
 {
     static const QString note = QCoreApplication::translate(
         "DataPackStatus",
-        "Zoradur counts this Mac only. If your phone or another device uses the same pack, "
+        "Zoradur counts this computer only. If your phone or another device uses the same pack, "
         "less is left than it says. Correct it with the figure in your carrier’s app.");
     return note;
 }
@@ -190,7 +190,7 @@ std::optional<QString> DataPackStatus::forecastText(const Calendar &calendar) co
                  calendar.locale().toString(*daysEarly));
     case State::usedUp:
         return QCoreApplication::translate("DataPackStatus",
-                                           "used up by this Mac’s count · ends %1")
+                                           "used up by this computer’s count · ends %1")
             .arg(endText);
     case State::expired:
     case State::ended:

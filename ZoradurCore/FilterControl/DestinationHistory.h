@@ -93,7 +93,8 @@ using RecordIndex = QHash<QString, qint64>;
 // The file's dates are ISO-8601 texts.
 inline constexpr json::Context fileCoding{DateCoding::iso8601};
 
-// Whether any identifier (the app's, its bundle's) is a web browser's.
+// Whether any identifier (the app's, its bundle's) is a web browser's; a "process:" key names
+// a browser by the executable of its Linux build.
 [[nodiscard]] bool isBrowser(const QList<std::optional<QString>> &identifiers);
 
 // Adds bytes for one app and host at a time, through the index.

@@ -16,12 +16,13 @@ namespace {
 
 const char *const approveExtension = QT_TRANSLATE_NOOP(
     "FilterController",
-    "Open System Settings, where macOS asks you to allow Zoradur’s network extension.");
+    "Open your desktop’s settings, where the system asks you to allow Zoradur’s network "
+    "extension.");
 const char *const cannotManage = QT_TRANSLATE_NOOP(
     "FilterController",
     "This build cannot manage the network filter. Use the signed release to change filtering.");
 const char *const restartToInstall = QT_TRANSLATE_NOOP(
-    "FilterController", "Restart your Mac to finish installing the network extension.");
+    "FilterController", "Restart your computer to finish installing the network extension.");
 const char *const filterEnabled = QT_TRANSLATE_NOOP("FilterController", "Network filter enabled.");
 const char *const filterDisabled =
     QT_TRANSLATE_NOOP("FilterController", "Network filter disabled. All traffic allowed.");

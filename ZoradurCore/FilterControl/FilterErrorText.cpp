@@ -27,7 +27,7 @@ QString filterErrorText(const FilterError &error)
     case FilterError::forbiddenBySystemPolicy:
         //: Network filter error
         return QCoreApplication::translate("FilterController",
-                                           "This Mac’s settings don’t allow new system "
+                                           "This computer’s settings don’t allow new system "
                                            "extensions. If it is managed by an organisation, "
                                            "ask its administrator.");
     case FilterError::requestCanceled:

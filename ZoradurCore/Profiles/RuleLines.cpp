@@ -278,7 +278,7 @@ private:
                                 u"zoradur protect allow "_s + shellQuoted(detail.host)};
         if (detail.kind == DetailKind::agentGuard) {
             const QString text = detail.list == "large upload to a new host"_L1
-                ? tr("%1 sent a large upload to %2, a host no agent on this Mac used before")
+                ? tr("%1 sent a large upload to %2, a host no agent on this computer used before")
                       .arg(guardSubject(detail), detail.host)
                 : tr("%1 may not reach a %2: %3")
                       .arg(guardSubject(detail), guardRuleName(detail.list), detail.host);

@@ -34,7 +34,7 @@ int clampAwakeMinutes(long long minutes)
 QString lidRefusal(const QString &reason)
 {
     return QCoreApplication::translate(
-               "RelayAnswers", "Zoradur won’t keep the Mac running with the lid closed: %1.")
+               "RelayAnswers", "Zoradur won’t keep the computer running with the lid closed: %1.")
         .arg(reason);
 }
 

@@ -13,15 +13,16 @@ using namespace Qt::Literals::StringLiterals;
 TEST(AgentPrompt, InsertsCountAndTitleAsWritten)
 {
     EXPECT_EQ(AgentPrompt::approvals(1, u"Work 100% & more"_s),
-              u"Zoradur, my Mac's firewall, is asking whether 1 apps and services may connect, in "
-              "my Work 100% & more profile. Use Zoradur's MCP server: call get_approval_guide "
-              "first, then list_approvals, and help me decide. Explain in plain words what each "
-              "one is and what stops working if I block it, suggest an answer for each, and ask "
-              "me before you allow or block anything."_s);
+              u"Zoradur, my computer's firewall, is asking whether 1 apps and services may "
+              "connect, in my Work 100% & more profile. Use Zoradur's MCP server: call "
+              "get_approval_guide first, then list_approvals, and help me decide. Explain in "
+              "plain words what each one is and what stops working if I block it, suggest an "
+              "answer for each, and ask me before you allow or block anything."_s);
     // A title that looks like a placeholder is not substituted again.
     EXPECT_TRUE(AgentPrompt::troubleshooting(u"%1 Home"_s)
-                    .startsWith(u"Something on my Mac isn't working, and Zoradur, my Mac's "
-                                "firewall, may be blocking it. My profile is %1 Home. Use"_s));
+                    .startsWith(u"Something on my computer isn't working, and Zoradur, my "
+                                "computer's firewall, may be blocking it. My profile is %1 "
+                                "Home. Use"_s));
 }
 
 TEST(ApprovalGuide, IsTenLinesOf1726Characters)

@@ -336,7 +336,7 @@ TEST(DataPackStatus, HistoryLineFollowsTheState)
          pack,
          {hotspotRow(day(1), 10 * GB)},
          day(2),
-         u"0 B left · used up by this Mac’s count · ends Mar 31"_s},
+         u"0 B left · used up by this computer’s count · ends Mar 31"_s},
         {"expired",
          pack,
          {hotspotRow(day(1), 3 * GB)},

@@ -242,4 +242,10 @@ TEST(DestinationHistory, BrowsersByIdentifierPrefix)
     EXPECT_FALSE(DestinationHistory::isBrowser({u"org.chromium"_s}));
     EXPECT_FALSE(DestinationHistory::isBrowser({}));
     EXPECT_FALSE(DestinationHistory::isBrowser({std::nullopt}));
+    // Processes are keyed by their executable, which names a browser's Linux build.
+    EXPECT_TRUE(DestinationHistory::isBrowser({u"process:firefox-esr"_s}));
+    EXPECT_TRUE(DestinationHistory::isBrowser({u"process:chromium"_s}));
+    EXPECT_FALSE(DestinationHistory::isBrowser({u"process:firefox-helper"_s}));
+    EXPECT_FALSE(DestinationHistory::isBrowser({u"process:"_s}));
+    EXPECT_FALSE(DestinationHistory::isBrowser({u"process:Safari"_s}));
 }

@@ -171,7 +171,8 @@ TEST_F(FilterControllerTest, ActivationSavesThePolicyAndEnablesTheFilter)
     EXPECT_TRUE(controller->busy());
     EXPECT_EQ(
         controller->message(),
-        u"Open System Settings, where macOS asks you to allow Zoradur’s network extension."_s);
+        u"Open your desktop’s settings, where the system asks you to allow Zoradur’s network "
+        "extension."_s);
     extensions.approvalNeeded(extensions.last(Kind::activation));
     EXPECT_TRUE(controller->awaitingApproval());
 
@@ -220,7 +221,7 @@ TEST_F(FilterControllerTest, ARestartToFinishSavesNothing)
                       SystemExtensions::RequestResult::willCompleteAfterReboot);
     EXPECT_FALSE(controller->busy());
     EXPECT_EQ(controller->message(),
-              u"Restart your Mac to finish installing the network extension."_s);
+              u"Restart your computer to finish installing the network extension."_s);
     EXPECT_EQ(preferences.saves, 0);
 }
 

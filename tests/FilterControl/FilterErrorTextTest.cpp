@@ -23,7 +23,7 @@ TEST(FilterErrorText, SystemExtensionCodesHaveTheirOwnWords)
         {8, damaged},
         {9, damaged},
         {3, u"Move Zoradur to the Applications folder, open it from there, and try again."_s},
-        {10, u"This Mac’s settings don’t allow new system extensions. If it is managed by an "
+        {10, u"This computer’s settings don’t allow new system extensions. If it is managed by an "
              u"organisation, ask its administrator."_s},
         {11, u"The request was cancelled. Nothing changed."_s},
         {13, u"macOS needs an administrator to approve this. Try again and enter an "

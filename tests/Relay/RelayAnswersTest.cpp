@@ -53,7 +53,8 @@ TEST(RelayAnswers, WordsUploadsAndRefusals)
     EXPECT_EQ(status.at(0).toObject(), (QJsonObject{{u"app"_s, u""_s}, {u"uploading"_s, true}}));
     EXPECT_EQ(status.at(1).toObject().value(u"app"_s).toString(), u"Dropbox"_s);
     EXPECT_EQ(RelayAnswers::lidRefusal(u"the battery is low"_s),
-              u"Zoradur won’t keep the Mac running with the lid closed: the battery is low."_s);
+              u"Zoradur won’t keep the computer running with the lid closed: the battery is "
+              "low."_s);
 }
 
 TEST(RelayAnswers, ReportsTheVPNAndItsTunnel)

@@ -1,12 +1,16 @@
 #include "Shell/AppServices.h"
 
 #include "Approvals/ApprovalCenter.h"
+#include "Budgets/BudgetWatch.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
+#include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
 #include "Platform/Linux/SystemdSystemExtensions.h"
+#include "Profiles/NetworkProfile.h"
+#include "Profiles/ProfileScheduleUpkeep.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
@@ -108,6 +112,83 @@ TEST_F(AppServicesTest, StartsEveryServiceOnceInItsOrder)
     EXPECT_TRUE(services->isConfigured());
 }
 
+TEST_F(AppServicesTest, StartsTheBuiltServicesAndWritesTheirFilesAtQuit)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    BudgetWatch *watch = services->budgetWatch();
+    ProfileScheduleUpkeep *schedules = services->profileScheduleUpkeep();
+    DestinationHistoryStore *history = services->destinationHistory();
+    ASSERT_TRUE(watch && schedules && history);
+    EXPECT_FALSE(watch->isRunning());
+    EXPECT_FALSE(schedules->isStarted());
+    EXPECT_FALSE(services->sharedTraffic()) << "late readers wait for the start";
+
+    // Every app's destinations recorded, a Work schedule in force now, and a pack with
+    // nothing left.
+    const Date now = services->clock().now();
+    const Calendar::Components time = Calendar::current().components(now);
+    const qint64 minute = time.hour * 60 + time.minute;
+    DataPack pack;
+    pack.id = QUuid::createUuid();
+    pack.name = u"Travel"_s;
+    pack.start = now.addingSeconds(-3600);
+    pack.end = now.addingSeconds(10 * 86'400);
+    traffic.modifyPreferences([&](SavedPreferences &preferences) {
+        preferences.destinationHistory = DestinationHistorySettings{true, {}, {}};
+        preferences.profile = NetworkProfile::unrestricted;
+        preferences.profileSchedules = QList<ProfileSchedule>{
+            {QUuid::createUuid(), NetworkProfile::work.rawValue, ProfileSchedule::everyDay,
+             (minute + 1439) % 1440, (minute + 3) % 1440, true}};
+        preferences.dataPacks = QList{pack};
+    });
+
+    services->startServices();
+    EXPECT_TRUE(watch->isRunning());
+    EXPECT_TRUE(schedules->isStarted());
+    EXPECT_EQ(traffic.preferences().profile, NetworkProfile::work) << "the first run is at once";
+    EXPECT_EQ(services->sharedTraffic().data(), &traffic);
+
+    // A pass of the watch posts the pack's alert through the app's notifier.
+    watch->tick(now);
+    ASSERT_EQ(notifier->posted.size(), 1);
+    EXPECT_EQ(notifier->posted.first().title, u"95% of Travel used"_s);
+    EXPECT_EQ(notifier->posted.first().userInfo.value(u"dataPack"_s).toString(),
+              pack.id.toString(QUuid::WithoutBraces).toUpper());
+
+    // Traffic samples reach the destination history.
+    const auto sample = [&](double seconds, quint64 received) {
+        ProcessTraffic process;
+        process.pid = qint32(QCoreApplication::applicationPid());
+        process.process = u"ShellTests"_s;
+        process.received = received;
+        process.connections = {{u"tcp4 10.0.0.2:5000<->93.184.216.34:443"_s,
+                                TrafficRoute::internet, u"wlan0"_s, received, 0}};
+        traffic.applySample({now.addingSeconds(seconds), {process}});
+    };
+    sample(0, 1000);
+    sample(1, 1500);
+    ASSERT_EQ(history->records().size(), 1);
+    EXPECT_EQ(history->records().first().host, u"93.184.216.34"_s);
+    EXPECT_EQ(history->records().first().received, 500u);
+    // Written at most once a minute while running: the last bytes reach the file at quit.
+    sample(2, 2200);
+    // Rule hits too: the first count is written at once, the next ones wait a minute.
+    RuleHitStore &hits = services->filterController()->ruleHits();
+    hits.record({{u"app:ShellTests"_s, 1}}, now, Calendar::current());
+    hits.record({{u"app:ShellTests"_s, 2}}, now.addingSeconds(1), Calendar::current());
+    ASSERT_TRUE(hits.isDirty());
+
+    services->stop();
+    const DestinationHistoryStore written(dataFolder(), now, Calendar::current());
+    ASSERT_EQ(written.records().size(), 1);
+    EXPECT_EQ(written.records().first().received, 1200u);
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + u"/alerts.json"_s));
+    const RuleHitStore writtenHits(hits.file());
+    EXPECT_EQ(writtenHits.counts().value(u"app:ShellTests"_s).total, 3);
+}
+
 TEST_F(AppServicesTest, TheFilterControllerPollsTheTrafficStoreAndShowsTheFilterUnavailable)
 {
     auto services = make();
@@ -166,11 +247,12 @@ TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
     // Quitting before the services started still runs every step.
     services->stop();
     services->stop();
-    ASSERT_EQ(steps.size(), 21);
+    ASSERT_EQ(steps.size(), 22);
     EXPECT_EQ(steps.first(), u"restoreFastestDNS"_s);
     EXPECT_EQ(
         steps.mid(16),
-        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"persistAgentNetworkLog"_s,
+        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"flushRuleHits"_s,
+                     u"persistAgentNetworkLog"_s,
                      u"flushStoreWriter"_s, u"removeDataIfAsked"_s}));
     EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "no removal was asked for";
 }

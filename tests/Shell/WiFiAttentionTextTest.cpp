@@ -21,7 +21,7 @@ TEST(WiFiAttentionText, EachCaseHasItsOwnSentence)
         {WiFiAttention::connecting, u"Connecting to Wi-Fi\u2026"_s},
         {WiFiAttention::signIn, u"This Wi-Fi wants you to sign in"_s},
         {WiFiAttention::noAddress,
-         u"Connected, but the router hasn\u2019t given this Mac an address"_s},
+         u"Connected, but the router hasn\u2019t given this computer an address"_s},
         {WiFiAttention::noInternet, u"Connected, but the internet isn\u2019t reachable"_s},
     };
     for (const Row &row : rows) {
