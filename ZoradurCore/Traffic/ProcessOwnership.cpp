@@ -14,18 +14,30 @@ namespace zoradur {
 
 namespace {
 
-// The folders of the system's own programs. A "*" stands for the rest of a folder's name:
-// "/usr/lib*/" takes lib, lib32, lib64 and libx32 alike.
-constexpr std::array systemFolders{u"/usr/bin/",     u"/usr/sbin/", u"/usr/lib*/",
-                                   u"/usr/libexec/", u"/bin/",      u"/sbin/"};
+// The folders of the operating system's own services and helpers. The commands in /usr/bin
+// and the programs under /usr/lib are left out: a distribution installs the person's browser,
+// mail and tools there too, and those are no part of the system. In a pattern a "*" alone
+// stands for any one folder, "lib*" for any folder whose name begins with "lib"; on merged
+// systems /bin and /sbin are links, and executables are read with the links resolved.
+constexpr std::array systemFolders{u"/usr/sbin/", u"/sbin/", u"/usr/libexec/", u"/usr/lib/systemd/",
+                                   u"/usr/lib*/*/libexec/"};
 
-bool isInFolder(QStringView path, QStringView folder)
+bool isInFolder(QStringView path, QStringView pattern)
 {
-    const qsizetype star = folder.indexOf(u'*');
-    if (star < 0)
-        return path.startsWith(folder);
-    const QStringView head = folder.first(star);
-    return path.startsWith(head) && path.indexOf(u'/', head.size()) >= 0;
+    const QList<QStringView> folders = pattern.split(u'/', Qt::SkipEmptyParts);
+    const QList<QStringView> parts = path.split(u'/');
+    // The path's parts begin with an empty one before the leading "/" and end with the file.
+    if (!path.startsWith(u'/') || parts.size() < folders.size() + 2 || parts.constLast().isEmpty())
+        return false;
+    for (qsizetype at = 0; at < folders.size(); ++at) {
+        const QStringView folder = folders[at];
+        const QStringView part = parts[at + 1];
+        if (part.isEmpty())
+            return false;
+        if (folder.endsWith(u'*') ? !part.startsWith(folder.chopped(1)) : part != folder)
+            return false;
+    }
+    return true;
 }
 
 // Deeper chains than this are not followed; real launch chains are a handful deep.
