@@ -1,9 +1,9 @@
+#include "Platform/Linux/UnixSignals.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/SingleInstance.h"
 #include "Shell/StatusItems.h"
 #include "Shell/UiEngine.h"
-#include "Shell/UnixSignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,11 +26,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Where the app counts as installed: the system's install prefix, then the user's.
+// Where the app counts as installed: the prefix this copy was installed under (unless that is
+// the user's own), then the user's.
 zoradur::AppServices::Installation installation()
 {
-    return {QCoreApplication::applicationFilePath(),
-            {QStringLiteral(ZORADUR_INSTALL_PREFIX), QDir::homePath() + u"/.local"_s}};
+    const QString executable = QCoreApplication::applicationFilePath();
+    const QString user = QDir::homePath() + u"/.local"_s;
+    QString system = zoradur::AppServices::Installation::prefixOf(executable).value_or(QString());
+    if (QDir::cleanPath(system) == QDir::cleanPath(user))
+        system.clear();
+    return {executable, {system, user}};
 }
 
 // Links and documents as the running app reads them: files as absolute paths.

@@ -19,6 +19,7 @@
 #include "Platform/Linux/LinuxWiFiClient.h"
 #include "Platform/Linux/NetworkManagerCurrentRoute.h"
 #include "Platform/Linux/UnavailableAppBundles.h"
+#include "Platform/Linux/UnixSignals.h"
 
 #include <QDir>
 
@@ -38,6 +39,12 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(u"zoradur-filter"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(ZORADUR_VERSION));
+    // SIGTERM (systemd stopping the unit, or kill by hand) and SIGINT end the event loop, so
+    // that the filter goes in order below. One that comes while it is still starting waits
+    // for the loop and ends it at once.
+    UnixSignals unixSignals;
+    QObject::connect(&unixSignals, &UnixSignals::interrupted, &application,
+                     [] { QCoreApplication::quit(); });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"The Zoradur content filter."_s);
@@ -91,6 +98,14 @@ int main(int argc, char *argv[])
         provider.eventServer(), configuration, clock,
         FilterSigning::requirement(QString::fromUtf16(FilterSigning::appIdentifier)));
 
+    // In this order: no request of the app is taken while the filter goes, then the source
+    // stops handing the provider flows (which must not reach it while it goes) and removes
+    // the nftables table, so that connections pass unjudged rather than wait in a queue
+    // nobody reads. The service's socket goes with the service.
+    const auto stop = [&service, &source] {
+        service.close();
+        source.stop();
+    };
     provider.start([](const std::optional<QString> &error) {
         if (error)
             qCWarning(filterMain) << "connections are not filtered:" << *error;
@@ -100,10 +115,10 @@ int main(int argc, char *argv[])
     if (const Result<void> listening = service.listen(socket, SocketFolder::Access::Shared);
         !listening) {
         std::fprintf(stderr, "%s\n", qPrintable(listening.message()));
+        stop();
         return 1;
     }
     const int code = QCoreApplication::exec();
-    // The provider must not be handed flows while it goes.
-    source.stop();
+    stop();
     return code;
 }

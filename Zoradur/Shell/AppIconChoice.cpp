@@ -91,6 +91,11 @@ QString iconKey(AppIconChoice choice, bool looksDark)
     return rawValue(choice);
 }
 
+QColor zoradurTileColor()
+{
+    return QColor::fromRgbF(0.3568627450980392f, 0.24705882352941178f, 0.8509803921568627f);
+}
+
 std::optional<QImage> drawIcon(const QString &key)
 {
     if (key == "zoradur"_L1)
@@ -183,7 +188,7 @@ QColor AppIconSetting::tileColor(const QString &rawValue, bool darkHalf) const
 {
     switch (choiceOf(rawValue)) {
     case AppIconChoice::zoradur:
-        return QColor::fromRgbF(0.3568627450980392f, 0.24705882352941178f, 0.8509803921568627f);
+        return AppIcons::zoradurTileColor();
     case AppIconChoice::system:
         return darkHalf ? Qt::black : Qt::white;
     case AppIconChoice::light:

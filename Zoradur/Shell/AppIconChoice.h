@@ -29,6 +29,9 @@ inline constexpr AppIconChoice allChoices[] = {AppIconChoice::zoradur, AppIconCh
 // The icon to show: "zoradur", "light", "dark", "system.light" or "system.dark".
 [[nodiscard]] QString iconKey(AppIconChoice choice, bool looksDark);
 
+// The tile colour of the installed icon (co.orvel.zoradur.svg), under a white figure.
+[[nodiscard]] QColor zoradurTileColor();
+
 // The tile drawn for a key, 1024 by 1024 with its shadow; none for "zoradur", whose icon is
 // the one installed with the app.
 [[nodiscard]] std::optional<QImage> drawIcon(const QString &key);

@@ -6,6 +6,7 @@
 #include "CommandLineToolRow.h"
 #include "FilterControl/FilterController.h"
 #include "FilterServices.h"
+#include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LocalDataRemoval.h"
 #include "Platform/Linux/LinuxNotifier.h"
@@ -187,6 +188,11 @@ ProtectionStore *AppServices::protectionStore()
 ProtectionMonitor *AppServices::protectionMonitor()
 {
     return m_protection ? &m_protection->monitor() : nullptr;
+}
+
+KillSwitchMonitor *AppServices::killSwitchMonitor()
+{
+    return m_killSwitch ? &m_killSwitch->monitor() : nullptr;
 }
 
 // The Focus-filter store gets its providers (the traffic store, the live processes, the apps

@@ -30,6 +30,8 @@ class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
 class FilterServices;
+class KillSwitchMonitor;
+class KillSwitchServices;
 class NewAppReview;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
@@ -65,6 +67,11 @@ public:
         QString executable;
         // The system's install prefix first (the login item needs it), then the user's.
         QStringList installRoots;
+
+        // The prefix `executable` was installed under, whatever prefix the build was
+        // configured with: its folder is the prefix's bin folder and the prefix holds the
+        // app's desktop entry. None for a build folder or a copy on its own.
+        [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
     };
 
     struct Dependencies
@@ -116,6 +123,7 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    KillSwitchMonitor *killSwitchMonitor();
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -284,6 +292,7 @@ private:
     void stopHomeUsage();
     void clearAirDropMarker();
     void stopDiagnostics();
+    void stopKillSwitchMonitor();
     void stopTraffic();
     void flushDestinationHistory();
     void flushRuleHits();
@@ -313,6 +322,7 @@ private:
     std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
+    std::unique_ptr<KillSwitchServices> m_killSwitch;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
     bool m_snapshot = false;

@@ -9,6 +9,7 @@
 #include "ShellDefaults.h"
 #include "WorkspaceNavigation.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +17,21 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 namespace zoradur {
+
+std::optional<QString> AppServices::Installation::prefixOf(const QString &executable)
+{
+    // The install's own layout below its prefix, as configured (relative folders).
+    const QString binFolder = u'/' + QStringLiteral(ZORADUR_RELATIVE_BINDIR);
+    const QString entry = u'/' + QStringLiteral(ZORADUR_RELATIVE_DATADIR)
+        + u"/applications/co.orvel.zoradur.desktop"_s;
+    const QString folder = QFileInfo(executable).absolutePath();
+    if (!folder.endsWith(binFolder))
+        return std::nullopt;
+    const QString prefix = folder.chopped(binFolder.size());
+    if (!QFileInfo(prefix + entry).isFile())
+        return std::nullopt;
+    return prefix.isEmpty() ? u"/"_s : prefix;
+}
 
 std::span<const AppServices::Step> AppServices::launchSteps()
 {

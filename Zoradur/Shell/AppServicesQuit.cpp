@@ -6,6 +6,8 @@
 
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/KillSwitchMonitor.h"
+#include "KillSwitchServices.h"
 #include "LocalDataRemoval.h"
 #include "TrafficServices.h"
 
@@ -32,6 +34,7 @@ std::span<const AppServices::Step> AppServices::quitSteps()
         {"stopHomeUsage", &AppServices::stopHomeUsage},
         {"clearAirDropMarker", &AppServices::clearAirDropMarker},
         {"stopDiagnostics", &AppServices::stopDiagnostics},
+        {"stopKillSwitchMonitor", &AppServices::stopKillSwitchMonitor},
         {"stopTraffic", &AppServices::stopTraffic},
         {"flushDestinationHistory", &AppServices::flushDestinationHistory},
         {"flushRuleHits", &AppServices::flushRuleHits},
@@ -74,6 +77,13 @@ void AppServices::stopHomeUsage() { }
 void AppServices::clearAirDropMarker() { }
 // Records "Monitoring paused" in the network journal and stops every check.
 void AppServices::stopDiagnostics() { }
+// No more passes or readings; the filter keeps the last policy it got, so that it still blocks
+// while the app is gone.
+void AppServices::stopKillSwitchMonitor()
+{
+    if (m_killSwitch)
+        m_killSwitch->monitor().stop();
+}
 // Flushes the pending counters into a usage row and waits until it is on disk.
 void AppServices::stopTraffic()
 {

@@ -8,7 +8,9 @@
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "FilterServices.h"
+#include "KillSwitchServices.h"
 #include "Profiles/ProfileScheduleUpkeep.h"
 #include "ProtectionServices.h"
 #include "SurfaceVisibility.h"
@@ -148,7 +150,24 @@ void AppServices::startFilterPolling()
 }
 // Organisation mode: whether its blocked apps are applied, and pushing the policy again.
 void AppServices::hookOrganisationPolicy() { }
-void AppServices::startKillSwitchMonitor() { }
+
+// The kill-switch monitor follows the VPN and hands the filter controller its policy; its
+// blocked notice carries a button that lets traffic through for five minutes.
+void AppServices::startKillSwitchMonitor()
+{
+    registerNotificationCategory(
+        category("killSwitch", "killSwitch.allow",
+                 QT_TRANSLATE_NOOP("Notifications", "Allow for 5 minutes"),
+                 "Notification button: lets traffic through without the VPN for five minutes"));
+    if (!m_killSwitch)
+        m_killSwitch = std::make_unique<KillSwitchServices>(*m_clock, *m_userDefaults, *m_notifier);
+    KillSwitchMonitor &monitor = m_killSwitch->monitor();
+    m_notificationHandlers.allowKillSwitchFor = [&monitor](int minutes) {
+        monitor.allowFor(minutes);
+    };
+    monitor.start(trafficStore(), filterController());
+}
+
 // The budget watch posts data-pack alerts with the "datapack" category when they offer to
 // hold big uploads.
 void AppServices::hookDataPackAlerts()

@@ -1,5 +1,6 @@
 #include "MenuBarStatus.h"
 
+#include "FilterControl/KillSwitchMonitor.h"
 #include "Models/UserDefaults.h"
 #include "Platform/Clock.h"
 #include "Traffic/TrafficStore.h"
@@ -54,9 +55,21 @@ NetworkPlibState MenuBarStatus::state() const
     return PlibState::evaluate(connected, std::nullopt, m_clock.now());
 }
 
+void MenuBarStatus::setKillSwitch(const KillSwitchMonitor *monitor)
+{
+    if (m_killSwitch == monitor)
+        return;
+    if (m_killSwitch)
+        disconnect(m_killSwitch, nullptr, this, nullptr);
+    m_killSwitch = monitor;
+    if (monitor)
+        connect(monitor, &KillSwitchMonitor::stateChanged, this, &MenuBarStatus::changed);
+    Q_EMIT changed();
+}
+
 bool MenuBarStatus::blocked() const
 {
-    return false;
+    return m_killSwitch && m_killSwitch->state() && m_killSwitch->state()->isBlocking();
 }
 
 QList<MenuBarReading> MenuBarStatus::readings() const

@@ -11,13 +11,15 @@
 namespace zoradur {
 
 class Clock;
+class KillSwitchMonitor;
 class TrafficStore;
 class UserDefaults;
 
-// The main menu-bar item's state, readings and picture, made again whenever the traffic store
-// or a menu-bar setting changes. The diagnostics store and the kill-switch monitor feed the
-// state, the latency, speed, VPN and game readings and the padlock once the app has them;
-// until then the state is offline or checking and those readings show "—" or are left out.
+// The main menu-bar item's state, readings and picture, made again whenever the traffic store,
+// a menu-bar setting or the kill switch's state changes. The kill-switch monitor puts the
+// padlock on while it blocks. The diagnostics store feeds the state, the latency, speed, VPN
+// and game readings once the app has it; until then the state is offline or checking and
+// those readings show "—" or are left out.
 class MenuBarStatus : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,12 @@ public:
     MenuBarStatus(const TrafficStore *traffic, const UserDefaults &defaults, const Clock &clock,
                   QObject *parent = nullptr);
 
+    // The monitor arrives with the services, after the menu-bar items; none leaves the padlock
+    // off.
+    void setKillSwitch(const KillSwitchMonitor *monitor);
+
     NetworkPlibState state() const;
+    // The kill switch holds traffic back while the VPN is down.
     bool blocked() const;
     QList<MenuBarReading> readings() const;
     // The picture at a scale, in a colour.
@@ -45,6 +52,7 @@ Q_SIGNALS:
 
 private:
     QPointer<const TrafficStore> m_traffic;
+    QPointer<const KillSwitchMonitor> m_killSwitch;
     const UserDefaults &m_defaults;
     const Clock &m_clock;
     MenuBarStatusImages m_images;

@@ -1,6 +1,7 @@
 #include "StatusContextMenu.h"
 
 #include "AppUpdates.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "Models/Calendar.h"
 #include "Settings/SavedPreferences.h"
 #include "Models/UserDefaults.h"
@@ -129,10 +130,36 @@ void StatusContextMenu::addMainEntries(QList<StatusMenuEntry> &entries, Date now
     entries.append(quit);
 }
 
-// While the VPN kill switch is engaged, "Kill switch blocking · Allow for 5 minutes" or "Kill
-// switch paused · Block again", "Turn off VPN kill switch" and a separator arrive with the
-// kill-switch monitor.
-void StatusContextMenu::addKillSwitchEntries(QList<StatusMenuEntry> &) { }
+// Only while the kill switch is engaged: blocking, or paused by an allowance.
+void StatusContextMenu::addKillSwitchEntries(QList<StatusMenuEntry> &entries)
+{
+    KillSwitchMonitor *monitor = m_dependencies.killSwitch ? m_dependencies.killSwitch() : nullptr;
+    if (!monitor || !monitor->state() || !monitor->engaged())
+        return;
+    const QPointer<KillSwitchMonitor> held(monitor);
+    StatusMenuEntry pause;
+    if (monitor->state()->isBlocking()) {
+        pause = action(tr("Kill switch blocking · Allow for 5 minutes"), [held] {
+            if (held)
+                held->allowFor(KillSwitchState::allowanceMinutes);
+        });
+        pause.symbol = u"lock.open"_s;
+    } else {
+        pause = action(tr("Kill switch paused · Block again"), [held] {
+            if (held)
+                held->blockAgain();
+        });
+        pause.symbol = u"lock"_s;
+    }
+    entries.append(pause);
+    StatusMenuEntry turnOff = action(tr("Turn off VPN kill switch"), [held] {
+        if (held)
+            held->setEnabled(false);
+    });
+    turnOff.symbol = u"xmark"_s;
+    entries.append(turnOff);
+    entries.append(separator());
+}
 
 // "Run network check" and "Run speed test" / "Stop speed test" arrive with the diagnostics
 // store.

@@ -14,6 +14,7 @@ namespace zoradur {
 
 class AppUpdates;
 class Calendar;
+class KillSwitchMonitor;
 class TrafficStore;
 class UserDefaults;
 class WorkspaceNavigation;
@@ -68,6 +69,8 @@ public:
         // None when the app has no traffic store: the entries that need it are left out.
         TrafficStore *traffic = nullptr;
         AppActions app;
+        // The kill-switch monitor, which the app makes after the menus; none until then.
+        std::function<KillSwitchMonitor *()> killSwitch = {};
     };
 
     StatusContextMenu(Dependencies dependencies, bool wifi);

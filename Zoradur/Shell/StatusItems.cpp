@@ -111,9 +111,11 @@ void StatusItems::update()
                 });
         item->show();
     }
-    redrawMain();
     if (anyShown)
         m_services.startServices();
+    // The services, when they have started, bring the kill switch's padlock.
+    m_mainStatus->setKillSwitch(m_services.killSwitchMonitor());
+    redrawMain();
 }
 
 void StatusItems::redrawMain()

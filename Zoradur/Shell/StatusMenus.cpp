@@ -31,8 +31,12 @@ StatusContextMenu::AppActions appActions(AppServices &services)
 
 StatusContextMenu::Dependencies dependencies(AppServices &services)
 {
-    return {services.navigation(), services.updates(), services.userDefaults(),
-            services.trafficStore(), appActions(services)};
+    return {services.navigation(),
+            services.updates(),
+            services.userDefaults(),
+            services.trafficStore(),
+            appActions(services),
+            [&services] { return services.killSwitchMonitor(); }};
 }
 
 QIcon symbolIcon(const QString &name, const QColor &color)

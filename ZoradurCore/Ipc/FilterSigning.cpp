@@ -1,12 +1,17 @@
 #include "FilterSigning.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur::FilterSigning {
 
 QString installedBinaryFolder()
 {
-    return QStringLiteral(ZORADUR_INSTALL_BINDIR);
+    // The app, the filter and the helpers are installed into one folder together, wherever
+    // the install put them; a root service runs from a folder only root can write, so the
+    // app it accepts lies there too.
+    return QCoreApplication::applicationDirPath();
 }
 
 PeerRequirement requirement(const QString &bundle, const QString &binaryFolder)

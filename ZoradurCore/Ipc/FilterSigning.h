@@ -15,7 +15,7 @@ inline constexpr char16_t appIdentifier[] = u"co.orvel.zoradur";
 inline constexpr char16_t filterIdentifier[] = u"co.orvel.zoradur.filter";
 inline constexpr char16_t powerIdentifier[] = u"co.orvel.zoradur.power";
 
-// The folder the app's executables are installed in.
+// The folder the app's executables are installed in: the running program's own.
 [[nodiscard]] QString installedBinaryFolder();
 
 // What a peer must be to pass for the program with the given identifier: the app is its

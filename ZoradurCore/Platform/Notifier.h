@@ -65,6 +65,9 @@ public:
     // Every category the app uses, as one set; a category left out loses its buttons.
     virtual void setCategories(const QList<NotificationCategory> &categories) = 0;
     virtual void post(const NotificationRequest &request) = 0;
+    // Takes back what was posted under this request identifier and is still shown, and what
+    // is on its way there.
+    virtual void withdraw(const QString &identifier) = 0;
 
 Q_SIGNALS:
     void responded(const zoradur::NotificationResponse &response);

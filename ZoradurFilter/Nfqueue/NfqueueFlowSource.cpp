@@ -119,6 +119,7 @@ struct NfqueueFlowSource::Engine
     QString start(FlowHandler &flowHandler);
     void stop();
     QString openQueue();
+    QString nftProgram() const;
     QString installTable();
     void post(std::function<void()> command);
 
@@ -236,19 +237,28 @@ QString NfqueueFlowSource::Engine::openQueue()
     });
 }
 
+QString NfqueueFlowSource::Engine::nftProgram() const
+{
+    if (!options.nftProgram.isEmpty())
+        return options.nftProgram;
+    // The system's own copy before one the search path happens to name.
+    const QString system = QStandardPaths::findExecutable(u"nft"_s, {u"/usr/sbin"_s, u"/sbin"_s});
+    return system.isEmpty() ? QStandardPaths::findExecutable(u"nft"_s) : system;
+}
+
 QString NfqueueFlowSource::Engine::installTable()
 {
-    QString program = options.nftProgram;
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(u"nft"_s);
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(u"nft"_s, {u"/usr/sbin"_s, u"/sbin"_s});
+    const QString program = nftProgram();
     if (program.isEmpty())
         return u"nft: not installed"_s;
+    // The queue rules use nftables' own queue statement.
     const QString error = runNft(program, NftRuleset::installArguments(options.queue));
     if (error.isEmpty())
         return {};
-    // Kernels built without the nftables queue statement still have the iptables one.
+    // Refused. When the same table without its queue rules goes in, the kernel lacks only the
+    // queue statement (built without nft_queue): such kernels still have the iptables NFQUEUE
+    // target, which the queue rules then use. `nft` lists those rules with a warning that the
+    // table is managed by iptables-nft, and cannot print the target itself.
     if (!runNft(program, NftRuleset::installArguments(options.queue, false)).isEmpty())
         return error;
     if (const QString compat = appendCompatQueueRules(NftRuleset::queueRules(), options.queue);
@@ -256,6 +266,8 @@ QString NfqueueFlowSource::Engine::installTable()
         runNft(program, NftRuleset::removeArguments());
         return error;
     }
+    qCInfo(nfqueueSource) << "this kernel has no nftables queue statement; the queue rules use"
+                          << "the iptables-compatible NFQUEUE target:" << error;
     return {};
 }
 
@@ -298,12 +310,7 @@ void NfqueueFlowSource::Engine::stop()
         reader.join();
     }
     if (tableInstalled && options.removesTableOnExit) {
-        QString program = options.nftProgram;
-        if (program.isEmpty())
-            program = QStandardPaths::findExecutable(u"nft"_s, {u"/usr/sbin"_s, u"/sbin"_s});
-        if (program.isEmpty())
-            program = QStandardPaths::findExecutable(u"nft"_s);
-        if (const QString error = runNft(program, NftRuleset::removeArguments());
+        if (const QString error = runNft(nftProgram(), NftRuleset::removeArguments());
             !error.isEmpty()) {
             qCWarning(nfqueueSource) << "the filter's table stays:" << error;
         }

@@ -6,18 +6,29 @@
 
 namespace zoradur::test {
 
-// Plain sockets on 127.0.0.1 with bounded waits, for tests that drive real connections.
+// Plain sockets on 127.0.0.1 (or another address of the machine's own, and across a link on
+// any address) with bounded waits, for tests that drive real connections.
 namespace LoopbackSockets {
 
+// IPv4 addresses in host order.
+constexpr quint32 loopbackHost = 0x7f000001;
+constexpr quint32 anyHost = 0;
+
 // A listening TCP socket, or a bound UDP one, on a free port. Returns the descriptor.
-int listenTcp(quint16 &port);
+int listenTcp(quint16 &port, quint32 host = loopbackHost);
 int bindUdp(quint16 &port);
 // Connects within `timeoutMs`: the connected descriptor, or none with the error in `error`
 // (ETIMEDOUT when the wait ran out).
-std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error);
+std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error,
+                              quint32 host = loopbackHost);
 // 0 when a connection opens within the wait, else its error. The connected descriptor goes
 // to `connected` when asked for, else is closed.
-int connectError(quint16 port, int timeoutMs, int *connected = nullptr);
+int connectError(quint16 port, int timeoutMs, int *connected = nullptr,
+                 quint32 host = loopbackHost);
+// The same towards an IPv4 or IPv6 address given as text.
+int connectErrorTo(const char *address, quint16 port, int timeoutMs);
+// A TCP listener on every address of both families, on a free port; -1 when it cannot be made.
+int listenTcpOnEveryAddress(quint16 &port);
 // Sends on the connection until the answer is a reset, for about a second: whether it was.
 bool isResetSoon(int socket);
 // The next accepted connection within the wait, or -1.

@@ -1,5 +1,7 @@
 #include "NetworkNamespace.h"
 
+#include "LoopbackSockets.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -58,6 +60,12 @@ std::unique_ptr<NetworkNamespace> NetworkNamespace::enter(QString &whyNot)
     return space;
 }
 
+QString NetworkNamespace::ip(const QStringList &arguments) const
+{
+    // The tool inherits the calling thread's namespace, which is this one.
+    return runIp(arguments);
+}
+
 NetworkNamespace::~NetworkNamespace()
 {
     if (m_original >= 0) {
@@ -66,6 +74,60 @@ NetworkNamespace::~NetworkNamespace()
     }
     if (!m_name.isEmpty())
         runIp({u"netns"_s, u"delete"_s, m_name});
+}
+
+std::unique_ptr<PeerNamespace> NetworkNamespace::linkPeer(QString &whyNot)
+{
+    std::unique_ptr<PeerNamespace> peer(new PeerNamespace);
+    if (whyNot = runIp({u"netns"_s, u"add"_s, m_name + u"-peer"_s}); !whyNot.isEmpty())
+        return nullptr;
+    peer->m_name = m_name + u"-peer"_s;
+    const QString local = QString::fromLatin1(PeerNamespace::localIPv4);
+    const QString far = QString::fromLatin1(PeerNamespace::peerIPv4);
+    // IPv6 addresses skip duplicate detection, so they work at once.
+    const QList<QStringList> steps = {
+        {u"link"_s, u"add"_s, u"zoradur0"_s, u"type"_s, u"veth"_s, u"peer"_s, u"name"_s,
+         u"zoradur1"_s, u"netns"_s, peer->m_name},
+        {u"addr"_s, u"add"_s, local + u"/24"_s, u"dev"_s, u"zoradur0"_s},
+        {u"-6"_s, u"addr"_s, u"add"_s, QString::fromLatin1(PeerNamespace::localIPv6) + u"/64"_s,
+         u"dev"_s, u"zoradur0"_s, u"nodad"_s},
+        {u"link"_s, u"set"_s, u"zoradur0"_s, u"up"_s},
+        {u"-n"_s, peer->m_name, u"addr"_s, u"add"_s, far + u"/24"_s, u"dev"_s, u"zoradur1"_s},
+        {u"-n"_s, peer->m_name, u"-6"_s, u"addr"_s, u"add"_s,
+         QString::fromLatin1(PeerNamespace::peerIPv6) + u"/64"_s, u"dev"_s, u"zoradur1"_s,
+         u"nodad"_s},
+        {u"-n"_s, peer->m_name, u"link"_s, u"set"_s, u"zoradur1"_s, u"up"_s},
+        {u"-n"_s, peer->m_name, u"link"_s, u"set"_s, u"lo"_s, u"up"_s},
+    };
+    for (const QStringList &step : steps) {
+        if (whyNot = runIp(step); !whyNot.isEmpty())
+            return nullptr; // the destructor deletes the peer
+    }
+    return peer;
+}
+
+PeerNamespace::~PeerNamespace()
+{
+    if (!m_name.isEmpty())
+        runIp({u"netns"_s, u"delete"_s, m_name});
+}
+
+int PeerNamespace::listenTcp(quint16 &port) const
+{
+    // A socket stays in the namespace it was made in: made there, then back.
+    const QByteArray path = "/run/netns/" + m_name.toLatin1();
+    const int target = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    int listener = -1;
+    if (target >= 0 && original >= 0 && ::setns(target, CLONE_NEWNET) == 0) {
+        listener = LoopbackSockets::listenTcpOnEveryAddress(port);
+        ::setns(original, CLONE_NEWNET);
+    }
+    for (const int fd : {target, original}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return listener;
 }
 
 } // namespace zoradur::test

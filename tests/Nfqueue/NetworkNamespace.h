@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace zoradur::test {
+
+class PeerNamespace;
 
 // A network namespace of the test's own, entered by the calling thread (and so by the threads
 // and processes it starts) and left and deleted again at the end. Only loopback exists in it,
@@ -20,12 +23,44 @@ public:
     NetworkNamespace &operator=(const NetworkNamespace &) = delete;
 
     const QString &name() const { return m_name; }
+    // Runs the `ip` tool in the namespace, from the thread that entered it: empty, or why it
+    // failed.
+    QString ip(const QStringList &arguments) const;
+
+    // A second namespace, not entered, joined to this one by a veth pair, so that connections
+    // to it leave through a real interface as the machine's own do, not through loopback.
+    // Called on the thread that entered this namespace; deleted with the returned object.
+    std::unique_ptr<PeerNamespace> linkPeer(QString &whyNot);
 
 private:
     NetworkNamespace() = default;
 
     QString m_name;
     int m_original = -1;
+};
+
+// The far end of NetworkNamespace::linkPeer, reached over IPv4 and IPv6.
+class PeerNamespace
+{
+public:
+    // This side's addresses and the peer's.
+    static constexpr char localIPv4[] = "10.231.0.1";
+    static constexpr char peerIPv4[] = "10.231.0.2";
+    static constexpr char localIPv6[] = "fd00:231::1";
+    static constexpr char peerIPv6[] = "fd00:231::2";
+
+    ~PeerNamespace();
+    PeerNamespace(const PeerNamespace &) = delete;
+    PeerNamespace &operator=(const PeerNamespace &) = delete;
+
+    // A TCP listener inside the peer on both families and a free port, or -1.
+    int listenTcp(quint16 &port) const;
+
+private:
+    friend class NetworkNamespace;
+    PeerNamespace() = default;
+
+    QString m_name;
 };
 
 } // namespace zoradur::test

@@ -10,8 +10,12 @@
 #include "FakeCurrentRoute.h"
 #include "FakeInterfaceKinds.h"
 #include "FakeRouteLookup.h"
+#include "FilterControl/KillSwitchState.h"
 #include "NfqueueFlowSource.h"
 #include "Platform/Clock.h"
+#include "Platform/Linux/LinuxExitPathReader.h"
+#include "Platform/Linux/LinuxInterfaceKinds.h"
+#include "Platform/Linux/LinuxRouteLookup.h"
 #include "Platform/Linux/LinuxGuestCodeSigning.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "FilterModel/ApprovalAnswer.h"
@@ -20,6 +24,7 @@
 #include "Ipc/FilterServiceClient.h"
 #include "Ipc/SocketFolder.h"
 #include "Models/JsonCoding.h"
+#include "Settings/SavedPreferences.h"
 #include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
 #include "ZoradurFilter/FilterConfigurationStore.h"
@@ -57,12 +62,12 @@ protected:
         if (!m_namespace)
             GTEST_SKIP() << "skipped: " << qPrintable(whyNot);
         m_routes.ipv4 = RouteEgress{u"lo"_s};
-        m_listener = Sockets::listenTcp(m_port);
+        m_listener = Sockets::listenTcp(m_port, Sockets::anyHost);
         m_source =
             std::make_unique<NfqueueFlowSource>(m_processes, m_clock, NfqueueFlowSource::Options{});
         m_provider = std::make_unique<FilterDataProvider>(
             *m_source,
-            FilterPlatform{m_clock, m_boot, m_currentRoute, m_kinds, m_routes, m_processes,
+            FilterPlatform{m_clock, m_boot, m_currentRoute, kinds(), routes(), m_processes,
                            m_signing, m_bundles},
             [this]() -> std::optional<QVariantMap> {
                 const std::lock_guard guard(m_configurationLock);
@@ -100,9 +105,15 @@ protected:
         return u"process:"_s + QFileInfo(u"/proc/self/exe"_s).symLinkTarget().section(u'/', -1);
     }
 
-    int connectResult(int timeoutMs, int *connected = nullptr)
+    // The kernel's routes and interface kinds as the filter reads them, or fakes that send
+    // everything by loopback.
+    virtual const RouteLookup &routes() const { return m_routes; }
+    virtual const InterfaceKinds &kinds() const { return m_kinds; }
+
+    int connectResult(int timeoutMs, int *connected = nullptr,
+                      quint32 host = Sockets::loopbackHost)
     {
-        return Sockets::connectError(m_port, timeoutMs, connected);
+        return Sockets::connectError(m_port, timeoutMs, connected, host);
     }
 
     // The filter's event service on a socket in the test's folder, as the installed filter
@@ -239,6 +250,126 @@ TEST_F(NfqueueFilterEndToEnd, APolicyChangeCutsAnOpenConnection)
     EXPECT_TRUE(Sockets::isResetSoon(client));
     Sockets::closeSocket(client);
     Sockets::closeSocket(server);
+}
+
+// The VPN kill switch over the kernel's own routes: a tunnel device carries the default route,
+// the app reads the exit path and arms the switch as the kill-switch monitor does, and the
+// filter blocks as soon as the tunnel goes away.
+class NfqueueKillSwitchEndToEnd : public NfqueueFilterEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        NfqueueFilterEndToEnd::SetUp();
+        if (IsSkipped())
+            return;
+        // The local network is an address of the namespace's own; loopback is none.
+        for (const QStringList &arguments :
+             {QStringList{u"addr"_s, u"add"_s, u"192.168.77.2/24"_s, u"dev"_s, u"lo"_s},
+              QStringList{u"tuntap"_s, u"add"_s, u"dev"_s, tunnel, u"mode"_s, u"tun"_s}}) {
+            if (const QString error = m_namespace->ip(arguments); !error.isEmpty())
+                GTEST_SKIP() << "skipped: " << qPrintable(error);
+        }
+        bringTunnel(true);
+    }
+
+    const RouteLookup &routes() const override { return m_kernelRoutes; }
+    const InterfaceKinds &kinds() const override { return m_kernelKinds; }
+
+    void bringTunnel(bool up)
+    {
+        EXPECT_EQ(m_namespace->ip({u"link"_s, u"set"_s, tunnel, up ? u"up"_s : u"down"_s}),
+                  QString());
+        if (up) {
+            EXPECT_EQ(m_namespace->ip({u"route"_s, u"add"_s, u"default"_s, u"dev"_s, tunnel}),
+                      QString());
+        }
+        // The filter asks again about a tunnel it found up a second ago.
+        spinUntil([] { return false; }, 1100ms);
+    }
+
+    // What the app tells the filter for the exit path it reads now: the kill switch as the
+    // monitor evaluates it, the switch armed in this boot once the VPN carried all traffic.
+    KillSwitchState evaluate(const SavedPreferences &preferences)
+    {
+        const ExitPath exit = m_reader.read();
+        const QString session = KillSwitchState::bootSession(m_boot);
+        m_armedBoot =
+            KillSwitchState::armedSession(m_armedBoot, session, true, exit.isFullTunnel);
+        const KillSwitchState state = KillSwitchState::evaluate(
+            preferences, true, exit, m_armedBoot.has_value(), m_clock.now());
+        configure({{u"defaultAllow"_s, true},
+                   {u"killSwitch"_s, state.policy({}).configuration()}});
+        return state;
+    }
+
+    static SavedPreferences killSwitchOn()
+    {
+        SavedPreferences preferences;
+        preferences.killSwitch = true;
+        return preferences;
+    }
+
+    const QString tunnel = u"tun0"_s;
+    static constexpr quint32 localNetworkHost = 0xc0a84d02; // 192.168.77.2
+    LinuxRouteLookup m_kernelRoutes;
+    LinuxInterfaceKinds m_kernelKinds;
+    // NetworkManager is left out: the namespace is the test's, the system bus the machine's.
+    LinuxExitPathReader m_reader{m_kernelRoutes, m_kernelKinds, QDBusConnection(u"none"_s)};
+    std::optional<QString> m_armedBoot;
+};
+
+TEST_F(NfqueueKillSwitchEndToEnd, BlocksWhenTheTunnelGoesDownAndLetsThroughWhatThePolicySays)
+{
+    using Status = KillSwitchState::Status;
+    SavedPreferences preferences = killSwitchOn();
+    KillSwitchState state = evaluate(preferences);
+    ASSERT_EQ(state.status, Status::protected_);
+    EXPECT_EQ(state.tunnel, tunnel);
+    EXPECT_EQ(connectResult(2000), 0);
+
+    // The filter finds the tunnel gone by itself, before the app has read anything.
+    bringTunnel(false);
+    EXPECT_EQ(connectResult(2000), ECONNREFUSED);
+
+    // The app's next reading: the VPN is down, the switch still armed in this boot.
+    state = evaluate(preferences);
+    ASSERT_EQ(state.status, Status::blocking);
+    EXPECT_EQ(connectResult(2000), ECONNREFUSED);
+    EXPECT_EQ(connectResult(2000, nullptr, localNetworkHost), 0);
+    const QList<FilterEvent> events = m_provider->eventServer().recentEvents(::geteuid());
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.first().app, thisApp());
+
+    preferences.killSwitchLAN = false;
+    ASSERT_EQ(evaluate(preferences).status, Status::blocking);
+    EXPECT_EQ(connectResult(2000, nullptr, localNetworkHost), ECONNREFUSED);
+
+    // Five minutes without the VPN.
+    preferences.killSwitchAllowedUntil = m_clock.now().addingSeconds(300);
+    ASSERT_EQ(evaluate(preferences).status, Status::allowed);
+    EXPECT_EQ(connectResult(2000), 0);
+
+    preferences.killSwitchAllowedUntil.reset();
+    bringTunnel(true);
+    ASSERT_EQ(evaluate(preferences).status, Status::protected_);
+    EXPECT_EQ(connectResult(2000), 0);
+}
+
+TEST_F(NfqueueKillSwitchEndToEnd, TheExitPathReaderHearsTheTunnelGo)
+{
+    int changes = 0;
+    QObject::connect(&m_reader, &ExitPathReader::changed, [&changes] { ++changes; });
+    m_reader.setWatching(true);
+    EXPECT_EQ(m_namespace->ip({u"link"_s, u"set"_s, tunnel, u"down"_s}), QString());
+    EXPECT_TRUE(spinUntil([&changes] { return changes > 0; }, 2s));
+    EXPECT_FALSE(m_reader.read().isFullTunnel);
+
+    m_reader.setWatching(false);
+    changes = 0;
+    EXPECT_EQ(m_namespace->ip({u"link"_s, u"set"_s, tunnel, u"up"_s}), QString());
+    spinUntil([] { return false; }, 200ms);
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace

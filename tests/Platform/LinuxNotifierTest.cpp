@@ -23,6 +23,7 @@ public:
     QStringList actions;
     QString summary;
     uint shown = 0;
+    QList<uint> closed;
 
 public Q_SLOTS:
     uint Notify(const QString &, uint, const QString &, const QString &title, const QString &,
@@ -32,6 +33,7 @@ public Q_SLOTS:
         actions = buttons;
         return ++shown + 40;
     }
+    void CloseNotification(uint id) { closed.append(id); }
 };
 
 namespace {
@@ -53,31 +55,42 @@ QDBusMessage actionInvoked(uint id, const QString &action)
     return signal;
 }
 
-TEST(LinuxNotifier, ShowsTheCategorysButtonsAndHearsOnlyTheNotificationService)
+// The notification service on a private bus, and a notifier on another connection to it.
+class LinuxNotifierTest : public ::testing::Test
 {
-    PrivateBus bus;
-    if (!bus.isRunning())
-        GTEST_SKIP() << "no dbus-daemon";
-    QDBusConnection service = bus.connect();
-    NotificationServer server;
-    ASSERT_TRUE(service.registerObject(u"/org/freedesktop/Notifications"_s, &server,
-                                       QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(service.registerService(u"org.freedesktop.Notifications"_s));
-    QDBusConnection impostor = bus.connect();
+protected:
+    void SetUp() override
+    {
+        if (!bus.isRunning())
+            GTEST_SKIP() << "no dbus-daemon";
+        service = bus.connect();
+        ASSERT_TRUE(service.registerObject(u"/org/freedesktop/Notifications"_s, &server,
+                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerService(u"org.freedesktop.Notifications"_s));
+        notifier = std::make_unique<LinuxNotifier>(bus.connect());
+    }
 
-    LinuxNotifier notifier(bus.connect());
-    ASSERT_TRUE(notifier.isListening());
+    PrivateBus bus;
+    QDBusConnection service{QString()};
+    NotificationServer server;
+    std::unique_ptr<LinuxNotifier> notifier;
+};
+
+TEST_F(LinuxNotifierTest, ShowsTheCategorysButtonsAndHearsOnlyTheNotificationService)
+{
+    QDBusConnection impostor = bus.connect();
+    ASSERT_TRUE(notifier->isListening());
     QList<NotificationResponse> responses;
-    QObject::connect(&notifier, &Notifier::responded,
+    QObject::connect(notifier.get(), &Notifier::responded,
                      [&](const NotificationResponse &response) { responses.append(response); });
 
-    notifier.setCategories({{u"datapack"_s, {{u"datapack.hold"_s, u"Hold big uploads"_s, false}}}});
+    notifier->setCategories({{u"datapack"_s, {{u"datapack.hold"_s, u"Hold big uploads"_s, false}}}});
     const NotificationRequest request{u"pack-alert"_s,
                                       u"Data pack"_s,
                                       u"80% used"_s,
                                       u"datapack"_s,
                                       {{u"dataPack"_s, u"pack-1"_s}}};
-    notifier.post(request);
+    notifier->post(request);
     ASSERT_TRUE(waitUntil([&] { return server.shown == 1; }));
     EXPECT_EQ(server.summary, u"Data pack"_s);
     EXPECT_EQ(server.actions,
@@ -93,6 +106,30 @@ TEST(LinuxNotifier, ShowsTheCategorysButtonsAndHearsOnlyTheNotificationService)
     ASSERT_EQ(responses.size(), 1);
     EXPECT_EQ(responses.first().actionIdentifier, u"datapack.hold"_s);
     EXPECT_EQ(responses.first().request, request);
+}
+
+TEST_F(LinuxNotifierTest, WithdrawsWhatItPostedUnderAnIdentifierAlsoBeforeItIsShown)
+{
+    const NotificationRequest blocked{u"kill-switch"_s, u"Blocked"_s, {}, {}, {}};
+    notifier->post(blocked);
+    notifier->post(NotificationRequest{u"other"_s, u"Other"_s, {}, {}, {}});
+    ASSERT_TRUE(waitUntil([&] { return server.shown == 2; }));
+    settle();
+    notifier->withdraw(u"kill-switch"_s);
+    ASSERT_TRUE(waitUntil([&] { return !server.closed.isEmpty(); }));
+    settle();
+    EXPECT_EQ(server.closed, QList<uint>{41});
+
+    // Withdrawn while the service had not yet said which id it gave.
+    notifier->post(blocked);
+    notifier->withdraw(u"kill-switch"_s);
+    ASSERT_TRUE(waitUntil([&] { return server.closed.size() == 2; }));
+    EXPECT_EQ(server.closed, (QList<uint>{41, 43}));
+    // A post after the withdrawal stays.
+    notifier->post(blocked);
+    ASSERT_TRUE(waitUntil([&] { return server.shown == 4; }));
+    settle();
+    EXPECT_EQ(server.closed.size(), 2);
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "FakeCurrentRoute.h"
 #include "FakeInterfaceKinds.h"
-#include "FakeNetworkManager.h"
 #include "FilterModel/ProfileNetworkPath.h"
-#include "PrivateBus.h"
+#include "FakeNetworkManager.h"
 #include "Support/QtPrinters.h"
 
 #include <QElapsedTimer>
@@ -36,18 +35,9 @@ const QString accessPoint = u"/org/freedesktop/NetworkManager/AccessPoint/17"_s;
 const QString dockProfile = u"3f1c7a52-9d0e-4c1b-8a55-0e6f2b7d9c41"_s;
 const QString wifiProfile = u"7f2c9a10-4b3e-4d5a-9c2f-61e8a0b3d7e5"_s;
 
-QVariant paths(const QStringList &list)
-{
-    QList<QDBusObjectPath> objectPaths;
-    for (const QString &path : list)
-        objectPaths.append(QDBusObjectPath(path));
-    return QVariant::fromValue(objectPaths);
-}
-
-QVariant path(const QString &text)
-{
-    return QVariant::fromValue(QDBusObjectPath(text));
-}
+using test::activeConnections;
+using test::path;
+using test::paths;
 
 QVariantMap activeConnection(const QString &id, const QString &uuid, const QString &type,
                              const QString &device, uint state = 2, bool vpn = false)
@@ -87,11 +77,6 @@ Objects laptop()
         {usbDevice, device(u"enx00e04c"_s, 1)},
         {accessPoint, {{u"Ssid"_s, u"Café Lumen"_s.toUtf8()}}},
     };
-}
-
-QList<QDBusObjectPath> activeConnections(const Objects &objects)
-{
-    return objects.value(manager).value(u"ActiveConnections"_s).value<QList<QDBusObjectPath>>();
 }
 
 const QList<Link> laptopLinks{
@@ -218,24 +203,15 @@ TEST(NetworkManagerCurrentRoute, KeepsTheKernelsReadingWhereItsLinkSaysOtherwise
 
 namespace {
 
-class NetworkManagerOnBus : public ::testing::Test
+class NetworkManagerOnBus : public test::NetworkManagerBus
 {
 protected:
     void SetUp() override
     {
-        if (!bus.isRunning())
-            GTEST_SKIP() << "no dbus-daemon";
+        test::NetworkManagerBus::SetUp();
         kernel.snapshot = kernelReading();
     }
 
-    // Puts the service on the bus under NetworkManager's name, in place of the one before.
-    void serve(Objects objects, int answeredCalls = 1000)
-    {
-        ASSERT_TRUE(networkManager.serve(bus.connect(), std::move(objects), {}, answeredCalls));
-    }
-
-    test::PrivateBus bus;
-    test::NetworkManagerService networkManager;
     test::FakeCurrentRoute kernel;
 };
 
@@ -254,7 +230,7 @@ TEST_F(NetworkManagerOnBus, AsksAgainOnceTheKernelsReadingChanges)
     serve(laptop());
     const NetworkManagerCurrentRoute reader(kernel, bus.connect());
     const auto asked = [this] {
-        return networkManager.current().calls.load();
+        return services.back()->calls.load();
     };
     EXPECT_EQ(reader.read(), namedReading());
     const int first = asked();
@@ -320,16 +296,16 @@ TEST_F(NetworkManagerOnBus, GivesUpOnAServiceThatStopsAnswering)
         EXPECT_LT(elapsed.elapsed(), 5000);
 
         // The readings that follow leave the silent service alone for a while.
-        const int calls = networkManager.current().calls;
+        const int calls = services.back()->calls;
         EXPECT_EQ(calls, answered + 1);
         EXPECT_EQ(reader.read(), kernelReading());
-        EXPECT_EQ(networkManager.current().calls, calls);
+        EXPECT_EQ(services.back()->calls, calls);
     }
 
     const NetworkManagerCurrentRoute askingAgain(kernel, bus.connect(),
                                                  {.timeout = 300ms, .quietPeriod = 0ms});
     EXPECT_EQ(askingAgain.read(), kernelReading());
-    const int calls = networkManager.current().calls;
+    const int calls = services.back()->calls;
     EXPECT_EQ(askingAgain.read(), kernelReading());
-    EXPECT_GT(networkManager.current().calls, calls);
+    EXPECT_GT(services.back()->calls, calls);
 }

@@ -5,7 +5,6 @@
 #include "FakeVpnServiceList.h"
 #include "FilterModel/KillSwitchPolicy.h"
 #include "Platform/Linux/UnavailableVpnServiceList.h"
-#include "PrivateBus.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
@@ -200,30 +199,20 @@ TEST(NetworkManagerVpnServiceList, CountsValuesOfAnotherTypeAsMissing)
 
 namespace {
 
-class NetworkManagerVpnServiceListOnBus : public ::testing::Test
+class NetworkManagerVpnServiceListOnBus : public test::NetworkManagerBus
 {
 protected:
-    void SetUp() override
+    void serveRecorded(const QList<test::BusctlAnswers::Call> &calls, int answeredCalls = 1000)
     {
-        if (!bus.isRunning())
-            GTEST_SKIP() << "no dbus-daemon";
+        serve(test::BusctlAnswers::objects(calls), answeredCalls, calls);
     }
-
-    void serve(const QList<test::BusctlAnswers::Call> &calls, int answeredCalls = 1000)
-    {
-        ASSERT_TRUE(networkManager.serve(bus.connect(), test::BusctlAnswers::objects(calls), calls,
-                                         answeredCalls));
-    }
-
-    test::PrivateBus bus;
-    test::NetworkManagerService networkManager;
 };
 
 } // namespace
 
 TEST_F(NetworkManagerVpnServiceListOnBus, ReadsTheListFromNetworkManager)
 {
-    serve(recorded());
+    serveRecorded(recorded());
     const NetworkManagerVpnServiceList reader(bus.connect());
     const Result<QString> listing = reader.read();
     ASSERT_TRUE(listing) << qPrintable(listing.message());
@@ -237,7 +226,7 @@ TEST_F(NetworkManagerVpnServiceListOnBus, LeavesOutAConnectionGoneSinceTheListWa
         return call.path == settingsPath + u"/3"_s
             || call.path == u"/org/freedesktop/NetworkManager/ActiveConnection/3"_s;
     });
-    serve(calls);
+    serveRecorded(calls);
     const NetworkManagerVpnServiceList reader(bus.connect());
     const Result<QString> listing = reader.read();
     ASSERT_TRUE(listing) << qPrintable(listing.message());
@@ -257,14 +246,14 @@ TEST_F(NetworkManagerVpnServiceListOnBus, IsNotAvailableWithoutAnAnswerInTime)
     // covers the reading as a whole.
     for (const int answered : {0, 4}) {
         SCOPED_TRACE(answered);
-        serve(recorded(), answered);
+        serveRecorded(recorded(), answered);
         const NetworkManagerVpnServiceList reader(bus.connect(), 300ms);
         QElapsedTimer elapsed;
         elapsed.start();
         EXPECT_EQ(reader.read(), unavailable);
         // Far below the bus's own time-out of 25 seconds.
         EXPECT_LT(elapsed.elapsed(), 5000);
-        EXPECT_EQ(networkManager.current().calls, answered + 1);
+        EXPECT_EQ(services.back()->calls, answered + 1);
     }
 }
 

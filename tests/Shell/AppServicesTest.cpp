@@ -8,6 +8,7 @@
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Profiles/NetworkProfile.h"
 #include "Profiles/ProfileScheduleUpkeep.h"
@@ -233,11 +234,36 @@ TEST_F(AppServicesTest, KeepsEveryRegisteredNotificationCategory)
     for (const NotificationCategory &category : std::as_const(notifier->categories))
         identifiers.append(category.identifier);
     EXPECT_EQ(identifiers,
-              (QStringList{u"datapack"_s, u"zoradur.cloud-gaming"_s, u"zoradur.bluetooth-audio"_s,
-                           u"zoradur.portal"_s}));
+              (QStringList{u"killSwitch"_s, u"datapack"_s, u"zoradur.cloud-gaming"_s,
+                           u"zoradur.bluetooth-audio"_s, u"zoradur.portal"_s}));
     // A second registration under one identifier replaces the first.
-    EXPECT_EQ(notifier->categories.first().actions.first().identifier, u"other"_s);
-    EXPECT_EQ(notifier->categories.at(3).actions.first().title, u"Open sign-in page"_s);
+    EXPECT_EQ(notifier->categories.at(1).actions.first().identifier, u"other"_s);
+    EXPECT_EQ(notifier->categories.first().actions.first(),
+              (NotificationAction{u"killSwitch.allow"_s, u"Allow for 5 minutes"_s, false}));
+    EXPECT_EQ(notifier->categories.at(4).actions.first().title, u"Open sign-in page"_s);
+}
+
+TEST_F(AppServicesTest, TheKillSwitchMonitorRunsFromTheStartToTheQuit)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    EXPECT_EQ(services->killSwitchMonitor(), nullptr);
+    services->finishLaunching();
+    services->startServices();
+    KillSwitchMonitor *monitor = services->killSwitchMonitor();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->isRunning());
+
+    // The blocked notice's button lets traffic through for five minutes.
+    const Date before = services->clock().now();
+    notifier->respond({u"killSwitch.allow"_s, {u"kill-switch"_s, {}, {}, u"killSwitch"_s, {}}});
+    const std::optional<Date> until = services->trafficStore()->preferences().killSwitchAllowedUntil;
+    ASSERT_TRUE(until);
+    EXPECT_GE(until->secondsSince(before), 300);
+    EXPECT_LT(until->secondsSince(before), 310);
+
+    services->stop();
+    EXPECT_FALSE(monitor->isRunning());
 }
 
 TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
@@ -247,13 +273,13 @@ TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)
     // Quitting before the services started still runs every step.
     services->stop();
     services->stop();
-    ASSERT_EQ(steps.size(), 22);
+    ASSERT_EQ(steps.size(), 23);
     EXPECT_EQ(steps.first(), u"restoreFastestDNS"_s);
-    EXPECT_EQ(
-        steps.mid(16),
-        (QStringList{u"stopTraffic"_s, u"flushDestinationHistory"_s, u"flushRuleHits"_s,
-                     u"persistAgentNetworkLog"_s,
-                     u"flushStoreWriter"_s, u"removeDataIfAsked"_s}));
+    EXPECT_EQ(steps.mid(16),
+              (QStringList{u"stopKillSwitchMonitor"_s, u"stopTraffic"_s,
+                           u"flushDestinationHistory"_s, u"flushRuleHits"_s,
+                           u"persistAgentNetworkLog"_s, u"flushStoreWriter"_s,
+                           u"removeDataIfAsked"_s}));
     EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "no removal was asked for";
 }
 
@@ -290,6 +316,34 @@ TEST_F(AppServicesTest, RegistersTheLoginItemOnceAndOnlyWhenInstalled)
         ASSERT_TRUE(services->start().ok());
         services->finishLaunching();
         EXPECT_EQ(loginItems->registrations, 0);
+    }
+}
+
+// An install may go to any prefix (`cmake --install --prefix`), so the app finds its prefix
+// from where it lies, and a build folder or a loose copy has none.
+TEST(AppServicesInstallation, FindsThePrefixTheAppWasInstalledUnder)
+{
+    test::TemporaryFolder folder;
+    const QString root = folder.path();
+    for (const QString &prefix : {QString(root + u"/opt/zoradur"_s), QString(root + u"/build"_s)}) {
+        QDir().mkpath(prefix + u"/share/applications"_s);
+        QFile entry(prefix + u"/share/applications/co.orvel.zoradur.desktop"_s);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *name;
+        QString executable;
+        std::optional<QString> prefix;
+    } rows[] = {
+        {"installed", root + u"/opt/zoradur/bin/zoradur-app"_s, root + u"/opt/zoradur"_s},
+        {"a build folder", root + u"/build/Zoradur/zoradur-app"_s, std::nullopt},
+        {"a bin folder without the desktop entry", root + u"/copy/bin/zoradur-app"_s,
+         std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(AppServices::Installation::prefixOf(row.executable), row.prefix);
     }
 }
 

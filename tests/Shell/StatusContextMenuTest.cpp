@@ -1,5 +1,6 @@
 #include "Shell/StatusContextMenu.h"
 
+#include "FilterControl/KillSwitchRig.h"
 #include "Models/Calendar.h"
 #include "Settings/SavedPreferences.h"
 #include "Shell/AppServices.h"
@@ -7,6 +8,7 @@
 #include "Shell/Hints.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
+#include "Support/TemporaryFolder.h"
 #include "Support/ViewHarness.h"
 #include "Traffic/TrafficStore.h"
 
@@ -78,6 +80,7 @@ struct MenuFixture
     int abouts = 0;
     int quits = 0;
     int exports = 0;
+    KillSwitchMonitor *killSwitch = nullptr;
 
     StatusContextMenu menu(bool wifi)
     {
@@ -89,7 +92,8 @@ struct MenuFixture
                                   {[this] { ++abouts; }, [this] { ++quits; },
                                    [this] {
                                        ++exports;
-                                   }}},
+                                   }},
+                                  [this] { return killSwitch; }},
                                  wifi);
     }
 };
@@ -124,6 +128,46 @@ TEST(StatusContextMenu, TheMainMenuListsWhatTheAppCanDoToday)
                   u"---"_s,
                   u"Quit Zoradur [q]"_s,
               }));
+}
+
+TEST(StatusContextMenu, WhileTheKillSwitchIsEngagedItsEntriesComeFirst)
+{
+    MenuFixture fixture;
+    TemporaryFolder folder;
+    KillSwitchRig rig(fixture.harness.clock(), folder.path());
+    TrafficStore &store = *fixture.harness.services().trafficStore();
+    fixture.killSwitch = &rig.monitor;
+    StatusContextMenu menu = fixture.menu(false);
+    const auto killSwitchEntries = [&] {
+        menu.rebuild(january, calendar);
+        return describe(menu.entries()).mid(3, 3);
+    };
+    const auto choose = [&](const QString &title) {
+        const StatusMenuEntry *entry = find(menu.entries(), title);
+        ASSERT_NE(entry, nullptr) << title.toStdString();
+        menu.invoke(entry->tag);
+        rig.settle();
+    };
+
+    rig.block(store);
+    ASSERT_EQ(rig.monitor.state()->status, KillSwitchState::Status::blocking);
+    EXPECT_EQ(killSwitchEntries(),
+              (QStringList{u"Kill switch blocking · Allow for 5 minutes (lock.open)"_s,
+                           u"Turn off VPN kill switch (xmark)"_s, u"---"_s}));
+
+    choose(u"Kill switch blocking · Allow for 5 minutes"_s);
+    EXPECT_EQ(rig.monitor.state()->status, KillSwitchState::Status::allowed);
+    EXPECT_EQ(store.preferences().killSwitchAllowedUntil,
+              fixture.harness.clock().now().addingSeconds(300));
+    EXPECT_EQ(killSwitchEntries().first(), u"Kill switch paused · Block again (lock)"_s);
+
+    choose(u"Kill switch paused · Block again"_s);
+    EXPECT_EQ(rig.monitor.state()->status, KillSwitchState::Status::blocking);
+
+    choose(u"Turn off VPN kill switch"_s);
+    EXPECT_EQ(rig.monitor.state(), std::nullopt);
+    EXPECT_EQ(store.preferences().killSwitch, std::nullopt);
+    EXPECT_EQ(killSwitchEntries().first(), u"Find a better spot"_s);
 }
 
 TEST(StatusContextMenu, InDecemberTheYearInReviewLeadsShareAndExport)

@@ -55,17 +55,42 @@ void LinuxNotifier::post(const NotificationRequest &request)
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
     call << QCoreApplication::applicationName() << uint(0) << u"zoradur"_s << request.title
          << request.body << actions << QVariantMap() << -1;
+    const quint64 number = ++m_posted;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, request](QDBusPendingCallWatcher *finished) {
+            [this, request, number](QDBusPendingCallWatcher *finished) {
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError())
                     qCInfo(notifierLog).noquote()
                         << "a notification was not shown:" << reply.error().message();
+                else if (m_withdrawnUpTo.value(request.identifier) >= number)
+                    close(reply.value());
                 else
                     remember(reply.value(), request);
                 finished->deleteLater();
             });
+}
+
+void LinuxNotifier::withdraw(const QString &identifier)
+{
+    m_withdrawnUpTo.insert(identifier, m_posted);
+    const QList<uint> shown = m_order;
+    for (const uint id : shown) {
+        if (m_shown.value(id).identifier == identifier) {
+            close(id);
+            notificationClosed(id, 0);
+        }
+    }
+}
+
+void LinuxNotifier::close(uint id)
+{
+    if (!m_bus.isConnected())
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, u"CloseNotification"_s);
+    call << id;
+    m_bus.asyncCall(call);
 }
 
 void LinuxNotifier::remember(uint id, const NotificationRequest &request)

@@ -22,6 +22,7 @@ public:
 
     void setCategories(const QList<NotificationCategory> &categories) override;
     void post(const NotificationRequest &request) override;
+    void withdraw(const QString &identifier) override;
 
     bool isListening() const { return m_listening; }
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
 
 private:
     void remember(uint id, const NotificationRequest &request);
+    void close(uint id);
 
     QDBusConnection m_bus;
     QHash<QString, NotificationCategory> m_categories;
@@ -38,6 +40,10 @@ private:
     // Ids in the order they were shown, to forget the oldest when too many stay open.
     QList<uint> m_order;
     bool m_listening = false;
+    // Posts are numbered; a withdrawal takes back every post up to the number it notes for
+    // its identifier, also those whose id the service has not given yet.
+    quint64 m_posted = 0;
+    QHash<QString, quint64> m_withdrawnUpTo;
 };
 
 } // namespace zoradur

@@ -1,6 +1,6 @@
 #include "NetworkManagerCurrentRoute.h"
 
-#include "NetworkManagerCalls.h"
+#include "NetworkManagerProperties.h"
 
 #include <QStringDecoder>
 
@@ -15,30 +15,18 @@ namespace {
 using Link = NetworkManagerCurrentRoute::Link;
 using Objects = NetworkManagerCurrentRoute::Objects;
 using Hardware = RouteSnapshot::Service::Hardware;
+using Properties = NetworkManagerProperties;
 
-constexpr auto text = &NetworkManagerCalls::text;
-constexpr auto number = &NetworkManagerCalls::number;
-constexpr auto objectPaths = &NetworkManagerCalls::objectPaths;
-
-const QString activeConnectionInterface = u"org.freedesktop.NetworkManager.Connection.Active"_s;
-const QString deviceInterface = u"org.freedesktop.NetworkManager.Device"_s;
+const QString managerPath = QString::fromUtf16(Properties::managerPath);
+const QString managerInterface = QString::fromUtf16(Properties::managerInterface);
+const QString activeConnectionInterface =
+    QString::fromUtf16(Properties::activeConnectionInterface);
+const QString deviceInterface = QString::fromUtf16(Properties::deviceInterface);
 const QString wirelessInterface = u"org.freedesktop.NetworkManager.Device.Wireless"_s;
 const QString accessPointInterface = u"org.freedesktop.NetworkManager.AccessPoint"_s;
 
-// NetworkManager's numbers for an active connection that is up and a Wi-Fi device.
-constexpr uint activatedState = 2;
+// NetworkManager's number for a Wi-Fi device.
 constexpr uint wifiDeviceType = 2;
-
-// NetworkManager's "/" is the null object.
-std::optional<QString> objectPath(const QVariant &value)
-{
-    if (value.userType() != qMetaTypeId<QDBusObjectPath>())
-        return std::nullopt;
-    const QString path = value.value<QDBusObjectPath>().path();
-    if (path.isEmpty() || path == u"/"_s)
-        return std::nullopt;
-    return path;
-}
 
 // Decoded as the kernel reader decodes the name it reads, so that both readings of one network
 // give the same name.
@@ -63,17 +51,16 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
     silent = true;
     if (!bus.isConnected())
         return std::nullopt;
-    const NetworkManagerCalls calls(bus, timeout);
+    const Properties calls(bus, timeout);
     const auto failed = [&calls, &silent] {
         silent = calls.isSilent();
         return std::nullopt;
     };
     const std::optional<QVariant> active =
-        calls.property(NetworkManagerCalls::managerPath, NetworkManagerCalls::managerInterface,
-                       u"ActiveConnections"_s);
+        calls.property(managerPath, managerInterface, u"ActiveConnections"_s);
     if (!active)
         return failed();
-    const QList<QDBusObjectPath> activeConnections = objectPaths(*active);
+    const QList<QDBusObjectPath> activeConnections = Properties::objectPaths(*active);
     Objects objects;
     for (const QDBusObjectPath &connection : activeConnections) {
         const std::optional<QVariantMap> properties =
@@ -81,21 +68,22 @@ std::optional<QList<Link>> activeLinks(const QDBusConnection &bus,
         if (!properties)
             return failed();
         objects.insert(connection.path(), *properties);
-        const QList<QDBusObjectPath> devices = objectPaths(properties->value(u"Devices"_s));
+        const QList<QDBusObjectPath> devices =
+            Properties::objectPaths(properties->value(u"Devices"_s));
         if (devices.isEmpty() || objects.contains(devices.constFirst().path()))
             continue;
         const QString devicePath = devices.constFirst().path();
         std::optional<QVariantMap> device = calls.properties(devicePath, deviceInterface);
         if (!device)
             return failed();
-        if (number(*device, u"DeviceType"_s) == wifiDeviceType) {
+        if (Properties::number(*device, u"DeviceType"_s) == wifiDeviceType) {
             const std::optional<QVariantMap> wireless =
                 calls.properties(devicePath, wirelessInterface);
             if (!wireless)
                 return failed();
             device->insert(*wireless);
             const std::optional<QString> accessPoint =
-                objectPath(wireless->value(u"ActiveAccessPoint"_s));
+                Properties::objectPath(wireless->value(u"ActiveAccessPoint"_s));
             if (accessPoint && !objects.contains(*accessPoint)) {
                 const std::optional<QVariantMap> joined =
                     calls.properties(*accessPoint, accessPointInterface);
@@ -175,9 +163,10 @@ QList<Link> NetworkManagerCurrentRoute::links(const QList<QDBusObjectPath> &acti
         // A VPN's device is the link it runs over, which has a connection of its own.
         const QVariant vpn = connection.value(u"Vpn"_s);
         if ((vpn.typeId() == QMetaType::Bool && vpn.toBool())
-            || number(connection, u"State"_s) != activatedState)
+            || Properties::number(connection, u"State"_s) != Properties::activatedState)
             continue;
-        const QList<QDBusObjectPath> devices = objectPaths(connection.value(u"Devices"_s));
+        const QList<QDBusObjectPath> devices =
+            Properties::objectPaths(connection.value(u"Devices"_s));
         if (devices.isEmpty() || !objects.contains(devices.constFirst().path()))
             continue;
         const QVariantMap device = objects.value(devices.constFirst().path());
@@ -185,19 +174,19 @@ QList<Link> NetworkManagerCurrentRoute::links(const QList<QDBusObjectPath> &acti
         Link link;
         // A link that carries IP over another interface (PPP over Ethernet, a modem) routes
         // by that interface.
-        std::optional<QString> interfaceName = text(device, u"IpInterface"_s);
+        std::optional<QString> interfaceName = Properties::text(device, u"IpInterface"_s);
         if (!interfaceName)
-            interfaceName = text(device, u"Interface"_s);
+            interfaceName = Properties::text(device, u"Interface"_s);
         if (!interfaceName)
             continue;
         link.interfaceName = *interfaceName;
-        if (const std::optional<QString> type = text(connection, u"Type"_s))
+        if (const std::optional<QString> type = Properties::text(connection, u"Type"_s))
             link.hardware = *type == u"802-11-wireless"_s ? Hardware::wifi : Hardware::wired;
-        link.name = text(connection, u"Id"_s);
-        link.profileID = text(connection, u"Uuid"_s);
+        link.name = Properties::text(connection, u"Id"_s);
+        link.profileID = Properties::text(connection, u"Uuid"_s);
         if (link.hardware == Hardware::wifi) {
             if (const std::optional<QString> accessPoint =
-                    objectPath(device.value(u"ActiveAccessPoint"_s)))
+                    Properties::objectPath(device.value(u"ActiveAccessPoint"_s)))
                 link.networkName = networkName(objects.value(*accessPoint).value(u"Ssid"_s));
         }
         links.append(link);

@@ -1,7 +1,7 @@
 #include "NetworkManagerVpnServiceList.h"
 
 #include "FilterModel/NetworkManagerVpnPlugins.h"
-#include "NetworkManagerCalls.h"
+#include "NetworkManagerProperties.h"
 #include "UnavailableVpnServiceList.h"
 
 #include <QDBusArgument>
@@ -18,15 +18,14 @@ namespace {
 using Service = NetworkManagerVpnServiceList::Service;
 using State = NetworkManagerVpnServiceList::State;
 using Settings = NetworkManagerVpnServiceList::Settings;
+using Properties = NetworkManagerProperties;
 
 const QString settingsPath = u"/org/freedesktop/NetworkManager/Settings"_s;
 const QString settingsInterface = u"org.freedesktop.NetworkManager.Settings"_s;
 const QString connectionInterface = u"org.freedesktop.NetworkManager.Settings.Connection"_s;
-const QString activeConnectionInterface = u"org.freedesktop.NetworkManager.Connection.Active"_s;
 
-// NetworkManager's states of an active connection.
+// NetworkManager's states of an active connection that is not (or no longer) all the way up.
 constexpr uint activatingState = 1;
-constexpr uint activatedState = 2;
 constexpr uint deactivatingState = 3;
 
 State stateOf(std::optional<uint> number)
@@ -34,7 +33,7 @@ State stateOf(std::optional<uint> number)
     switch (number.value_or(0)) {
     case activatingState:
         return State::connecting;
-    case activatedState:
+    case Properties::activatedState:
         return State::connected;
     case deactivatingState:
         return State::disconnecting;
@@ -156,14 +155,14 @@ Result<QString> NetworkManagerVpnServiceList::read() const
     };
     if (!m_bus.isConnected())
         return unavailable();
-    const NetworkManagerCalls calls(m_bus, m_timeout);
+    const Properties calls(m_bus, m_timeout);
 
     const std::optional<QVariant> stored =
         calls.call(settingsPath, settingsInterface, u"ListConnections"_s);
     if (!stored)
         return unavailable();
     QList<Settings> connections;
-    for (const QDBusObjectPath &path : NetworkManagerCalls::objectPaths(*stored)) {
+    for (const QDBusObjectPath &path : Properties::objectPaths(*stored)) {
         const std::optional<QVariant> reply =
             calls.call(path.path(), connectionInterface, u"GetSettings"_s);
         // A connection removed since the list was made, or one this user may not read, is
@@ -178,14 +177,14 @@ Result<QString> NetworkManagerVpnServiceList::read() const
     }
 
     const std::optional<QVariant> active =
-        calls.property(NetworkManagerCalls::managerPath, NetworkManagerCalls::managerInterface,
-                       u"ActiveConnections"_s);
+        calls.property(QString::fromUtf16(Properties::managerPath),
+                       QString::fromUtf16(Properties::managerInterface), u"ActiveConnections"_s);
     if (!active)
         return unavailable();
     QList<QVariantMap> activeConnections;
-    for (const QDBusObjectPath &path : NetworkManagerCalls::objectPaths(*active)) {
-        const std::optional<QVariantMap> properties =
-            calls.properties(path.path(), activeConnectionInterface);
+    for (const QDBusObjectPath &path : Properties::objectPaths(*active)) {
+        const std::optional<QVariantMap> properties = calls.properties(
+            path.path(), QString::fromUtf16(Properties::activeConnectionInterface));
         if (!properties) {
             if (calls.isSilent())
                 return unavailable();
@@ -202,24 +201,23 @@ QList<Service> NetworkManagerVpnServiceList::services(const QList<Settings> &con
     QList<Service> found;
     for (const Settings &settings : connections) {
         const QVariantMap connection = settings.value(u"connection"_s);
-        const std::optional<QString> type = NetworkManagerCalls::text(connection, u"type"_s);
-        const std::optional<QString> uuid = NetworkManagerCalls::text(connection, u"uuid"_s);
-        const std::optional<QString> name = NetworkManagerCalls::text(connection, u"id"_s);
+        const std::optional<QString> type = Properties::text(connection, u"type"_s);
+        const std::optional<QString> uuid = Properties::text(connection, u"uuid"_s);
+        const std::optional<QString> name = Properties::text(connection, u"id"_s);
         if (!type || !uuid || !name)
             continue;
         Service service{*uuid, *name, std::nullopt, State::disconnected};
         if (*type == u"vpn"_s) {
-            service.serviceType =
-                NetworkManagerCalls::text(settings.value(u"vpn"_s), u"service-type"_s);
+            service.serviceType = Properties::text(settings.value(u"vpn"_s), u"service-type"_s);
             if (!service.serviceType)
                 continue;
         } else if (*type != u"wireguard"_s) {
             continue;
         }
         for (const QVariantMap &active : activeConnections) {
-            if (NetworkManagerCalls::text(active, u"Uuid"_s) != *uuid)
+            if (Properties::text(active, u"Uuid"_s) != *uuid)
                 continue;
-            const State state = stateOf(NetworkManagerCalls::number(active, u"State"_s));
+            const State state = stateOf(Properties::number(active, u"State"_s));
             if (rank(state) > rank(service.state))
                 service.state = state;
         }

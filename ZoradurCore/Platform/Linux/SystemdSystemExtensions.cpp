@@ -34,8 +34,9 @@ QString tool(const QString &name)
 
 SystemdSystemExtensions::Tools SystemdSystemExtensions::systemTools()
 {
+    // The filter is installed beside the app, whatever prefix the install used.
     return Tools{tool(u"pkexec"_s), tool(u"systemctl"_s),
-                 QStringLiteral(ZORADUR_INSTALL_BINDIR) + u"/zoradur-filter"_s,
+                 QCoreApplication::applicationDirPath() + u"/zoradur-filter"_s,
                  u"co.orvel.zoradur.filter.service"_s};
 }
 

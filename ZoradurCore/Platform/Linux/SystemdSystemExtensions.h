@@ -24,7 +24,8 @@ public:
         QString unit;
     };
 
-    // The tools where Debian installs them, and the filter where the app installs it.
+    // The tools where Debian installs them, and the filter beside the running app, where the
+    // install puts it.
     static Tools systemTools();
 
     explicit SystemdSystemExtensions(Tools tools, QObject *parent = nullptr);

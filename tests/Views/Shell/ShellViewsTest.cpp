@@ -1,5 +1,6 @@
 #include "Support/ViewHarness.h"
 
+#include "FilterControl/KillSwitchRig.h"
 #include "Shell/AppIconChoice.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
@@ -11,6 +12,7 @@
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
+#include "Support/TemporaryFolder.h"
 #include "Traffic/TrafficStore.h"
 
 #include <QDir>
@@ -333,6 +335,31 @@ TEST(MenuBarStatus, TheTrayIconRendersWithTheChosenReadings)
         QDir().mkpath(review);
         icon.save(QDir(review).filePath(u"shell-menu-bar-status.png"_s));
     }
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(MenuBarStatus, ThePadlockShowsWhileTheKillSwitchBlocks)
+{
+    ViewHarness harness;
+    TemporaryFolder folder;
+    KillSwitchRig rig(harness.clock(), folder.path());
+    MenuBarStatus status(harness.services().trafficStore(), harness.services().userDefaults(),
+                         harness.clock());
+    status.setKillSwitch(&rig.monitor);
+    int changes = 0;
+    QObject::connect(&status, &MenuBarStatus::changed, [&changes] { ++changes; });
+    const QImage plain = status.picture(2, Qt::black).image;
+
+    rig.block(*harness.services().trafficStore());
+    EXPECT_TRUE(status.blocked());
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(status.toolTip(), u"Blocked: VPN is down"_s);
+    EXPECT_NE(status.picture(2, Qt::black).image, plain);
+
+    // Let through for a while: no padlock.
+    rig.monitor.allowFor(5);
+    EXPECT_FALSE(status.blocked());
+    EXPECT_EQ(status.toolTip(), u"Offline"_s);
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 

@@ -1,4 +1,4 @@
-#include "NetworkManagerCalls.h"
+#include "NetworkManagerProperties.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -24,7 +24,7 @@ const QSet<QString> silentErrors{
 };
 
 // Qt leaves values of compound types marshalled inside a property map; the only such values
-// read are lists of object paths, and the others are dropped.
+// read from NetworkManager are lists of object paths.
 QVariant demarshalled(const QVariant &value)
 {
     if (value.userType() != qMetaTypeId<QDBusArgument>())
@@ -37,18 +37,15 @@ QVariant demarshalled(const QVariant &value)
 
 } // namespace
 
-const QString NetworkManagerCalls::service = u"org.freedesktop.NetworkManager"_s;
-const QString NetworkManagerCalls::managerPath = u"/org/freedesktop/NetworkManager"_s;
-const QString NetworkManagerCalls::managerInterface = u"org.freedesktop.NetworkManager"_s;
-
-NetworkManagerCalls::NetworkManagerCalls(const QDBusConnection &bus,
-                                         std::chrono::milliseconds timeout)
+NetworkManagerProperties::NetworkManagerProperties(const QDBusConnection &bus,
+                                                   std::chrono::milliseconds timeout)
     : m_bus(bus)
     , m_deadline(timeout)
 { }
 
-std::optional<QVariant> NetworkManagerCalls::property(const QString &path, const QString &interface,
-                                                      const QString &name) const
+std::optional<QVariant> NetworkManagerProperties::property(const QString &path,
+                                                           const QString &interface,
+                                                           const QString &name) const
 {
     const std::optional<QVariant> reply =
         call(path, propertiesInterface, u"Get"_s, {interface, name});
@@ -57,8 +54,8 @@ std::optional<QVariant> NetworkManagerCalls::property(const QString &path, const
     return demarshalled(reply->value<QDBusVariant>().variant());
 }
 
-std::optional<QVariantMap> NetworkManagerCalls::properties(const QString &path,
-                                                           const QString &interface) const
+std::optional<QVariantMap> NetworkManagerProperties::properties(const QString &path,
+                                                                const QString &interface) const
 {
     const std::optional<QVariant> reply = call(path, propertiesInterface, u"GetAll"_s, {interface});
     if (!reply || reply->userType() != qMetaTypeId<QDBusArgument>()
@@ -70,9 +67,10 @@ std::optional<QVariantMap> NetworkManagerCalls::properties(const QString &path,
     return properties;
 }
 
-std::optional<QVariant> NetworkManagerCalls::call(const QString &path, const QString &interface,
-                                                  const QString &method,
-                                                  const QVariantList &arguments) const
+std::optional<QVariant> NetworkManagerProperties::call(const QString &path,
+                                                       const QString &interface,
+                                                       const QString &method,
+                                                       const QVariantList &arguments) const
 {
     const qint64 remaining = m_deadline.remainingTime();
     if (remaining <= 0) {
@@ -80,7 +78,8 @@ std::optional<QVariant> NetworkManagerCalls::call(const QString &path, const QSt
         m_silent = true;
         return std::nullopt;
     }
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QString::fromUtf16(service), path, interface, method);
     message.setArguments(arguments);
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, int(remaining));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
@@ -92,7 +91,8 @@ std::optional<QVariant> NetworkManagerCalls::call(const QString &path, const QSt
     return reply.arguments().constFirst();
 }
 
-std::optional<QString> NetworkManagerCalls::text(const QVariantMap &properties, const QString &name)
+std::optional<QString> NetworkManagerProperties::text(const QVariantMap &properties,
+                                                      const QString &name)
 {
     const QVariant value = properties.value(name);
     if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
@@ -100,7 +100,8 @@ std::optional<QString> NetworkManagerCalls::text(const QVariantMap &properties, 
     return value.toString();
 }
 
-std::optional<uint> NetworkManagerCalls::number(const QVariantMap &properties, const QString &name)
+std::optional<uint> NetworkManagerProperties::number(const QVariantMap &properties,
+                                                     const QString &name)
 {
     const QVariant value = properties.value(name);
     if (value.typeId() != QMetaType::UInt)
@@ -108,7 +109,17 @@ std::optional<uint> NetworkManagerCalls::number(const QVariantMap &properties, c
     return value.toUInt();
 }
 
-QList<QDBusObjectPath> NetworkManagerCalls::objectPaths(const QVariant &value)
+std::optional<QString> NetworkManagerProperties::objectPath(const QVariant &value)
+{
+    if (value.userType() != qMetaTypeId<QDBusObjectPath>())
+        return std::nullopt;
+    const QString path = value.value<QDBusObjectPath>().path();
+    if (path.isEmpty() || path == u"/"_s)
+        return std::nullopt;
+    return path;
+}
+
+QList<QDBusObjectPath> NetworkManagerProperties::objectPaths(const QVariant &value)
 {
     const QVariant paths = demarshalled(value);
     if (paths.userType() != qMetaTypeId<QList<QDBusObjectPath>>())

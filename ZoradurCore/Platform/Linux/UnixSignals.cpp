@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,12 +11,16 @@ namespace zoradur {
 
 namespace {
 
+constexpr int handledSignals[] = {SIGINT, SIGTERM};
+
 int signalPipe[2] = {-1, -1};
 
 void forwardSignal(int signalNumber)
 {
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -35,14 +40,22 @@ UnixSignals::UnixSignals(QObject *parent)
     action.sa_handler = forwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signalNumber : handledSignals)
+        sigaction(signalNumber, &action, nullptr);
 }
 
 UnixSignals::~UnixSignals()
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signalNumber : handledSignals)
+        std::signal(signalNumber, SIG_DFL);
+    if (!m_notifier)
+        return;
+    // The handler is gone, so nothing writes to the pair any more.
+    delete m_notifier;
+    for (int &end : signalPipe) {
+        ::close(end);
+        end = -1;
+    }
 }
 
 } // namespace zoradur
