@@ -49,23 +49,6 @@ std::optional<FilterConfigurationStore::Stored> decoded(const QByteArray &bytes)
     return FilterConfigurationStore::Stored{enabled.toBool(), configuration.toObject()};
 }
 
-// A destination rule the policy cannot read is left out without a word on the flow paths, so
-// it is told here, once, when the configuration that holds it comes into force.
-void logLeftOutRules(const QVariantMap &configuration)
-{
-    const auto logFailures = [](const QString &policy, const QVariantMap &dictionary) {
-        for (const QString &failure :
-             FilterPolicy::fromConfiguration(dictionary).connectionRuleFailures)
-            qCWarning(configurationLog).noquote() << policy << failure;
-    };
-    logFailures(u"The policy in force:"_s, configuration);
-    const QVariantMap policies = configuration.value(u"networkPolicies"_s).toMap();
-    for (auto policy = policies.cbegin(); policy != policies.cend(); ++policy) {
-        if (policy->typeId() == QMetaType::QVariantMap)
-            logFailures(u"The policy “%1”:"_s.arg(policy.key()), policy->toMap());
-    }
-}
-
 } // namespace
 
 FilterConfigurationStore::FilterConfigurationStore(QString stateFolder)
@@ -112,13 +95,24 @@ void FilterConfigurationStore::adopt(const Stored &stored)
 {
     const std::optional<QVariantMap> vendor =
         stored.enabled ? std::optional(stored.configuration.toVariantMap()) : std::nullopt;
-    {
-        const std::lock_guard guard(m_lock);
-        m_stored = stored;
-        m_vendor = vendor;
-    }
-    if (vendor)
-        logLeftOutRules(*vendor);
+    // Worked out once, as the configuration comes into force: the flow paths leave such a
+    // rule out without a word.
+    QList<LeftOutRule> leftOut =
+        vendor ? FilterPolicy::leftOutRules(*vendor) : QList<LeftOutRule>();
+    for (const LeftOutRule &rule : std::as_const(leftOut))
+        qCWarning(configurationLog).noquote()
+            << (rule.policy ? u"The policy “%1”:"_s.arg(*rule.policy) : u"The policy in force:"_s)
+            << rule.reason;
+    const std::lock_guard guard(m_lock);
+    m_stored = stored;
+    m_vendor = vendor;
+    m_leftOutRules = std::move(leftOut);
+}
+
+QList<LeftOutRule> FilterConfigurationStore::leftOutRules() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_leftOutRules;
 }
 
 std::optional<FilterConfigurationStore::Stored> FilterConfigurationStore::stored() const
@@ -163,6 +157,7 @@ Result<void> FilterConfigurationStore::remove()
     const std::lock_guard guard(m_lock);
     m_stored.reset();
     m_vendor.reset();
+    m_leftOutRules.clear();
     return {};
 }
 

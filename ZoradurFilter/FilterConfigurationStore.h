@@ -1,8 +1,10 @@
 #pragma once
 
+#include "FilterModel/LeftOutRule.h"
 #include "Models/Result.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -15,8 +17,8 @@ namespace zoradur {
 // vendor dictionary the policy is decoded from. Kept in one file in the filter's state
 // folder, which only the filter's user may write, and replaced in one step; a save that
 // cannot be read as a dictionary leaves the last good one in force. Each time a configuration
-// comes into force, by a load or a save, the destination rules it leaves out are logged once.
-// Safe from any thread.
+// comes into force, by a load or a save, the destination rules it leaves out are worked out
+// (and logged) once and kept for the app to ask about. Safe from any thread.
 class FilterConfigurationStore
 {
 public:
@@ -39,6 +41,9 @@ public:
     [[nodiscard]] std::optional<Stored> stored() const;
     // The dictionary the flow paths judge by: none unless a configuration is stored and on.
     [[nodiscard]] std::optional<QVariantMap> vendorConfiguration() const;
+    // The destination rules of the configuration in force that its policies leave out; none
+    // while no configuration is in force.
+    [[nodiscard]] QList<LeftOutRule> leftOutRules() const;
 
     // `json` must hold a JSON object.
     [[nodiscard]] Result<void> save(bool enabled, const QByteArray &json);
@@ -55,6 +60,7 @@ private:
     mutable std::mutex m_lock;
     std::optional<Stored> m_stored;
     std::optional<QVariantMap> m_vendor;
+    QList<LeftOutRule> m_leftOutRules;
 };
 
 } // namespace zoradur

@@ -86,6 +86,17 @@ FilterPolicy FilterDataProvider::currentPolicy(const QVariantMap &configuration)
     return policy;
 }
 
+quint64 FilterDataProvider::policyGeneration()
+{
+    const std::optional<QVariantMap> configuration = m_configuration();
+    if (!configuration)
+        return 0;
+    // The cache decodes each dictionary that differs from the last one once, so its count of
+    // decodes moves exactly when the policy in force does.
+    [[maybe_unused]] const FilterPolicy policy = currentPolicy(*configuration);
+    return quint64(m_policies.builds());
+}
+
 DataVerdict FilterDataProvider::openFlowVerdict(const SocketFlow &flow) const
 {
     if (m_openFlows.contains(flow.identifier))

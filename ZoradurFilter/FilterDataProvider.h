@@ -109,6 +109,9 @@ public:
     DataVerdict handleOutboundData(const FlowPointer &flow, quint64 offset,
                                    const QByteArray &bytes) override;
     DataVerdict handleOutboundDataComplete(const FlowPointer &flow) override;
+    // Moves with each new policy decoded (a changed configuration, another network's
+    // policy); 0 while no configuration is in force.
+    quint64 policyGeneration() override;
 
     // The whole judgement. `approved` when the person just allowed the held flow; `retry` for
     // the one judgement again after the approval queue refused to hold it.

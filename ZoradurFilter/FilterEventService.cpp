@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -114,6 +115,22 @@ std::optional<IpcFrame> refusal(const QJsonObject &header)
             QCoreApplication::translate("FilterEventService", configurationTooLarge));
     }
     return std::nullopt;
+}
+
+// The rules the configuration in force leaves out, as many as a header should carry.
+void addLeftOutRules(QJsonObject &header, const QList<LeftOutRule> &rules)
+{
+    QJsonArray listed;
+    for (const LeftOutRule &rule : rules.first(std::min(rules.size(), P::leftOutRuleLimit))) {
+        LeftOutRule shown = rule;
+        shown.reason.truncate(P::leftOutReasonLimit);
+        if (shown.policy)
+            shown.policy->truncate(P::leftOutReasonLimit);
+        if (const Result<QJsonValue> encoded = json::encode(shown))
+            listed.append(*encoded);
+    }
+    header.insert(QString::fromUtf16(P::leftOutRules), listed);
+    header.insert(QString::fromUtf16(P::leftOutRuleCount), qint64(rules.size()));
 }
 
 } // namespace
@@ -240,6 +257,8 @@ IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFr
         const std::optional<FilterConfigurationStore::Stored> stored = m_configuration.stored();
         QJsonObject header{{QString::fromUtf16(P::exists), stored.has_value()},
                            {QString::fromUtf16(P::enabled), stored && stored->enabled}};
+        if (stored)
+            addLeftOutRules(header, m_configuration.leftOutRules());
         return IpcFrame{header, stored ? QJsonDocument(stored->configuration).toJson(
                                              QJsonDocument::Compact)
                                        : QByteArray()};

@@ -23,6 +23,9 @@ public:
     virtual DataVerdict handleOutboundData(const FlowPointer &flow, quint64 offset,
                                            const QByteArray &bytes) = 0;
     virtual DataVerdict handleOutboundDataComplete(const FlowPointer &flow) = 0;
+    // A number that changes whenever the policy new flows are judged by changes, so that the
+    // source can tell whether a verdict it remembers still stands for a flow on the same ends.
+    virtual quint64 policyGeneration() = 0;
 };
 
 // Which flows the source shows the filter: every flow, to decide by its data.

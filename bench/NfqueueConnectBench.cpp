@@ -43,6 +43,7 @@ public:
     {
         return DataVerdict::allow();
     }
+    quint64 policyGeneration() override { return 0; }
 };
 
 // The filter's runtime over the flow source, with a rule that allows this program.

@@ -36,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FilterPolicy policy = FilterPolicy::fromConfiguration(configuration);
     check(policy == FilterPolicy::fromConfiguration(configuration));
     check(policy.compiledRules().size() == policy.connectionRules().size());
+    // What the app is told leaves out at least what the policy in force left out.
+    const QList<LeftOutRule> leftOut = FilterPolicy::leftOutRules(configuration);
+    check(std::count_if(leftOut.cbegin(), leftOut.cend(),
+                        [](const LeftOutRule &rule) { return !rule.policy; })
+          == policy.connectionRuleFailures.size());
     check(
         policy.rulesHaveRanges()
         == std::any_of(policy.compiledRules().cbegin(), policy.compiledRules().cend(),

@@ -1,10 +1,11 @@
 // The filter's records cross between processes as JSON: the app's answers reach the filter,
-// the filter's events, approvals, log and sightings reach the app. Whatever the bytes, each
-// decoder either refuses them or gives a record that writes back to itself.
+// the filter's events, approvals, log, sightings and left-out rules reach the app. Whatever the
+// bytes, each decoder either refuses them or gives a record that writes back to itself.
 #include "FilterModel/ApprovalAnswer.h"
 #include "FilterModel/ConnectionLogSnapshot.h"
 #include "FilterModel/DelegatedFlows.h"
 #include "FilterModel/FilterEvent.h"
+#include "FilterModel/LeftOutRule.h"
 #include "FilterModel/NewAppSighting.h"
 #include "FilterModel/PendingApproval.h"
 
@@ -50,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     roundTrips<QList<DelegatedFlows>>(bytes, DateCoding::iso8601);
     roundTrips<QList<NewAppSighting>>(bytes, DateCoding::iso8601);
     roundTrips<ConnectionLogSnapshot>(bytes, DateCoding::iso8601);
+    roundTrips<QList<LeftOutRule>>(bytes, DateCoding::iso8601);
     return 0;
 }

@@ -3,10 +3,14 @@
 #include "FilterControl/PolicyDictionary.h"
 #include "Ipc/FilterService.h"
 #include "Platform/Clock.h"
+#include "Profiles/NetworkProfile.h"
 #include "Traffic/TrafficStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +35,7 @@ const char *const removedAfterRestart = QT_TRANSLATE_NOOP(
     "FilterController", "The network filter is turned off and will be removed after a restart.");
 const char *const notRemoved =
     QT_TRANSLATE_NOOP("FilterController", "The network filter couldn’t be removed.");
+const char *const leftOutInProfile = QT_TRANSLATE_NOOP("FilterController", "In %1: %2");
 const char *const unexpectedResult =
     QT_TRANSLATE_NOOP("FilterController", "The system reported a result this app doesn’t know.");
 
@@ -161,6 +166,7 @@ void FilterController::configurationLoaded(const Result<FilterPreferences::Confi
         return;
     }
     setEnabled(loaded->enabled);
+    setLeftOutRules(loaded->leftOutRules, loaded->leftOutRuleCount);
     if (!m_stateKnown)
         seed(loaded->vendorConfiguration);
     checkUpgrade(upgradeDiscovery);
@@ -499,6 +505,26 @@ void FilterController::setStateKnown(bool known)
         return;
     m_stateKnown = known;
     Q_EMIT stateKnownChanged();
+}
+
+void FilterController::setLeftOutRules(const QList<LeftOutRule> &rules, qint64 count)
+{
+    QStringList texts;
+    for (const LeftOutRule &rule : rules) {
+        // A rule of another profile's policy is named by that profile, as the person knows it.
+        const QString text = rule.policy
+            ? QCoreApplication::translate("FilterController", leftOutInProfile)
+                  .arg(NetworkProfile{*rule.policy}.title(), rule.reason)
+            : rule.reason;
+        if (!texts.contains(text))
+            texts.append(text);
+    }
+    const int total = int(std::clamp<qint64>(count, texts.size(), std::numeric_limits<int>::max()));
+    if (texts == m_leftOutRules && total == m_leftOutRuleCount)
+        return;
+    m_leftOutRules = texts;
+    m_leftOutRuleCount = total;
+    Q_EMIT leftOutRulesChanged();
 }
 
 void FilterController::setLastPolicy(const std::optional<QByteArray> &policy)

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -51,6 +52,8 @@ class FilterController : public QObject
     Q_PROPERTY(bool missingEntitlement READ missingEntitlement NOTIFY missingEntitlementChanged)
     Q_PROPERTY(bool stateKnown READ stateKnown NOTIFY stateKnownChanged)
     Q_PROPERTY(bool filterAvailable READ filterAvailable CONSTANT)
+    Q_PROPERTY(QStringList leftOutRules READ leftOutRules NOTIFY leftOutRulesChanged)
+    Q_PROPERTY(int leftOutRuleCount READ leftOutRuleCount NOTIFY leftOutRulesChanged)
 
 public:
     static constexpr char16_t filterIdentifier[] = u"co.orvel.zoradur.filter";
@@ -113,6 +116,11 @@ public:
     bool missingEntitlement() const { return m_missingEntitlement; }
     bool stateKnown() const { return m_stateKnown; }
     bool filterAvailable() const;
+    // Destination rules the filter leaves out of the configuration in force because it cannot
+    // read them, as the filter last told: a sentence each for the first few, and how many in
+    // all. Empty while the filter enforces every rule.
+    const QStringList &leftOutRules() const { return m_leftOutRules; }
+    int leftOutRuleCount() const { return m_leftOutRuleCount; }
     const QVariantMap &configuration() const { return m_configuration; }
     const std::optional<QByteArray> &lastPolicy() const { return m_lastPolicy; }
     const std::optional<QVariantMap> &pendingPolicy() const { return m_pendingPolicy; }
@@ -185,6 +193,7 @@ Q_SIGNALS:
     void killSwitchChanged();
     void protectionChanged();
     void lastPolicyChanged();
+    void leftOutRulesChanged();
 
 private:
     struct Removal
@@ -239,6 +248,7 @@ private:
     void setMissingEntitlement(bool missing);
     void setStateKnown(bool known);
     void setLastPolicy(const std::optional<QByteArray> &policy);
+    void setLeftOutRules(const QList<LeftOutRule> &rules, qint64 count);
 
     const Clock &m_clock;
     FilterPreferences &m_preferences;
@@ -273,6 +283,8 @@ private:
     KillSwitchPolicy m_killSwitch;
     ProtectionSettings m_protection;
     bool m_stateKnown = false;
+    QStringList m_leftOutRules;
+    int m_leftOutRuleCount = 0;
     bool m_seeding = false;
     bool m_killSwitchDelivered = false;
     bool m_protectionDelivered = false;

@@ -8,6 +8,7 @@
 #include "FilterReason.h"
 #include "FilterVerdict.h"
 #include "KillSwitchPolicy.h"
+#include "LeftOutRule.h"
 #include "ProtectionCheck.h"
 #include "ProtectionSettings.h"
 #include "StateLease.h"
@@ -108,6 +109,10 @@ public:
     // The same with the state lease applied for this boot and uptime.
     [[nodiscard]] static FilterPolicy fromConfiguration(const QVariantMap &configuration,
                                                         const QString &boot, double uptime);
+    // Every destination rule a whole configuration leaves out: those of the policy at the top
+    // level, then those of each policy under "networkPolicies" (in key order) whose rules are
+    // not the top level's own.
+    [[nodiscard]] static QList<LeftOutRule> leftOutRules(const QVariantMap &configuration);
 
     // The policy with the state lease applied: when its lease no longer holds, the state only
     // the running app could vouch for (a spent budget, apps at their limit, paused updaters

@@ -214,4 +214,32 @@ FilterPolicy FilterPolicy::fromConfiguration(const QVariantMap &configuration)
     return policy;
 }
 
+QList<LeftOutRule> FilterPolicy::leftOutRules(const QVariantMap &configuration)
+{
+    const QString key = u"connectionRules"_s;
+    QList<LeftOutRule> leftOut;
+    const auto collect = [&](const std::optional<QString> &policy, const QVariantMap &dictionary) {
+        if (!dictionary.contains(key))
+            return;
+        QStringList failures;
+        [[maybe_unused]] const QList<ConnectionRule> rules =
+            decodedConnectionRules(dictionary.value(key), failures);
+        for (QString &failure : failures)
+            leftOut.append(LeftOutRule{policy, std::move(failure)});
+    };
+    collect(std::nullopt, configuration);
+    const std::optional<QVariantMap> policies =
+        PropertyList::dictionary(configuration.value(u"networkPolicies"_s));
+    if (!policies)
+        return leftOut;
+    // The profile in force usually stands among them too: its rules are told once.
+    const QVariant ownRules = configuration.value(key);
+    for (auto policy = policies->cbegin(); policy != policies->cend(); ++policy) {
+        const std::optional<QVariantMap> dictionary = PropertyList::dictionary(policy.value());
+        if (dictionary && dictionary->value(key) != ownRules)
+            collect(policy.key(), *dictionary);
+    }
+    return leftOut;
+}
+
 } // namespace zoradur

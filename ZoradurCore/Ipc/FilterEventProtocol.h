@@ -29,14 +29,21 @@ inline constexpr char16_t record[] = u"record";
 inline constexpr char16_t browsers[] = u"browsers";
 
 // The filter configuration, apart from the event service. A load answers `exists` and
-// `enabled` with the configuration's vendor dictionary, a JSON object, as the payload; a save
-// sends `enabled` and the dictionary and answers `value` true once it is stored; a removal
-// answers `value` true.
+// `enabled` with the configuration's vendor dictionary, a JSON object, as the payload, and
+// the destination rules the configuration in force leaves out: the first
+// `leftOutRuleLimit` of them under `leftOutRules` (a list of LeftOutRule) and how many there
+// are in all under `leftOutRuleCount`. A save sends `enabled` and the dictionary and answers
+// `value` true once it is stored; a removal answers `value` true.
 inline constexpr char16_t loadConfiguration[] = u"loadConfiguration";
 inline constexpr char16_t saveConfiguration[] = u"saveConfiguration";
 inline constexpr char16_t removeConfiguration[] = u"removeConfiguration";
 inline constexpr char16_t enabled[] = u"enabled";
 inline constexpr char16_t exists[] = u"exists";
+inline constexpr char16_t leftOutRules[] = u"leftOutRules";
+inline constexpr char16_t leftOutRuleCount[] = u"leftOutRuleCount";
+// Enough to tell a person what is wrong, and well inside a header's limit.
+inline constexpr qsizetype leftOutRuleLimit = 20;
+inline constexpr qsizetype leftOutReasonLimit = 400;
 // A sentence for people when a configuration request failed.
 inline constexpr char16_t error[] = u"error";
 

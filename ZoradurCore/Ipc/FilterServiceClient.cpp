@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -230,6 +231,12 @@ void FilterServiceClient::loadConfiguration(QObject *context, ConfigurationDone 
                 return done(Error{text(unreadableAnswer)});
             configuration.dictionary = document.object();
         }
+        configuration.leftOutRules =
+            reply->header.value(QString::fromUtf16(P::leftOutRules)).toArray();
+        // Never fewer than are listed, whatever the count says.
+        configuration.leftOutRuleCount =
+            std::max(reply->header.value(QString::fromUtf16(P::leftOutRuleCount)).toInteger(),
+                     qint64(configuration.leftOutRules.size()));
         done(std::move(configuration));
     });
 }

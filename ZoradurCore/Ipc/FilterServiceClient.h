@@ -6,6 +6,7 @@
 #include "PeerRequirement.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -39,6 +40,11 @@ public:
         bool enabled = false;
         // The vendor dictionary; empty when none is stored.
         QJsonObject dictionary;
+        // The first destination rules the configuration in force leaves out (JSON, as
+        // received), and how many it leaves out in all. A filter that does not tell reports
+        // none.
+        QJsonArray leftOutRules{};
+        qint64 leftOutRuleCount = 0;
 
         bool operator==(const Configuration &) const = default;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterControl/FilterErrorText.h"
+#include "FilterModel/LeftOutRule.h"
 #include "Models/Result.h"
 
 #include <QObject>
@@ -26,6 +27,10 @@ public:
         bool enabled = false;
         // Absent without a stored configuration.
         std::optional<QVariantMap> vendorConfiguration;
+        // The destination rules the filter leaves out of the configuration in force: the
+        // first few it tells of, and how many in all (never fewer than are listed).
+        QList<LeftOutRule> leftOutRules{};
+        qint64 leftOutRuleCount = 0;
 
         bool operator==(const Configuration &) const = default;
     };

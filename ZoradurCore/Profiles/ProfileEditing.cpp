@@ -130,9 +130,13 @@ Result<QString> validatedName(const QString &name, const std::optional<QString> 
 
 QString makeProfileID(const SavedPreferences &preferences)
 {
+    return makeProfileID(preferences, &QUuid::createUuid);
+}
+
+QString makeProfileID(const SavedPreferences &preferences, const std::function<QUuid()> &draw)
+{
     for (;;) {
-        const QString id =
-            u"Custom-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
+        const QString id = u"Custom-"_s + draw().toString(QUuid::WithoutBraces).left(8).toUpper();
         if (!preferences.existingProfile(id))
             return id;
     }

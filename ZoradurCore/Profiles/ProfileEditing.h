@@ -7,6 +7,9 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
+
+#include <functional>
 
 #include <optional>
 
@@ -44,6 +47,9 @@ inline constexpr qsizetype maxCustomProfiles = 8;
 // The id of a new user profile: "Custom-" and eight hexadecimal digits, re-drawn while the
 // record already uses it.
 [[nodiscard]] QString makeProfileID(const SavedPreferences &preferences);
+// The same with the random UUIDs the digits are cut from drawn by `draw`, as tests script them.
+[[nodiscard]] QString makeProfileID(const SavedPreferences &preferences,
+                                    const std::function<QUuid()> &draw);
 
 // A new user profile, optionally starting as a copy of another profile's options, app rules
 // and permanent destination rules.

@@ -80,7 +80,9 @@ public:
         , m_mode(mode)
         , m_appName(appName)
         , m_calendar(calendar)
-        , m_makeProfileID(makeProfileID ? makeProfileID : &ProfileEditing::makeProfileID)
+        , m_makeProfileID(makeProfileID ? makeProfileID : [](const SavedPreferences &current) {
+            return ProfileEditing::makeProfileID(current);
+        })
     {
         m_plan.result = preferences;
     }

@@ -14,44 +14,57 @@ namespace {
 using Group = ProtectionList::Group;
 using Category = ProtectionCategory;
 
-// The Tamrel and Velmarsh addresses are held under the reserved ".example" domain until their
-// publishers' real addresses are set: a download from them fails openly rather than from a
-// host nobody vouches for.
+// Each list comes from its publisher's own published address for the file of its kind: the
+// threat-intelligence feed in its domains-only and address editions, the fake-shop list and
+// the multi lists in their domains-only wildcard form, the URLhaus filter's domains-only file,
+// the OISD small list in its wildcard-domains form and the unified hosts file. The licence
+// line is the one the publisher gives the list; the lists are fetched at run time, never
+// shipped. The ids stay as they were first given, whoever publishes the list: they name the
+// downloaded copy and its state and are what the settings and the protect command store.
+constexpr char16_t hageziFiles[] = u"https://raw.githubusercontent.com/hagezi/dns-blocklists/main/";
+
+QUrl hageziFile(const char16_t *path)
+{
+    return QUrl(QString::fromUtf16(hageziFiles) + QString::fromUtf16(path));
+}
+
+QUrl hageziHome()
+{
+    return QUrl(u"https://github.com/hagezi/dns-blocklists"_s);
+}
+
 QList<ProtectionList> makeThreats()
 {
-    const QUrl tamrel(u"https://tamrel.example/dns-blocklists"_s);
     return {
-        {u"tamrel-tif-mini"_s, u"Tamrel Threat Intelligence Feeds"_s,
-         QUrl(u"https://tamrel.example/dns-blocklists/wildcard/tif.mini-onlydomains.txt"_s), tamrel,
-         u"GPL-3.0"_s, Category::threat, Group::threats, 50'000},
-        {u"tamrel-tif-ips"_s, u"Tamrel Threat Intelligence Feeds (IPs)"_s,
-         QUrl(u"https://tamrel.example/dns-blocklists/ips/tif.txt"_s), tamrel, u"GPL-3.0"_s,
-         Category::threat, Group::threats, 5'000},
+        {u"tamrel-tif-mini"_s, u"HaGeZi Threat Intelligence Feeds"_s,
+         hageziFile(u"wildcard/tif.mini-onlydomains.txt"), hageziHome(), u"GPL-3.0"_s,
+         Category::threat, Group::threats, 50'000},
+        {u"tamrel-tif-ips"_s, u"HaGeZi Threat Intelligence Feeds (IPs)"_s,
+         hageziFile(u"ips/tif.txt"), hageziHome(), u"GPL-3.0"_s, Category::threat, Group::threats,
+         5'000},
         {u"urlhaus"_s, u"URLhaus"_s,
          QUrl(u"https://malware-filter.gitlab.io/malware-filter/urlhaus-filter-domains.txt"_s),
          QUrl(u"https://gitlab.com/malware-filter/urlhaus-filter"_s),
          u"CC0-1.0 (URLhaus data, CC0)"_s, Category::malware, Group::threats, 1'000},
-        {u"tamrel-fake"_s, u"Tamrel Fake"_s,
-         QUrl(u"https://tamrel.example/dns-blocklists/wildcard/fake-onlydomains.txt"_s), tamrel,
-         u"GPL-3.0"_s, Category::scam, Group::threats, 2'000},
+        {u"tamrel-fake"_s, u"HaGeZi Fake"_s, hageziFile(u"wildcard/fake-onlydomains.txt"),
+         hageziHome(), u"GPL-3.0"_s, Category::scam, Group::threats, 2'000},
     };
 }
 
 QList<ProtectionList> makeTrackers()
 {
-    const QUrl tamrel(u"https://tamrel.example/dns-blocklists"_s);
     return {
-        {u"tamrel-light"_s, u"Tamrel Multi Light"_s,
-         QUrl(u"https://tamrel.example/dns-blocklists/wildcard/light-onlydomains.txt"_s), tamrel,
-         u"GPL-3.0"_s, Category::tracker, Group::trackers, 20'000},
-        {u"tamrel-normal"_s, u"Tamrel Multi Normal"_s,
-         QUrl(u"https://tamrel.example/dns-blocklists/wildcard/multi-onlydomains.txt"_s), tamrel,
-         u"GPL-3.0"_s, Category::tracker, Group::trackers, 50'000},
+        {u"tamrel-light"_s, u"HaGeZi Multi Light"_s, hageziFile(u"wildcard/light-onlydomains.txt"),
+         hageziHome(), u"GPL-3.0"_s, Category::tracker, Group::trackers, 20'000},
+        {u"tamrel-normal"_s, u"HaGeZi Multi Normal"_s,
+         hageziFile(u"wildcard/multi-onlydomains.txt"), hageziHome(), u"GPL-3.0"_s,
+         Category::tracker, Group::trackers, 50'000},
         {u"oisd-small"_s, u"OISD small"_s, QUrl(u"https://small.oisd.nl/domainswild"_s),
          QUrl(u"https://oisd.nl/"_s), u"GPL-3.0"_s, Category::tracker, Group::trackers, 20'000},
-        {u"velmarsh"_s, u"Velmarsh hosts"_s, QUrl(u"https://velmarsh.example/hosts/hosts"_s),
-         QUrl(u"https://velmarsh.example/hosts"_s), u"MIT"_s, Category::tracker, Group::trackers,
-         20'000},
+        {u"velmarsh"_s, u"Steven Black hosts"_s,
+         QUrl(u"https://raw.githubusercontent.com/StevenBlack/hosts/master/hosts"_s),
+         QUrl(u"https://github.com/StevenBlack/hosts"_s), u"MIT"_s, Category::tracker,
+         Group::trackers, 20'000},
     };
 }
 

@@ -74,6 +74,8 @@ struct Connection
     std::optional<PeekStream::Outcome> peekOutcome;
     quint32 socketInode = 0;
     double decidedAt = 0; // monotonic seconds
+    // The handler's policy generation when the flow was judged (or the person answered).
+    quint64 policyGeneration = 0;
 };
 
 // Packets that were queued before a connection's verdict reached its mark come after it for
@@ -415,8 +417,10 @@ void NfqueueFlowSource::Engine::onPacket(QueuedPacket packet)
 {
     const double now = clock.monotonicSeconds();
     while (!refused.empty() && now - refused.front().first >= lateRepeatSeconds) {
+        // Only the refusal this entry was made for: the ends may have been refused again since.
         const auto found = connections.constFind(refused.front().second);
-        if (found != connections.cend() && found->phase == Connection::Phase::rejected)
+        if (found != connections.cend() && found->phase == Connection::Phase::rejected
+            && found->decidedAt == refused.front().first)
             forget(refused.front().second);
         refused.pop_front();
     }
@@ -447,6 +451,13 @@ void NfqueueFlowSource::Engine::onPacket(QueuedPacket packet)
         peekPacket(key, std::move(packet), *headers);
         return;
     case Connection::Phase::rejected:
+        // A refusal stands for its late repeats only while the policy that made it does: once
+        // the policy has changed, the ends' next packet is a new flow the new policy judges.
+        if (handler->policyGeneration() != found->policyGeneration) {
+            forget(key);
+            newFlow(std::move(packet), *headers, key);
+            return;
+        }
         send(packet.id, PacketVerdict::marking(ConnectionMark::rejected), packet.packetMark);
         return;
     case Connection::Phase::open:
@@ -510,6 +521,8 @@ void NfqueueFlowSource::Engine::newFlow(QueuedPacket packet, const PacketHeaders
     connection.key = key;
     connection.first = headers;
     connection.socketInode = owner.socketInode;
+    // Read before the judgement, so that a change while it runs counts as a later one.
+    connection.policyGeneration = handler->policyGeneration();
     connection.held.append(std::move(packet));
     connections.insert(key, std::move(connection));
     keys.insert(flow->identifier, key);
@@ -645,9 +658,12 @@ void NfqueueFlowSource::Engine::doResume(const QUuid &identifier, const NewFlowV
     const auto key = keys.constFind(identifier);
     if (key == keys.cend() || verdict.kind == NewFlowVerdict::Kind::pause)
         return;
-    const auto found = connections.constFind(*key);
-    if (found != connections.cend() && found->phase == Connection::Phase::held)
-        decide(*key, verdict);
+    const auto found = connections.find(*key);
+    if (found == connections.end() || found->phase != Connection::Phase::held)
+        return;
+    // The answer came now, under the policy of now.
+    found->policyGeneration = handler->policyGeneration();
+    decide(*key, verdict);
 }
 
 void NfqueueFlowSource::Engine::doCut(const QUuid &identifier)

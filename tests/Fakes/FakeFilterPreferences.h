@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilterModel/FilterPolicy.h"
 #include "Platform/FilterPreferences.h"
 
 #include <QPointer>
@@ -35,6 +36,11 @@ public:
             if (saveError)
                 return done(std::exchange(saveError, std::nullopt));
             stored = Configuration{true, enabled, vendor};
+            // As the filter does: only a configuration in force leaves rules out.
+            if (enabled) {
+                stored.leftOutRules = FilterPolicy::leftOutRules(vendor);
+                stored.leftOutRuleCount = stored.leftOutRules.size();
+            }
             done(std::nullopt);
         });
     }

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <unistd.h>
 
 using namespace zoradur;
@@ -36,6 +39,32 @@ protected:
     FakeSystemExtensions extensions;
     ApprovalCenter approvals{client, clock};
     FakeBootSession boot;
+
+    FilterController::Dependencies dependencies()
+    {
+        return FilterController::Dependencies{
+            .clock = host.clock,
+            .preferences = preferences,
+            .extensions = extensions,
+            .approvals = approvals,
+            .service = names,
+            .boot = boot,
+            .processes = processes,
+            .client = &client,
+            .folder = folder.path(),
+        };
+    }
+
+    // Stores a configuration with the filter as another app would, and waits for the answer.
+    bool saveWithTheFilter(const QJsonObject &dictionary)
+    {
+        std::optional<Result<void>> saved;
+        client.saveConfiguration(true, dictionary, &context,
+                                 [&saved](Result<void> outcome) { saved = outcome; });
+        return spinUntil([&] { return saved.has_value(); }, 10s) && *saved;
+    }
+
+    QObject context;
 };
 
 } // namespace
@@ -47,17 +76,7 @@ TEST_F(FilterControllerEndToEnd, TheControllerDrivesTheFiltersService)
 {
     std::unique_ptr<TrafficStore> store = makeStore();
     store->modifyPreferences([](SavedPreferences &p) { p.profile = NetworkProfile::work; });
-    FilterController controller(FilterController::Dependencies{
-        .clock = host.clock,
-        .preferences = preferences,
-        .extensions = extensions,
-        .approvals = approvals,
-        .service = names,
-        .boot = boot,
-        .processes = processes,
-        .client = &client,
-        .folder = folder.path(),
-    });
+    FilterController controller(dependencies());
     ASSERT_TRUE(spinUntil([&] { return extensions.count(Kind::properties) == 1; }));
     EXPECT_FALSE(controller.enabled());
     extensions.answerProperties(extensions.last(Kind::properties),
@@ -99,4 +118,43 @@ TEST_F(FilterControllerEndToEnd, TheControllerDrivesTheFiltersService)
     ASSERT_TRUE(spinUntil([&] { return !controller.busy(); }, 10s));
     EXPECT_FALSE(controller.enabled());
     EXPECT_FALSE(host.configuration->stored()->enabled);
+}
+
+// Destination rules the filter cannot read (written by an app of another version, say) are
+// left out of what it enforces; the app learns which, and how many, from the configuration
+// the filter holds, and forgets them once a configuration without them is in force.
+TEST_F(FilterControllerEndToEnd, RulesTheFilterLeavesOutReachTheController)
+{
+    FilterController controller(dependencies());
+    ASSERT_TRUE(spinUntil([&] { return extensions.count(Kind::properties) == 1; }));
+    int changes = 0;
+    QObject::connect(&controller, &FilterController::leftOutRulesChanged, &context,
+                     [&changes] { ++changes; });
+
+    // One more than the filter lists; each lacks the port every rule must have.
+    QJsonArray rules;
+    for (int i = 0; i < 21; ++i) {
+        rules.append(QJsonObject{{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                 {u"app"_s, u"process:curl"_s},
+                                 {u"host"_s, u"h%1.example"_s.arg(i)},
+                                 {u"direction"_s, u"any"_s},
+                                 {u"allowed"_s, false},
+                                 {u"profile"_s, u"Work"_s}});
+    }
+    const QString encoded =
+        QString::fromLatin1(QJsonDocument(rules).toJson(QJsonDocument::Compact).toBase64());
+    ASSERT_TRUE(saveWithTheFilter({{u"enabled"_s, true}, {u"connectionRules"_s, encoded}}));
+    controller.refreshConfiguration(false);
+    ASSERT_TRUE(spinUntil([&] { return controller.leftOutRuleCount() == 21; }, 10s));
+    ASSERT_EQ(controller.leftOutRules().size(), 20);
+    EXPECT_TRUE(controller.leftOutRules().first().startsWith(u"Destination rule 1 "_s))
+        << controller.leftOutRules().first().toStdString();
+    EXPECT_TRUE(controller.leftOutRules().first().contains(u"port"_s));
+    EXPECT_EQ(changes, 1);
+
+    ASSERT_TRUE(saveWithTheFilter({{u"enabled"_s, true}}));
+    controller.refreshConfiguration(false);
+    ASSERT_TRUE(spinUntil([&] { return controller.leftOutRuleCount() == 0; }, 10s));
+    EXPECT_TRUE(controller.leftOutRules().isEmpty());
+    EXPECT_EQ(changes, 2);
 }

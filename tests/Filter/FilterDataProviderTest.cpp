@@ -116,6 +116,30 @@ TEST_F(FilterDataProviderTest, WithoutAConfigurationEveryFlowIsAllowedUnrecorded
     EXPECT_TRUE(events().isEmpty());
 }
 
+// The flow source keeps a refusal only while this number stands: it must move with every
+// change of the policy in force, and only then.
+TEST_F(FilterDataProviderTest, ThePolicyGenerationMovesOnlyWhenThePolicyChanges)
+{
+    EXPECT_EQ(provider->policyGeneration(), 0u);
+    configure({{u"defaultAllow"_s, false}});
+    const quint64 first = provider->policyGeneration();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(source.newFlow(flow(10)), NewFlowVerdict::drop());
+    EXPECT_EQ(provider->policyGeneration(), first);
+
+    configure({{u"defaultAllow"_s, true}});
+    const quint64 second = provider->policyGeneration();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(provider->policyGeneration(), second);
+
+    // Filtering turned off is a change too.
+    {
+        const std::lock_guard guard(configurationLock);
+        configuration.reset();
+    }
+    EXPECT_EQ(provider->policyGeneration(), 0u);
+}
+
 TEST_F(FilterDataProviderTest, AnUnrestrictedProfileAllowsAtOnceButCountsDelegatedFlows)
 {
     configure({{u"unrestricted"_s, true}});

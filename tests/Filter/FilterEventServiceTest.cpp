@@ -303,22 +303,28 @@ TEST_F(FilterEventServiceTest, LogsTheLeftOutDestinationRulesOnceWhenAConfigurat
                                {u"profile"_s, u"Work"_s}};
     QJsonObject withoutPort = readable;
     withoutPort.remove(u"port"_s);
-    const QByteArray rules =
-        QJsonDocument(QJsonArray{readable, withoutPort}).toJson(QJsonDocument::Compact).toBase64();
+    const auto base64 = [](const QJsonArray &list) {
+        return QString::fromLatin1(QJsonDocument(list).toJson(QJsonDocument::Compact).toBase64());
+    };
+    const QString rules = base64(QJsonArray{readable, withoutPort});
+    // The profile in force stands among the network policies too, with the same rules: they
+    // are told once.
     const QJsonObject policy{
         {u"enabled"_s, true},
-        {u"connectionRules"_s, QString::fromLatin1(rules)},
+        {u"connectionRules"_s, rules},
         {u"networkPolicies"_s,
          QJsonObject{
              {u"Home"_s, QJsonObject{{u"connectionRules"_s, u"not Base64!"_s}}},
-             {u"Cafe"_s, QJsonObject{{u"connectionRules"_s, QString::fromLatin1(rules)}}}}}};
+             {u"Work"_s, QJsonObject{{u"connectionRules"_s, rules}}},
+             {u"Cafe"_s,
+              QJsonObject{{u"connectionRules"_s, base64(QJsonArray{withoutPort, readable})}}}}}};
     const QByteArray saved = QJsonDocument(policy).toJson();
 
     ConfigurationWarnings warnings;
     ASSERT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}}, saved)), true);
     ASSERT_EQ(warnings.lines().size(), 3) << warnings.lines().join(u'\n').toStdString();
     EXPECT_TRUE(warnings.lines().at(0).startsWith(u"The policy in force: Destination rule 2 "_s));
-    EXPECT_EQ(warnings.lines().filter(u"“Cafe”: Destination rule 2 "_s).size(), 1);
+    EXPECT_EQ(warnings.lines().filter(u"“Cafe”: Destination rule 1 "_s).size(), 1);
     EXPECT_EQ(warnings.lines().filter(u"“Home”: The destination rules are not Base64"_s).size(), 1);
 
     // Flows judged by it say nothing more.

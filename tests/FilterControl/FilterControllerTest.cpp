@@ -138,6 +138,35 @@ TEST_F(FilterControllerTest, TheFirstLoadSeedsWhatTheOwnersHaveNotDelivered)
     EXPECT_TRUE(controller->protection().trackers);
 }
 
+// What the filter says it leaves out is kept as sentences a view can show: another profile's
+// rules under that profile's name, the same sentence once, and the filter's whole count even
+// where it listed fewer. A failed load leaves the last word standing.
+TEST_F(FilterControllerTest, RulesTheFilterLeavesOutAreKeptAsSentences)
+{
+    const QString unreadable = u"Destination rule 1 cannot be read and is left out."_s;
+    preferences.stored = {true, true, QVariantMap{{u"enabled"_s, true}}};
+    preferences.stored.leftOutRules = {
+        {std::nullopt, unreadable}, {u"Work"_s, unreadable}, {u"Work"_s, unreadable}};
+    preferences.stored.leftOutRuleCount = 30;
+    auto controller = make();
+    preferences.settle();
+    EXPECT_EQ(
+        controller->leftOutRules(),
+        (QStringList{unreadable, u"In %1: %2"_s.arg(NetworkProfile::work.title(), unreadable)}));
+    EXPECT_EQ(controller->leftOutRuleCount(), 30);
+
+    preferences.loadError = FilterError{FilterError::Domain::other, 0, u"gone"_s};
+    controller->refreshConfiguration(false);
+    preferences.settle();
+    EXPECT_EQ(controller->leftOutRuleCount(), 30);
+
+    preferences.stored = {};
+    controller->refreshConfiguration(false);
+    preferences.settle();
+    EXPECT_TRUE(controller->leftOutRules().isEmpty());
+    EXPECT_EQ(controller->leftOutRuleCount(), 0);
+}
+
 TEST_F(FilterControllerTest, PropertiesTellTheExtensionStateAndStartOneUpgradePerBuild)
 {
     auto controller = make();

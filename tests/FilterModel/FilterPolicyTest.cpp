@@ -311,6 +311,33 @@ TEST(FilterPolicy, LeavesOutOnlyTheConnectionRulesThatCannotBeRead)
                     .connectionRuleFailures.isEmpty());
 }
 
+// What the app is told it must see again: the configuration's own rules once, however many
+// network policies carry them too, and another profile's under that profile's key.
+TEST(FilterPolicy, LeftOutRulesNameTheirPolicyAndAreToldOnce)
+{
+    QJsonObject withoutPort = ruleJson(secondID, u"process:curl"_s, u"example.net"_s, true);
+    withoutPort.remove(u"port"_s);
+    const QString good = base64(QJsonArray{ruleJson(firstID, u"process:ssh"_s, u"a.org"_s, true)});
+    const QString own =
+        base64(QJsonArray{ruleJson(firstID, u"process:ssh"_s, u"a.org"_s, true), withoutPort});
+    const QVariantMap configuration{
+        {u"connectionRules"_s, own},
+        {u"networkPolicies"_s,
+         QVariantMap{{u"Work"_s, QVariantMap{{u"connectionRules"_s, own}}},
+                     {u"Custom-1"_s, QVariantMap{{u"connectionRules"_s, u"W3si*Q=="_s}}},
+                     {u"Travel"_s, QVariantMap{{u"connectionRules"_s, good}}},
+                     {u"Home"_s, u"no dictionary"_s}}}};
+
+    const QList<LeftOutRule> leftOut = FilterPolicy::leftOutRules(configuration);
+    ASSERT_EQ(leftOut.size(), 2);
+    EXPECT_EQ(leftOut.at(0).policy, std::nullopt);
+    EXPECT_EQ(leftOut.at(0).reason,
+              FilterPolicy::fromConfiguration(configuration).connectionRuleFailures.at(0));
+    EXPECT_EQ(leftOut.at(1).policy, u"Custom-1"_s);
+    EXPECT_TRUE(FilterPolicy::leftOutRules({{u"connectionRules"_s, good}}).isEmpty());
+    EXPECT_TRUE(FilterPolicy::leftOutRules({}).isEmpty());
+}
+
 TEST(FilterPolicy, GroupsCompiledRulesByAppInListOrder)
 {
     FilterPolicy policy;

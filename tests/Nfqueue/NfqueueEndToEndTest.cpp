@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <mutex>
@@ -38,6 +39,8 @@ public:
     std::function<NewFlowVerdict(const SocketFlow &)> onFlow = [](const SocketFlow &) {
         return NewFlowVerdict::allow();
     };
+    // Moved by a test that changes the scripted policy.
+    std::atomic<quint64> generation = 1;
     std::function<DataVerdict(quint64, const QByteArray &)> onData = [](quint64,
                                                                         const QByteArray &) {
         return DataVerdict::allow();
@@ -64,6 +67,7 @@ public:
     {
         return DataVerdict::allow();
     }
+    quint64 policyGeneration() override { return generation; }
 
     QList<FlowPointer> flows() const
     {
@@ -341,6 +345,50 @@ TEST_F(NfqueueEndToEnd, FlowWhoseConnectionTheKernelEndedIsJudgedAnewOnItsNextPa
     EXPECT_EQ(m_handler.flows().size(), 2);
     Sockets::closeSocket(sender);
     Sockets::closeSocket(receiver);
+}
+
+// A SYN from the ends of a connection refused a moment ago is taken for a late repeat of it
+// and refused unjudged, but not once the policy has changed since the refusal: then it opens
+// a new flow that is judged by the new policy.
+TEST_F(NfqueueEndToEnd, ConnectionOnTheEndsOfOneRefusedIsJudgedAnewOnceThePolicyChanged)
+{
+    std::atomic<bool> allowing = false;
+    m_handler.onFlow = [&allowing](const SocketFlow &) {
+        return allowing ? NewFlowVerdict::allow() : NewFlowVerdict::drop();
+    };
+    startSource();
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Connects from `local`, which keeps the port the first connect was given; 0 or the error.
+    const auto connectFromLocal = [this, &local] {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int reuse = 1;
+        ::setsockopt(client, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        ::bind(client, reinterpret_cast<const sockaddr *>(&local), sizeof local);
+        socklen_t length = sizeof local;
+        ::getsockname(client, reinterpret_cast<sockaddr *>(&local), &length);
+        sockaddr_in remote = local;
+        remote.sin_port = htons(m_port);
+        // Less than the kernel waits before repeating a SYN.
+        const timeval wait{0, 900'000};
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        const int result =
+            ::connect(client, reinterpret_cast<const sockaddr *>(&remote), sizeof remote) == 0
+            ? 0
+            : errno;
+        Sockets::closeSocket(client);
+        return result;
+    };
+
+    EXPECT_EQ(connectFromLocal(), ECONNREFUSED);
+    EXPECT_EQ(connectFromLocal(), ECONNREFUSED);
+    EXPECT_EQ(m_handler.flows().size(), 1);
+
+    allowing = true;
+    ++m_handler.generation;
+    EXPECT_EQ(connectFromLocal(), 0) << qPrintable(qt_error_string(errno));
+    EXPECT_EQ(m_handler.flows().size(), 2);
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -370,6 +371,39 @@ TEST_F(NfqueueKillSwitchEndToEnd, TheExitPathReaderHearsTheTunnelGo)
     EXPECT_EQ(m_namespace->ip({u"link"_s, u"set"_s, tunnel, u"up"_s}), QString());
     spinUntil([] { return false; }, 200ms);
     EXPECT_EQ(changes, 0);
+}
+
+// A datagram refused a moment ago is refused again from memory while the policy stands (its
+// late repeats must not be judged twice), but once the policy has changed since the refusal,
+// the flow's next datagram is judged anew: allowing the app lets it through at once.
+TEST_F(NfqueueFilterEndToEnd, AFlowRefusedMomentsAgoIsJudgedAnewOnceThePolicyChanged)
+{
+    quint16 udpPort = 0;
+    const int receiver = Sockets::bindUdp(udpPort);
+    const int sender = Sockets::connectedUdp(udpPort);
+    // The refusal's ICMP error waits on the connected socket; it is taken before each send.
+    const auto send = [sender](const QByteArray &bytes) {
+        int pending = 0;
+        socklen_t length = sizeof pending;
+        ::getsockopt(sender, SOL_SOCKET, SO_ERROR, &pending, &length);
+        return Sockets::sendAll(sender, bytes);
+    };
+    int error = 0;
+
+    configure({{u"defaultAllow"_s, true}, {u"rules"_s, QVariantMap{{thisApp(), false}}}});
+    ASSERT_TRUE(send("refused"));
+    EXPECT_FALSE(Sockets::receiveWithin(receiver, 500, error));
+    ASSERT_EQ(m_provider->eventServer().recentEvents(::geteuid()).size(), 1);
+
+    ASSERT_TRUE(send("still refused"));
+    EXPECT_FALSE(Sockets::receiveWithin(receiver, 500, error));
+    EXPECT_EQ(m_provider->eventServer().recentEvents(::geteuid()).size(), 1);
+
+    configure({{u"defaultAllow"_s, true}});
+    ASSERT_TRUE(send("allowed"));
+    EXPECT_EQ(Sockets::receiveWithin(receiver, 2000, error), QByteArray("allowed"));
+    Sockets::closeSocket(sender);
+    Sockets::closeSocket(receiver);
 }
 
 } // namespace

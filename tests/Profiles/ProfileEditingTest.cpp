@@ -177,8 +177,19 @@ TEST(ProfileEditing, RemoveTakesEverythingOfTheProfile)
 
 TEST(ProfileEditing, NewIdsAreRedrawnWhenTaken)
 {
-    const SavedPreferences preferences = withUserProfiles(3);
-    const QString id = ProfileEditing::makeProfileID(preferences);
-    EXPECT_TRUE(id.contains(QRegularExpression(u"^Custom-[0-9A-F]{8}$"_s)));
-    EXPECT_FALSE(preferences.existingProfile(id));
+    SavedPreferences preferences = withUserProfiles(1);
+    preferences.profileDefinitions->append({u"Custom-0A1B2C3D"_s, u"Taken"_s, {}});
+    preferences.profileDefinitions->append({u"Custom-99999999"_s, u"Taken too"_s, {}});
+    // The first two draws name profiles the record has; the third is free.
+    QList<QUuid> draws{QUuid::fromString(u"0a1b2c3d-0000-4000-8000-000000000000"_s),
+                       QUuid::fromString(u"99999999-1111-4000-8000-000000000000"_s),
+                       QUuid::fromString(u"fedcba98-2222-4000-8000-000000000000"_s)};
+    const QString id =
+        ProfileEditing::makeProfileID(preferences, [&draws] { return draws.takeFirst(); });
+    EXPECT_EQ(id, u"Custom-FEDCBA98"_s);
+    EXPECT_TRUE(draws.isEmpty());
+
+    const QString drawn = ProfileEditing::makeProfileID(preferences);
+    EXPECT_TRUE(drawn.contains(QRegularExpression(u"^Custom-[0-9A-F]{8}$"_s)));
+    EXPECT_FALSE(preferences.existingProfile(drawn));
 }

@@ -17,7 +17,7 @@ std::shared_ptr<const ProtectionIndex> makeIndex()
     const QList<ProtectionIndex::List> lists{
         {{1, u"urlhaus"_s, u"URLhaus"_s, ProtectionCategory::malware, 2, std::nullopt},
          {u"malware.example"_s, u"both.example"_s}},
-        {{2, u"tamrel-light"_s, u"Tamrel Multi Light"_s, ProtectionCategory::tracker, 2,
+        {{2, u"tamrel-light"_s, u"HaGeZi Multi Light"_s, ProtectionCategory::tracker, 2,
           std::nullopt},
          {u"tracker.example"_s, u"both.example"_s}},
         {{3, u"sub-00000001"_s, u"Mine"_s, ProtectionCategory::blocklist, 1, std::nullopt},

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace zoradur;
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,18 +29,36 @@ BlocklistSubscription subscription(int n, std::optional<bool> enabled = std::nul
             u"https://lists.example/%1.txt"_s.arg(n), enabled, std::nullopt};
 }
 
+// Names kept for examples and tests never reach a publisher: a list there would fail on every
+// update.
+bool isReservedHost(const QString &host)
+{
+    for (const QString &suffix : {u"example"_s, u"test"_s, u"invalid"_s, u"localhost"_s,
+                                  u"example.com"_s, u"example.net"_s, u"example.org"_s}) {
+        if (host == suffix || host.endsWith(u'.' + suffix))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-TEST(ProtectionLists, CatalogueIsDownloadedOverHttpsOnly)
+TEST(ProtectionLists, CatalogueIsDownloadedOverHttpsFromRealPublishers)
 {
     const QList<ProtectionList> all = ProtectionLists::all();
     ASSERT_EQ(all.size(), 8);
+    QSet<QString> seen;
     for (const ProtectionList &list : all) {
         SCOPED_TRACE(list.id.toStdString());
         EXPECT_TRUE(BlocklistSubscription::checkedURL(list.url.toString()));
         EXPECT_EQ(list.homepage.scheme(), u"https"_s);
+        EXPECT_FALSE(isReservedHost(list.url.host())) << qPrintable(list.url.toString());
+        EXPECT_FALSE(isReservedHost(list.homepage.host())) << qPrintable(list.homepage.toString());
+        EXPECT_FALSE(list.licence.isEmpty());
         EXPECT_GE(list.minimum, 1000);
+        seen.insert(list.id);
     }
+    EXPECT_EQ(seen.size(), all.size());
     EXPECT_EQ(
         ids(ProtectionLists::threats()),
         (QStringList{u"tamrel-tif-mini"_s, u"tamrel-tif-ips"_s, u"urlhaus"_s, u"tamrel-fake"_s}));
@@ -48,7 +68,8 @@ TEST(ProtectionLists, CatalogueIsDownloadedOverHttpsOnly)
 
 TEST(ProtectionLists, TrackerFallsBackToTheDefaultList)
 {
-    EXPECT_EQ(ProtectionLists::tracker(u"velmarsh"_s).name, u"Velmarsh hosts"_s);
+    EXPECT_EQ(ProtectionLists::tracker(u"velmarsh"_s).url.path(),
+              u"/StevenBlack/hosts/master/hosts"_s);
     EXPECT_EQ(ProtectionLists::tracker(u"nope"_s).id, ProtectionLists::defaultTrackerID);
     EXPECT_EQ(ProtectionLists::tracker(std::nullopt).id, ProtectionLists::defaultTrackerID);
 }

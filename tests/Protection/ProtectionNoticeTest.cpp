@@ -80,8 +80,8 @@ TEST(ProtectionText, NamesWhoTriedAndWhatWasBlocked)
     EXPECT_EQ(ProtectionText::body(agentDetail(std::nullopt, std::nullopt)),
               u"bad.example · The agent guard keeps agents away from it. Allow this site in "
               "Zoradur if you meant it."_s);
-    EXPECT_EQ(ProtectionText::explanation(detail(Kind::threat, u"Tamrel Fake"_s)),
-              u"bad.example is a known threat destination on Tamrel Fake, and Zoradur’s "
+    EXPECT_EQ(ProtectionText::explanation(detail(Kind::threat, u"HaGeZi Fake"_s)),
+              u"bad.example is a known threat destination on HaGeZi Fake, and Zoradur’s "
               "Protection blocks it. Allow the site in Settings › Protection if it’s a mistake."_s);
     EXPECT_EQ(ProtectionText::explanation(agentDetail(std::nullopt, std::nullopt)),
               u"Zoradur’s agent guard blocks agents from reaching bad.example (paste site). "

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace zoradur {
@@ -82,6 +83,12 @@ void LinuxFilterPreferences::load(QObject *context, LoadDone done)
             configuration.enabled = loaded->enabled;
             if (loaded->exists)
                 configuration.vendorConfiguration = loaded->dictionary.toVariantMap();
+            // A list that cannot be read still leaves the count: the person learns that rules
+            // are left out, if not which.
+            configuration.leftOutRules = json::decode<QList<LeftOutRule>>(loaded->leftOutRules)
+                                             .toOptional()
+                                             .value_or(QList<LeftOutRule>());
+            configuration.leftOutRuleCount = loaded->leftOutRuleCount;
             done(std::move(configuration));
         });
 }
