@@ -30,6 +30,7 @@ class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
 class FilterServices;
+class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
 class NewAppReview;
@@ -44,6 +45,7 @@ class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
 class SurfaceVisibility;
+class UnsavedSettingsNotice;
 class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
@@ -123,6 +125,8 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // Erases history through the running stores; each joins as the start brings it up.
+    HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
     bool isStarted() const { return m_started; }
 
@@ -313,6 +317,7 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     std::unique_ptr<FilterServices> m_filter;
+    UnsavedSettingsNotice *m_unsavedSettings = nullptr;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;
@@ -328,6 +333,7 @@ private:
     bool m_snapshot = false;
     QString m_home;
     WorkspaceNavigation *m_navigation = nullptr;
+    HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
     AppIconController *m_appIcon = nullptr;

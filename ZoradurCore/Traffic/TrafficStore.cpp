@@ -322,8 +322,10 @@ void TrafficStore::setPreferencesSaveError(const std::optional<QString> &text)
 {
     if (text == m_preferencesSaveError)
         return;
+    const std::optional<QString> before = unsavedPreferencesReason();
     m_preferencesSaveError = text;
     Q_EMIT errorTextChanged();
+    noteUnsavedPreferencesReason(before);
 }
 
 void TrafficStore::setReady(bool ready)

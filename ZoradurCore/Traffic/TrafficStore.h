@@ -301,6 +301,10 @@ public:
     // record is back in force and the save error is returned.
     [[nodiscard]] Result<void> reload(SavedPreferences imported);
     bool preferencesUnreadable() const { return m_preferencesUnreadable; }
+    // Why changes of the settings are not being saved now: the last save's failure, or, while
+    // preferences.json may not be written, the refusal every save meets. None while they are
+    // saved.
+    std::optional<QString> unsavedPreferencesReason() const;
     const QJsonObject &cachedForeignPreferences() const { return m_foreignPreferences; }
     std::optional<QByteArray> lastPreferencesData() const { return m_lastPreferencesData; }
     // [modification seconds, nanoseconds, size, inode]; none when the file cannot be examined.
@@ -517,6 +521,7 @@ Q_SIGNALS:
     void errorTextChanged();
     void preferencesChanged();
     void preferencesUnreadableChanged();
+    void unsavedPreferencesReasonChanged();
     void usageChanged();
     void allowanceHistoryChanged();
     void networkSessionsChanged();
@@ -578,6 +583,9 @@ private:
     // The file is there but could not be read: it is not written over until a read succeeds.
     void preferencesReadFailed(const QString &error);
     void refusePreferencesSave();
+    QString preferencesRefusal() const;
+    // Says so when the reason settings are not saved differs from `before`.
+    void noteUnsavedPreferencesReason(const std::optional<QString> &before);
     void setLastMetered(bool metered);
     void setReady(bool ready);
     void setSleeps(QList<DateInterval> sleeps);
