@@ -32,6 +32,7 @@ class FilterController;
 class FilterServices;
 class KillSwitchMonitor;
 class KillSwitchServices;
+class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
@@ -318,6 +319,8 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // Hears of damaged files moved aside from the first store load on; goes before the notifier.
+    std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
     std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.

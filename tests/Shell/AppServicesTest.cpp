@@ -19,6 +19,7 @@
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Support/LoggedLines.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
@@ -453,6 +454,36 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(opened, 6);
     services->reopen(false);
     EXPECT_EQ(opened, 7);
+}
+
+TEST_F(AppServicesTest, DamagedStoreFilesAreLoggedAndTheFirstIsTold)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    const QString preferences = dataFolder() + u"/preferences.json"_s;
+    const QString sleeps = dataFolder() + u"/sleeps.json"_s;
+    for (const QString &path : {preferences, sleeps}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"profile\": ");
+    }
+    auto services = make();
+    test::LoggedLines log("zoradur.files");
+    ASSERT_TRUE(services->start().ok());
+    QCoreApplication::processEvents();
+
+    // Each move is logged: which file, where it went, why.
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.at(0).contains(preferences + u" aside to "_s + preferences + u".corrupt"_s));
+    EXPECT_TRUE(lines.at(0).contains(u"not valid JSON"_s));
+    EXPECT_TRUE(lines.at(1).contains(sleeps + u".corrupt"_s));
+    EXPECT_TRUE(QFileInfo::exists(preferences + u".corrupt"_s));
+
+    // The person hears of the first, once.
+    ASSERT_EQ(notifier->posted.size(), 1);
+    EXPECT_EQ(notifier->posted.at(0).body,
+              u"Zoradur’s settings could not be read and were reset. The old file was kept as "_s
+                  + preferences + u".corrupt."_s);
 }
 
 TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnections)
