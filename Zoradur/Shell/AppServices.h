@@ -44,6 +44,7 @@ class AppIconController;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
+struct OpenedDeepLink;
 class SurfaceVisibility;
 class WorkspaceNavigation;
 
@@ -301,7 +302,7 @@ private:
     void flushStoreWriter();
     void removeDataIfAsked();
 
-    void handleDeepLink(const QUrl &url);
+    void handleDeepLink(const OpenedDeepLink &link);
     void routeNotification(const NotificationResponse &response);
 
     Paths m_paths;
