@@ -69,6 +69,18 @@ Rectangle {
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+
+                // History: forgetting a site and clearing a recent period of every history
+                // that names hosts.
+                ForgetSiteSettings {
+                    visible: root.navigation.selection === "History"
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
+                    forgetting: Services.historyForgetting
+                }
             }
 
             ZoradurFooter {
@@ -79,7 +91,7 @@ Rectangle {
                     embedsSetup: true
                 }
 
-                Item {
+                FooterSettingsNotice {
                     Layout.fillWidth: true
                 }
 

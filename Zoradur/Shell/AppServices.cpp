@@ -5,6 +5,7 @@
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
@@ -15,6 +16,7 @@
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
 #include "TrafficServices.h"
+#include "UnsavedSettingsNotice.h"
 #include "UsageExport.h"
 #include "WorkspaceNavigation.h"
 
@@ -81,6 +83,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
     m_updates = new AppUpdates(*m_updater, this);
     // The app's copy of the command-line tool, looked up once per process.
     m_commandLineLink = new CommandLineLink(
@@ -135,6 +138,8 @@ Result<void> AppServices::start()
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
+    // Settings that stop being saved are told at once, also before any surface is up.
+    m_unsavedSettings = new UnsavedSettingsNotice(m_traffic->store(), *m_notifier, this);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());

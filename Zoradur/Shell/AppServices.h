@@ -30,6 +30,7 @@ class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
 class FilterServices;
+class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
 class MovedAsideNotice;
@@ -46,6 +47,7 @@ class AppUpdates;
 class CommandLineLink;
 struct OpenedDeepLink;
 class SurfaceVisibility;
+class UnsavedSettingsNotice;
 class WorkspaceNavigation;
 
 // Owns the one shared instance of every service and store of the running application and
@@ -125,6 +127,8 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // Erases history through the running stores; each joins as the start brings it up.
+    HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
     bool isStarted() const { return m_started; }
 
@@ -315,6 +319,7 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     std::unique_ptr<FilterServices> m_filter;
+    UnsavedSettingsNotice *m_unsavedSettings = nullptr;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;
@@ -332,6 +337,7 @@ private:
     bool m_snapshot = false;
     QString m_home;
     WorkspaceNavigation *m_navigation = nullptr;
+    HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
     AppIconController *m_appIcon = nullptr;

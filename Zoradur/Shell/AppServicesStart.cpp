@@ -8,6 +8,7 @@
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
@@ -221,7 +222,16 @@ void AppServices::startProfileScheduleUpkeep()
         m_traffic->profileSchedules().start(m_traffic->store());
 }
 
-void AppServices::handEventJournalToHistoryForgetting() { }
+// Erasing history reaches blocked attempts through the journal the filter controller fetches
+// into, so what it erases leaves memory and file together and the next fetch keeps it out;
+// the destination history, recording since two steps before, is reached the same way.
+void AppServices::handEventJournalToHistoryForgetting()
+{
+    if (!m_filter)
+        return;
+    m_historyForgetting->setEventJournal(&m_filter->controller().eventJournal());
+    m_historyForgetting->setDestinationHistory(&m_filter->destinationHistory());
+}
 
 // The Protection lists' store and its monitor: update cycles, the options and the index for
 // the filter, and notices of the blocks in the filter's event journal.
@@ -249,6 +259,7 @@ void AppServices::startProtectionMonitor()
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
+    m_historyForgetting->setProtectionStore(&m_protection->store());
     Q_EMIT protectionStarted();
     if (!filter) {
         monitor.start();

@@ -5,7 +5,7 @@
 #include "Platform/Linux/LinuxExitPathReader.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxRouteLookup.h"
-#include "Platform/Linux/UnavailableVpnServiceList.h"
+#include "Platform/Linux/NetworkManagerVpnServiceList.h"
 
 namespace zoradur {
 
@@ -15,7 +15,7 @@ KillSwitchServices::KillSwitchServices(const Clock &clock, UserDefaults &default
     , m_kinds(std::make_unique<LinuxInterfaceKinds>())
     , m_boot(std::make_unique<LinuxBootSession>())
     , m_reader(std::make_unique<LinuxExitPathReader>(*m_routes, *m_kinds))
-    , m_services(std::make_unique<UnavailableVpnServiceList>())
+    , m_services(std::make_unique<NetworkManagerVpnServiceList>())
     , m_monitor(std::make_unique<KillSwitchMonitor>(KillSwitchMonitor::Dependencies{
           clock, defaults, *m_boot, *m_reader, *m_services, notifier}))
 { }

@@ -37,7 +37,7 @@ ZoradurMenuSurface {
 
             FooterProtectionStatus { }
 
-            Item {
+            FooterSettingsNotice {
                 Layout.fillWidth: true
             }
 

@@ -30,8 +30,11 @@ Services::Services(AppServices &services)
 {
     if (FilterController *filter = services.filterController())
         connect(filter, &FilterController::activeChanged, this, &Services::refresh);
-    if (TrafficStore *traffic = services.trafficStore())
+    if (TrafficStore *traffic = services.trafficStore()) {
         connect(traffic, &TrafficStore::preferencesChanged, this, &Services::refresh);
+        connect(traffic, &TrafficStore::unsavedPreferencesReasonChanged, this,
+                &Services::refresh);
+    }
     connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
     followProtection();
     m_clockTick.setInterval(60'000);
@@ -69,6 +72,9 @@ void Services::refresh()
     const TrafficStore *traffic = m_services.trafficStore();
     update(m_rulesNeedFilter, traffic && FooterStatus::rulesNeedFilter(traffic->preferences()),
            &Services::rulesNeedFilterChanged);
+    update(m_settingsNotSaved,
+           traffic ? traffic->unsavedPreferencesReason().value_or(QString()) : QString(),
+           &Services::settingsNotSavedChanged);
 
     const ProtectionMonitor *monitor = m_services.protectionMonitor();
     const std::optional<ProtectionMonitor::HealthLine> line =
@@ -93,6 +99,11 @@ AppUpdates *Services::updates() const
 CommandLineLink *Services::commandLineLink() const
 {
     return &m_services.commandLineLink();
+}
+
+HistoryForgetting *Services::historyForgetting() const
+{
+    return &m_services.historyForgetting();
 }
 
 AppIconSetting *Services::appIcon() const

@@ -3,6 +3,7 @@
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -32,8 +33,10 @@ class Services : public QObject
     Q_PROPERTY(bool protectionOn READ protectionOn NOTIFY protectionChanged)
     Q_PROPERTY(QString protectionStatus READ protectionStatus NOTIFY protectionChanged)
     Q_PROPERTY(bool protectionHealthy READ protectionHealthy NOTIFY protectionChanged)
+    Q_PROPERTY(QString settingsNotSaved READ settingsNotSaved NOTIFY settingsNotSavedChanged)
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
+    Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -51,8 +54,12 @@ public:
     bool protectionOn() const { return m_protectionOn; }
     QString protectionStatus() const { return m_protectionStatus; }
     bool protectionHealthy() const { return m_protectionHealthy; }
+    // Why settings changes are not being saved; empty while they are.
+    QString settingsNotSaved() const { return m_settingsNotSaved; }
     AppIconSetting *appIcon() const;
     CommandLineLink *commandLineLink() const;
+    // Erases history through the running stores.
+    HistoryForgetting *historyForgetting() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -60,6 +67,7 @@ Q_SIGNALS:
     void filterActiveChanged();
     void rulesNeedFilterChanged();
     void protectionChanged();
+    void settingsNotSavedChanged();
 
 private:
     explicit Services(AppServices &services);
@@ -75,6 +83,7 @@ private:
     bool m_protectionOn = false;
     QString m_protectionStatus;
     bool m_protectionHealthy = false;
+    QString m_settingsNotSaved;
     // The status line tells how long ago the lists were confirmed.
     QTimer m_clockTick;
 };

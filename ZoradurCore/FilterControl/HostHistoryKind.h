@@ -2,6 +2,8 @@
 
 #include "Models/RawValue.h"
 
+#include <QSet>
+
 #include <array>
 #include <utility>
 
@@ -26,5 +28,14 @@ struct RawValues<HostHistoryKind>
         std::pair{HostHistoryKind::notices, u"notices"},
         std::pair{HostHistoryKind::destinations, u"destinations"}};
 };
+
+// Every kind, for an erase that covers them all.
+inline QSet<HostHistoryKind> allHostHistoryKinds()
+{
+    QSet<HostHistoryKind> kinds;
+    for (const auto &[kind, raw] : RawValues<HostHistoryKind>::table)
+        kinds.insert(kind);
+    return kinds;
+}
 
 } // namespace zoradur

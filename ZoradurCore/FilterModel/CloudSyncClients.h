@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinuxBuild.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,8 @@ struct Client
     QString id;
     QString name;
     QStringList identifierPrefixes; // plain text prefixes of the client's bundle identifiers
-    QStringList processes; // process names, matched exactly
+    QStringList processes; // process names on macOS, matched exactly
+    LinuxBuild linuxBuild;
 
     bool operator==(const Client &) const = default;
 };
@@ -28,7 +31,8 @@ QString reason();
 
 // The first client in table order that the app key belongs to. A "process:" key is matched by
 // its process name alone and ignores `process`; any other key by its identifier prefix or, when
-// given, by `process`. Matching is case-sensitive.
+// given, by `process`. A process name is looked for among the macOS process names and the Linux
+// executables alike. Matching is case-sensitive.
 [[nodiscard]] std::optional<Client> client(const QString &key,
                                            const std::optional<QString> &process);
 

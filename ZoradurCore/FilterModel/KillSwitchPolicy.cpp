@@ -1,6 +1,7 @@
 #include "KillSwitchPolicy.h"
 
 #include "AddressRange.h"
+#include "NetworkManagerVpnPlugins.h"
 #include "PropertyList.h"
 
 #include "Platform/InterfaceKinds.h"
@@ -209,7 +210,11 @@ KillSwitchPolicy::exemption(const FilterFlow &flow, const std::function<bool()> 
         if (matchesVpnIdentifier(candidate, vpnApps))
             return Exemption::vpnApp(candidate);
     }
-    if (contains(vpnProcesses, flow.process) && isTrusted())
+    // A VPN configured in NetworkManager is named by its plugin's service, which the kill
+    // switch lets through with the programs it runs.
+    if ((contains(vpnProcesses, flow.process)
+         || NetworkManagerVpnPlugins::runs(vpnApps, flow.process))
+        && isTrusted())
         return Exemption::vpnApp(flow.process);
     for (const QString &candidate : std::as_const(candidates)) {
         if (contains(appleNetworkingIdentifiers, candidate)

@@ -61,7 +61,9 @@ struct KillSwitchPolicy
     std::optional<Date> allowedUntil;
     // Flows to the local network stay allowed while blocking.
     bool allowLAN = true;
-    // Identifiers of the VPN apps configured on this machine.
+    // Identifiers of the VPN apps configured on this machine: bundle identifiers on a Mac; on
+    // Linux the services of NetworkManager's VPN plugins, whose processes and those of the
+    // programs they run are VPN processes.
     QStringList vpnApps;
 
     // Each key on its own: a missing key or a value of another type gives that field's
@@ -82,7 +84,8 @@ struct KillSwitchPolicy
     // `appleSigned` is asked at most once, only when a networking service of the system
     // matched. `systemExecutable` (whether the flow's process runs an executable that only
     // root could have put where it is) is asked at most once, only when the flow would be
-    // exempt for being this product or for its process name: names can be chosen freely.
+    // exempt for being this product or for its process name (a VPN daemon's, or one that a
+    // configured VPN app runs): names can be chosen freely.
     [[nodiscard]] std::optional<Exemption>
     exemption(const FilterFlow &flow, const std::function<bool()> &appleSigned,
               const std::function<bool()> &systemExecutable) const;
@@ -110,8 +113,8 @@ struct KillSwitchPolicy
     [[nodiscard]] static bool isLANAddress(const QByteArray &bytes);
 
     // The identifiers of the VPN apps behind the services of the system's VPN service list
-    // (the text `scutil --nc list` prints), in the order of the lines, each once; the
-    // system's own are left out.
+    // (the text `scutil --nc list` prints, which the Linux reader prints from NetworkManager's
+    // connections), in the order of the lines, each once; the system's own are left out.
     [[nodiscard]] static QStringList configuredApps(const QString &serviceList);
 
     bool operator==(const KillSwitchPolicy &) const = default;

@@ -23,6 +23,11 @@ bool startsWithAny(const QString &key, const QStringList &prefixes)
                                [&key](const QString &prefix) { return key.startsWith(prefix); });
 }
 
+bool runs(const Helper &helper, const QString &process)
+{
+    return helper.processes.contains(process) || helper.linuxBuild.hasExecutable(process);
+}
+
 } // namespace
 
 const QList<Helper> &helpers()
@@ -36,7 +41,8 @@ const QList<Helper> &helpers()
          true,
          {u"com.google.GoogleUpdater"_s, u"com.google.Keystone"_s, u"com.google.Keystone.Agent"_s},
          {},
-         {u"GoogleUpdater"_s, u"GoogleSoftwareUpdate"_s, u"GoogleSoftwareUpdateAgent"_s}},
+         {u"GoogleUpdater"_s, u"GoogleSoftwareUpdate"_s, u"GoogleSoftwareUpdateAgent"_s},
+         {}},
         {u"microsoft"_s,
          u"Microsoft AutoUpdate"_s,
          translatedDetail(QT_TRANSLATE_NOOP("UpdaterHelpers",
@@ -45,7 +51,8 @@ const QList<Helper> &helpers()
          {u"com.microsoft.autoupdate2"_s, u"com.microsoft.autoupdate.fba"_s,
           u"com.microsoft.autoupdate.cli"_s},
          {},
-         {u"Microsoft AutoUpdate"_s, u"Microsoft Update Assistant"_s, u"msupdate"_s}},
+         {u"Microsoft AutoUpdate"_s, u"Microsoft Update Assistant"_s, u"msupdate"_s},
+         {}},
         {u"macos"_s,
          u"macOS Software Update"_s,
          translatedDetail(
@@ -53,7 +60,8 @@ const QList<Helper> &helpers()
          true,
          {u"com.apple.softwareupdated"_s},
          {},
-         {u"softwareupdated"_s}},
+         {u"softwareupdated"_s},
+         {}},
         {u"app-store"_s,
          u"App Store downloads"_s,
          translatedDetail(QT_TRANSLATE_NOOP(
@@ -62,7 +70,8 @@ const QList<Helper> &helpers()
          true,
          {u"com.apple.appstored"_s, u"com.apple.appstoreagent"_s, u"com.apple.storedownloadd"_s},
          {},
-         {u"appstored"_s, u"appstoreagent"_s, u"storedownloadd"_s}},
+         {u"appstored"_s, u"appstoreagent"_s, u"storedownloadd"_s},
+         {}},
         {u"sparkle-downloader"_s,
          u"Sparkle downloader"_s,
          translatedDetail(QT_TRANSLATE_NOOP("UpdaterHelpers",
@@ -70,6 +79,7 @@ const QList<Helper> &helpers()
                                             "to Sparkle’s download service.")),
          true,
          {u"org.sparkle-project.DownloaderService"_s, u"org.sparkle-project.Downloader"_s},
+         {},
          {},
          {}},
         {u"sparkle"_s,
@@ -81,7 +91,8 @@ const QList<Helper> &helpers()
          false,
          {u"Autoupdate"_s, u"org.sparkle-project.Sparkle.Updater"_s},
          {u"Autoupdate-"_s},
-         {u"Autoupdate"_s}},
+         {u"Autoupdate"_s},
+         {}},
         {u"squirrel"_s,
          u"Squirrel ShipIt"_s,
          translatedDetail(QT_TRANSLATE_NOOP(
@@ -90,7 +101,8 @@ const QList<Helper> &helpers()
          false,
          {u"ShipIt"_s},
          {},
-         {u"ShipIt"_s}},
+         {u"ShipIt"_s},
+         {}},
     };
     return catalogue;
 }
@@ -109,7 +121,7 @@ std::optional<Helper> helper(const std::optional<QString> &app,
     if (app->startsWith(processKeyPrefix)) {
         const QString name = app->sliced(processKeyPrefix.size());
         for (const Helper &candidate : catalogue) {
-            if (candidate.processes.contains(name))
+            if (runs(candidate, name))
                 return candidate;
         }
         return std::nullopt;
@@ -118,7 +130,7 @@ std::optional<Helper> helper(const std::optional<QString> &app,
     for (const Helper &candidate : catalogue) {
         if (candidate.identifiers.contains(*app)
             || startsWithAny(*app, candidate.identifierPrefixes)
-            || (hasProcess && candidate.processes.contains(*process)))
+            || (hasProcess && runs(candidate, *process)))
             return candidate;
     }
     return std::nullopt;

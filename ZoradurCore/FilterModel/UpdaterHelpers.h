@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinuxBuild.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,10 @@ struct Helper
     bool downloads = false;
     QStringList identifiers; // bundle or signing identifiers, matched exactly
     QStringList identifierPrefixes;
-    QStringList processes; // process names, matched exactly
+    QStringList processes; // process names on macOS, matched exactly
+    // Empty for every helper here: none of them has a Linux build, since Linux software is
+    // updated through the distribution's package services rather than by updaters of its own.
+    LinuxBuild linuxBuild;
 
     bool operator==(const Helper &) const = default;
 };
@@ -35,7 +40,8 @@ const QList<Helper> &helpers();
 QString reason();
 
 // The helper a flow belongs to, from its app key and process name, first in catalogue order.
-// A "process:" key is matched by its process name alone and ignores `process`. Matching is
+// A "process:" key is matched by its process name alone and ignores `process`. A process name is
+// looked for among the macOS process names and the Linux executables alike. Matching is
 // case-sensitive.
 [[nodiscard]] std::optional<Helper> helper(const std::optional<QString> &app,
                                            const std::optional<QString> &process);

@@ -29,7 +29,11 @@ struct NotificationCategory
 
 struct NotificationRequest
 {
+    // The subject: a request replaces the notification still shown under the same
+    // identifier (a host's newer Protection notice replaces the last one). Empty stands alone.
     QString identifier;
+    // Plain text, both; the body may carry outside text (names of hosts, devices, networks and
+    // apps), which the platform keeps from being read as markup.
     QString title;
     QString body;
     QString categoryIdentifier;

@@ -7,7 +7,8 @@
 namespace zoradur {
 
 // The system's list of configured VPN services, as text in the form `scutil --nc list`
-// prints it; KillSwitchPolicy::configuredApps reads the VPN apps behind the services from it.
+// prints it (on Linux, printed from NetworkManager's VPN and WireGuard connections);
+// KillSwitchPolicy::configuredApps reads the VPN apps behind the services from it.
 class VpnServiceList
 {
 public:

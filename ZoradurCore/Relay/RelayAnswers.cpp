@@ -1,6 +1,8 @@
 #include "RelayAnswers.h"
 
 #include "ExitPath/ExitPath.h"
+#include "FilterControl/HistoryAction.h"
+#include "FilterControl/HistoryForgetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,10 +42,26 @@ QString lidRefusal(const QString &reason)
 
 QSet<HostHistoryKind> historyKindsAll()
 {
-    QSet<HostHistoryKind> kinds;
-    for (const auto &[kind, raw] : RawValues<HostHistoryKind>::table)
-        kinds.insert(kind);
-    return kinds;
+    return allHostHistoryKinds();
+}
+
+std::optional<QByteArray> history(const QString &request, const HistoryForgetting &forgetting,
+                                  Date now)
+{
+    const std::optional<HistoryAction> action = historyActionFromRelayText(request);
+    if (!action)
+        return std::nullopt;
+    const HistoryEraser::Outcome outcome = forgetting.erase(*action, historyKindsAll(), now);
+    QString error;
+    if (const auto *change = std::get_if<HistoryChange>(&outcome)) {
+        if (const Result<QByteArray> bytes = json::encodeBytes(*change))
+            return *bytes;
+        else
+            error = bytes.message();
+    } else {
+        error = std::get<HistoryEraseFailure>(outcome).description();
+    }
+    return json::compactBytes(QJsonObject{{u"error"_s, error}});
 }
 
 QStringList inProcessUpdaterFolders(const QString &home)

@@ -3,6 +3,7 @@
 #include "Budgets/UpdaterPause.h"
 #include "FilterControl/HostHistoryKind.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -17,6 +18,8 @@
 namespace zoradur {
 
 class AppDisplayNames;
+class HistoryForgetting;
+class Date;
 struct ExitPath;
 
 // Small pieces of the relay's answers: store state as JSON values, the pending approval a
@@ -38,6 +41,11 @@ struct UploadEntry
 [[nodiscard]] QString lidRefusal(const QString &reason);
 // Every kind of history that names hosts: what a relay erase covers when it names none.
 [[nodiscard]] QSet<HostHistoryKind> historyKindsAll();
+// The answer to a relayed "history|…" request: every kind erased through the running stores,
+// answered with the counts, or with {"error": …} when a kind failed. None when the text is no
+// history request that reads.
+[[nodiscard]] std::optional<QByteArray> history(const QString &request,
+                                                const HistoryForgetting &forgetting, Date now);
 // Where apps with an updater of their own are looked for: "/Applications", then the
 // "Applications" folder of the home folder.
 [[nodiscard]] QStringList inProcessUpdaterFolders(const QString &home);

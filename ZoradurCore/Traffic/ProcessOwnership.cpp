@@ -14,9 +14,31 @@ namespace zoradur {
 
 namespace {
 
-constexpr std::array systemPrefixes{u"/System/",        u"/usr/libexec/",
-                                    u"/usr/sbin/",      u"/sbin/",
-                                    u"/Library/Apple/", u"/Library/Application Support/Apple/"};
+// The folders of the operating system's own services and helpers. The commands in /usr/bin
+// and the programs under /usr/lib are left out: a distribution installs the person's browser,
+// mail and tools there too, and those are no part of the system. In a pattern a "*" alone
+// stands for any one folder, "lib*" for any folder whose name begins with "lib"; on merged
+// systems /bin and /sbin are links, and executables are read with the links resolved.
+constexpr std::array systemFolders{u"/usr/sbin/", u"/sbin/", u"/usr/libexec/", u"/usr/lib/systemd/",
+                                   u"/usr/lib*/*/libexec/"};
+
+bool isInFolder(QStringView path, QStringView pattern)
+{
+    const QList<QStringView> folders = pattern.split(u'/', Qt::SkipEmptyParts);
+    const QList<QStringView> parts = path.split(u'/');
+    // The path's parts begin with an empty one before the leading "/" and end with the file.
+    if (!path.startsWith(u'/') || parts.size() < folders.size() + 2 || parts.constLast().isEmpty())
+        return false;
+    for (qsizetype at = 0; at < folders.size(); ++at) {
+        const QStringView folder = folders[at];
+        const QStringView part = parts[at + 1];
+        if (part.isEmpty())
+            return false;
+        if (folder.endsWith(u'*') ? !part.startsWith(folder.chopped(1)) : part != folder)
+            return false;
+    }
+    return true;
+}
 
 // Deeper chains than this are not followed; real launch chains are a handful deep.
 constexpr int mostProcessesExamined = 32;
@@ -36,8 +58,8 @@ ProcessOwnership::Kind ProcessOwnership::kind(const std::optional<QString> &appP
     if (appPath && appPath->endsWith(".app"_L1) && !appPath->startsWith("/System/Library/"_L1))
         return Kind::app;
     const QString tested = executablePath.value_or(appPath.value_or(QString()));
-    for (const char16_t *prefix : systemPrefixes) {
-        if (tested.startsWith(QStringView(prefix)))
+    for (const char16_t *folder : systemFolders) {
+        if (isInFolder(tested, QStringView(folder)))
             return Kind::system;
     }
     return tested.isEmpty() ? Kind::system : Kind::tool;

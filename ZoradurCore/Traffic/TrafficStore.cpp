@@ -217,6 +217,7 @@ void TrafficStore::resetBaselines()
     m_lastSample.reset();
     m_counters.tally.reset();
     m_localCarry = {};
+    m_countedAhead = {};
     Q_EMIT pendingChanged();
 }
 
@@ -322,8 +323,10 @@ void TrafficStore::setPreferencesSaveError(const std::optional<QString> &text)
 {
     if (text == m_preferencesSaveError)
         return;
+    const std::optional<QString> before = unsavedPreferencesReason();
     m_preferencesSaveError = text;
     Q_EMIT errorTextChanged();
+    noteUnsavedPreferencesReason(before);
 }
 
 void TrafficStore::setReady(bool ready)

@@ -201,6 +201,8 @@ public:
         quint64 local = 0;
         QMap<QString, quint64> appsLocal;
         quint64 attributed = 0;
+        // What `apps` holds, split as `appsSent` splits it: the totals never fall below it.
+        ByteCount appsSum;
         bool operator==(const Pending &) const = default;
     };
     const Pending &pending() const { return m_pending; }
@@ -301,6 +303,10 @@ public:
     // record is back in force and the save error is returned.
     [[nodiscard]] Result<void> reload(SavedPreferences imported);
     bool preferencesUnreadable() const { return m_preferencesUnreadable; }
+    // Why changes of the settings are not being saved now: the last save's failure, or, while
+    // preferences.json may not be written, the refusal every save meets. None while they are
+    // saved.
+    std::optional<QString> unsavedPreferencesReason() const;
     const QJsonObject &cachedForeignPreferences() const { return m_foreignPreferences; }
     std::optional<QByteArray> lastPreferencesData() const { return m_lastPreferencesData; }
     // [modification seconds, nanoseconds, size, inode]; none when the file cannot be examined.
@@ -517,6 +523,7 @@ Q_SIGNALS:
     void errorTextChanged();
     void preferencesChanged();
     void preferencesUnreadableChanged();
+    void unsavedPreferencesReasonChanged();
     void usageChanged();
     void allowanceHistoryChanged();
     void networkSessionsChanged();
@@ -565,6 +572,8 @@ private:
     void noteSightings(const TrafficSnapshot &snapshot);
     ByteCount sessionBytes(const std::optional<ByteCount> &interfaceDelta, ByteCount attributed,
                            ByteCount countedLocal);
+    ByteCount coverApps(ByteCount session, ByteCount appsMoved, bool hadReading,
+                        bool comparable);
     std::optional<QString> owner(qint32 pid);
     std::optional<Date> startTime(qint32 pid) const;
 
@@ -578,6 +587,9 @@ private:
     // The file is there but could not be read: it is not written over until a read succeeds.
     void preferencesReadFailed(const QString &error);
     void refusePreferencesSave();
+    QString preferencesRefusal() const;
+    // Says so when the reason settings are not saved differs from `before`.
+    void noteUnsavedPreferencesReason(const std::optional<QString> &before);
     void setLastMetered(bool metered);
     void setReady(bool ready);
     void setSleeps(QList<DateInterval> sleeps);
@@ -617,6 +629,9 @@ private:
     Pending m_pending;
     InterfaceCounterCheck m_counters;
     ByteCount m_localCarry;
+    // Bytes the totals took from the apps while the interface reading was missing; the next
+    // comparable reading spans the gap and holds them again.
+    ByteCount m_countedAhead;
     QSet<QString> m_wifiNames;
     QHash<qint32, Identity> m_identities;
     QMap<qint32, QString> m_executables;

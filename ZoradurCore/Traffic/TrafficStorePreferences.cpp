@@ -185,26 +185,53 @@ void TrafficStore::setPreferencesUnreadable(bool unreadable)
 {
     if (unreadable == m_preferencesUnreadable)
         return;
+    const std::optional<QString> before = unsavedPreferencesReason();
     m_preferencesUnreadable = unreadable;
     Q_EMIT preferencesUnreadableChanged();
+    noteUnsavedPreferencesReason(before);
 }
 
 void TrafficStore::preferencesReadFailed(const QString &error)
 {
     if (!m_preferencesReadError)
         qCWarning(lcTraffic).noquote() << error;
+    const std::optional<QString> before = unsavedPreferencesReason();
     m_preferencesReadError = error;
-    setPreferencesUnreadable(true);
+    if (!m_preferencesUnreadable) {
+        m_preferencesUnreadable = true;
+        Q_EMIT preferencesUnreadableChanged();
+    }
+    noteUnsavedPreferencesReason(before);
+}
+
+QString TrafficStore::preferencesRefusal() const
+{
+    return m_preferencesReadError
+            ? QCoreApplication::translate("TrafficStore", preferencesReadFailedText)
+                      .arg(*m_preferencesReadError)
+            : QCoreApplication::translate("TrafficStore", preferencesRefusedText);
 }
 
 void TrafficStore::refusePreferencesSave()
 {
     m_deps.localFiles.noteRefusedSave();
-    setPreferencesSaveError(
-            m_preferencesReadError
-                    ? QCoreApplication::translate("TrafficStore", preferencesReadFailedText)
-                              .arg(*m_preferencesReadError)
-                    : QCoreApplication::translate("TrafficStore", preferencesRefusedText));
+    setPreferencesSaveError(preferencesRefusal());
+}
+
+std::optional<QString> TrafficStore::unsavedPreferencesReason() const
+{
+    if (m_preferencesSaveError)
+        return m_preferencesSaveError;
+    // Nothing was refused yet, but the next change will be.
+    if (m_preferencesUnreadable)
+        return preferencesRefusal();
+    return std::nullopt;
+}
+
+void TrafficStore::noteUnsavedPreferencesReason(const std::optional<QString> &before)
+{
+    if (unsavedPreferencesReason() != before)
+        Q_EMIT unsavedPreferencesReasonChanged();
 }
 
 void TrafficStore::savePreferences()

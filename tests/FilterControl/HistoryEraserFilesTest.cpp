@@ -2,6 +2,7 @@
 
 #include "FilterControl/DestinationHistory.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "HostHistorySamples.h"
 #include "Models/Calendar.h"
 #include "Models/UserDefaults.h"
 #include "Protection/ProtectionNoticeLimiter.h"
@@ -33,32 +34,14 @@ class HistoryEraserFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QList<FilterEvent> events;
-        for (const auto &[endpoint, age] :
-             {std::pair{u"example.com:443"_s, 60.0}, std::pair{u"other.example:443"_s, 7'200.0}}) {
-            FilterEvent event;
-            event.id = QUuid::createUuid();
-            event.date = now.addingSeconds(-age);
-            event.app = u"com.example.app"_s;
-            event.endpoint = endpoint;
-            event.direction = u"outgoing"_s;
-            event.reason = u"Blocked by rule"_s;
-            events.append(event);
-        }
-        folder.write(eventsFile, *json::encodeBytes(events));
-
-        const QList<DestinationRecord> records{
-            {u"2025-06-16"_s, u"Mail"_s, u"example.com"_s, std::nullopt, 10, 20,
-             now.addingSeconds(-60)},
-            {u"2025-06-16"_s, u"Mail"_s, u"other.example"_s, u"192.0.2.1"_s, 30, 40,
-             now.addingSeconds(-7'200)},
-        };
-        ASSERT_TRUE(DestinationHistory::write(records, 1, folder.file(destinationsFile)).ok());
-
-        ProtectionNoticeLimiter limiter;
-        limiter.sent.insert(u"com.example.app|example.com"_s, now.addingSeconds(-60));
-        limiter.sent.insert(u"com.example.app|other.example"_s, now.addingSeconds(-7'200));
-        ASSERT_TRUE(limiter.save(defaults).ok());
+        const QList<HostSeen> seen{{u"example.com"_s, 60.0}, {u"other.example"_s, 7'200.0}};
+        folder.write(eventsFile, *json::encodeBytes(blockedAttempts(
+                                     now, {{u"example.com:443"_s, 60.0},
+                                           {u"other.example:443"_s, 7'200.0}})));
+        ASSERT_TRUE(DestinationHistory::write(destinationRecords(now, seen), 1,
+                                              folder.file(destinationsFile))
+                        .ok());
+        ASSERT_TRUE(noticesSent(now, seen).save(defaults).ok());
     }
 
     HistoryEraser::Outcome erase(const HistoryAction &action, const QSet<Kind> &kinds,

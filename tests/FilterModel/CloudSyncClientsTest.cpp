@@ -43,6 +43,12 @@ TEST(CloudSyncClients, MatchesAFlowByIdentifierPrefixOrProcess)
         {"other app, empty process", u"com.example.helper"_s, QString(), none},
         {"other app, no process", u"com.example.helper"_s, none, none},
         {"empty key, client process", QString(), u"Dropbox"_s, none},
+        {"Linux executable", u"process:dropbox"_s, none, u"dropbox"_s},
+        {"Linux command-line client", u"process:nextcloudcmd"_s, none, u"nextcloud"_s},
+        {"Linux executable as the process argument", u"com.example.helper"_s, u"megasync"_s,
+         u"mega"_s},
+        {"Linux executable in another case", u"process:Megasync"_s, none, none},
+        {"no Linux build of that client", u"process:onedrive"_s, none, none},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

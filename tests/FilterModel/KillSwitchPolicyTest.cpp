@@ -141,6 +141,9 @@ TEST(KillSwitchPolicy, ExemptsVpnAppsTheProductAndTheLocalNetwork)
     policy.vpnApps = {u"com.example.vpn"_s};
     KillSwitchPolicy withoutLAN = policy;
     withoutLAN.allowLAN = false;
+    // VPNs configured in NetworkManager, named by their plugins' services.
+    KillSwitchPolicy onLinux = armed(true);
+    onLinux.vpnApps = {u"nm-l2tp-service"_s, u"charon-nm"_s};
     const auto flow = [](std::optional<QString> app, QString process = u"worker"_s,
                          std::optional<QString> via = std::nullopt,
                          std::optional<QString> host = u"example.org"_s,
@@ -178,6 +181,18 @@ TEST(KillSwitchPolicy, ExemptsVpnAppsTheProductAndTheLocalNetwork)
          false, true, Exemption::vpnApp(u"tailscaled"_s), 0, 1},
         {"a program named like a VPN daemon from a user's folder", policy,
          flow(u"process:openvpn"_s, u"openvpn"_s), false, false, std::nullopt, 0, 1},
+        {"a configured plugin's service", onLinux,
+         flow(u"process:nm-l2tp-service"_s, u"nm-l2tp-service"_s), false, true,
+         Exemption::vpnApp(u"nm-l2tp-service"_s), 0, 1},
+        {"a program a configured plugin's service runs", onLinux,
+         flow(u"process:xl2tpd"_s, u"xl2tpd"_s), false, true, Exemption::vpnApp(u"xl2tpd"_s), 0, 1},
+        {"a plugin's service that is its own daemon", onLinux,
+         flow(u"process:charon-nm"_s, u"charon-nm"_s), false, true,
+         Exemption::vpnApp(u"charon-nm"_s), 0, 1},
+        {"a configured plugin's program from a user's folder", onLinux,
+         flow(u"process:xl2tpd"_s, u"xl2tpd"_s), false, false, std::nullopt, 0, 1},
+        {"a program of a plugin that is not configured", onLinux,
+         flow(u"process:vpnc"_s, u"vpnc"_s), false, true, std::nullopt, 0, 0},
         {"the product from a system path", policy, flow(u"co.orvel.zoradur"_s), false, true,
          Exemption::zoradur(), 0, 1},
         {"a program calling itself the product", policy, flow(u"zoradur"_s), false, false,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BusctlAnswers.h"
 #include "PrivateBus.h"
 
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -42,16 +44,21 @@ inline QList<QDBusObjectPath> activeConnections(const QHash<QString, QVariantMap
 }
 
 // NetworkManager on a private bus, answering property calls from a table of objects (their
-// properties by object path). It runs on a thread of its own, since the readers block the
-// calling thread while they wait.
+// properties by object path) and other calls from recorded replies; a call with no recorded
+// reply gets the error of an object that is not there. It runs on a thread of its own, since
+// the readers block the calling thread while they wait.
 class FakeNetworkManager final : public QDBusVirtualObject
 {
 public:
     using Objects = QHash<QString, QVariantMap>;
 
-    explicit FakeNetworkManager(Objects objects)
+    explicit FakeNetworkManager(Objects objects, QList<BusctlAnswers::Call> replies = {})
         : m_objects(std::move(objects))
-    { }
+        , m_replies(std::move(replies))
+    {
+        // Connection settings are a dictionary of dictionaries.
+        qDBusRegisterMetaType<QMap<QString, QVariantMap>>();
+    }
 
     // Calls past this many go unanswered, as with a peer that has stopped.
     int answeredCalls = 1000;
@@ -64,8 +71,21 @@ public:
         ++calls;
         if (answeredCalls-- <= 0)
             return true;
-        const auto object = m_objects.constFind(message.path());
         const QVariantList arguments = message.arguments();
+        if (message.interface() != QStringLiteral("org.freedesktop.DBus.Properties")) {
+            QStringList texts;
+            for (const QVariant &argument : arguments)
+                texts.append(argument.toString());
+            const QVariantList reply =
+                BusctlAnswers::reply(m_replies, message.path(), message.member(), texts);
+            connection.send(reply.isEmpty()
+                                ? message.createErrorReply(
+                                    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+                                    message.path())
+                                : message.createReply(reply));
+            return true;
+        }
+        const auto object = m_objects.constFind(message.path());
         if (object == m_objects.cend()) {
             connection.send(message.createErrorReply(
                 QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"), message.path()));
@@ -84,6 +104,7 @@ public:
 
 private:
     Objects m_objects;
+    QList<BusctlAnswers::Call> m_replies;
 };
 
 // A private bus where a test can put a NetworkManager of its own.
@@ -104,7 +125,8 @@ protected:
     }
 
     // Puts the service on the bus under NetworkManager's name, in place of the one before.
-    void serve(FakeNetworkManager::Objects objects, int answeredCalls = 1000)
+    void serve(FakeNetworkManager::Objects objects, int answeredCalls = 1000,
+               QList<BusctlAnswers::Call> replies = {})
     {
         const QString manager = QStringLiteral("/org/freedesktop/NetworkManager");
         const QString name = QStringLiteral("org.freedesktop.NetworkManager");
@@ -112,7 +134,8 @@ protected:
             connection->unregisterService(name);
             connection->unregisterObject(manager, QDBusConnection::UnregisterTree);
         }
-        auto &service = services.emplace_back(std::make_unique<FakeNetworkManager>(objects));
+        auto &service = services.emplace_back(
+            std::make_unique<FakeNetworkManager>(std::move(objects), std::move(replies)));
         service->answeredCalls = answeredCalls;
         connection = bus.connect();
         ASSERT_TRUE(

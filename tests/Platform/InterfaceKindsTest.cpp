@@ -26,11 +26,13 @@ struct SysfsInterface
     int type = 1;
     QStringList markers; // "device", "wireless", "phy80211", "tun_flags", "bridge"
     QByteArray uevent;
+    int index = 2;
 };
 
 void addInterface(const test::TemporaryFolder &sysfs, const SysfsInterface &interface)
 {
     ASSERT_TRUE(QDir(sysfs.path()).mkpath(interface.name));
+    sysfs.write(interface.name + u"/ifindex"_s, QByteArray::number(interface.index) + '\n');
     sysfs.write(interface.name + u"/type"_s, QByteArray::number(interface.type) + '\n');
     sysfs.write(interface.name + u"/uevent"_s,
                 "INTERFACE=" + interface.name.toUtf8() + '\n' + interface.uevent);
@@ -85,15 +87,34 @@ TEST(LinuxInterfaceKinds, ClassifiesInterfacesFromSysfs)
 TEST(LinuxInterfaceKinds, KeepsAnAnswerPerInterfaceButAsksAgainForOneNotYetThere)
 {
     const test::TemporaryFolder sysfs;
-    addInterface(sysfs, {u"wlan0"_s, 1, {u"device"_s, u"wireless"_s}, {}});
+    addInterface(sysfs, {u"wlan0"_s, 1, {u"device"_s, u"wireless"_s}, {}, 3});
     const LinuxInterfaceKinds kinds(sysfs.path());
     EXPECT_EQ(kinds.kind(u"wlan0"_s), InterfaceKind::wifi);
     EXPECT_EQ(kinds.kind(u"eth1"_s), InterfaceKind::other);
 
+    // A link that has gone keeps its answer; one that has just appeared gets its own.
     ASSERT_TRUE(QDir(sysfs.file(u"wlan0"_s)).removeRecursively());
-    addInterface(sysfs, {u"eth1"_s, 1, {u"device"_s}, {}});
+    addInterface(sysfs, {u"eth1"_s, 1, {u"device"_s}, {}, 4});
     EXPECT_EQ(kinds.kind(u"wlan0"_s), InterfaceKind::wifi);
     EXPECT_EQ(kinds.kind(u"eth1"_s), InterfaceKind::wired);
+}
+
+TEST(LinuxInterfaceKinds, AsksAgainForALinkMadeAgainUnderTheSameName)
+{
+    const test::TemporaryFolder sysfs;
+    addInterface(sysfs, {u"vpn0"_s, 65534, {u"tun_flags"_s}, {}, 5});
+    const LinuxInterfaceKinds kinds(sysfs.path());
+    EXPECT_EQ(kinds.kind(u"vpn0"_s), InterfaceKind::tunnel);
+
+    // The same link, as long as its index stays: the answer is not read again.
+    ASSERT_TRUE(QDir(sysfs.path()).mkpath(u"vpn0/bridge"_s));
+    EXPECT_EQ(kinds.kind(u"vpn0"_s), InterfaceKind::tunnel);
+
+    // The tunnel deleted and a bridge made under its name, with the next index.
+    ASSERT_TRUE(QDir(sysfs.file(u"vpn0"_s)).removeRecursively());
+    addInterface(sysfs, {u"vpn0"_s, 1, {u"bridge"_s}, "DEVTYPE=bridge\n", 9});
+    EXPECT_EQ(kinds.kind(u"vpn0"_s), InterfaceKind::virtualLink);
+    EXPECT_EQ(kinds.kind(u"vpn0"_s), InterfaceKind::virtualLink);
 }
 
 namespace {

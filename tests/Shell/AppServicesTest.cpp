@@ -8,6 +8,7 @@
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/FilterEventJournal.h"
+#include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Profiles/NetworkProfile.h"
@@ -16,6 +17,7 @@
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
+#include "Relay/RelayAnswers.h"
 #include "Shell/CommandLineToolRow.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
@@ -81,6 +83,21 @@ protected:
     test::FakeSoftwareUpdater *updater = nullptr;
     QStringList steps;
 };
+
+// curl's connection to a malware host, blocked by Protection at `date`.
+FilterEvent malwareBlock(Date date)
+{
+    FilterEvent event;
+    event.id = QUuid::createUuid();
+    event.date = date;
+    event.app = u"process:curl"_s;
+    event.endpoint = u"bad.example:443"_s;
+    event.protection = ProtectionDetail{};
+    event.protection->kind = ProtectionDetail::Kind::malware;
+    event.protection->list = u"Example"_s;
+    event.protection->host = u"bad.example"_s;
+    return event;
+}
 
 TEST_F(AppServicesTest, LaunchesInOrderOnce)
 {
@@ -578,15 +595,7 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
               ProtectionPreferences::settings(services->trafficStore()->preferences(),
                                               std::nullopt));
 
-    FilterEvent event;
-    event.id = QUuid::createUuid();
-    event.date = services->clock().now();
-    event.app = u"process:curl"_s;
-    event.endpoint = u"bad.example:443"_s;
-    event.protection = ProtectionDetail{};
-    event.protection->kind = ProtectionDetail::Kind::malware;
-    event.protection->list = u"Example"_s;
-    event.protection->host = u"bad.example"_s;
+    const FilterEvent event = malwareBlock(services->clock().now());
     // New blocks reach the monitor through the filter controller's event journal.
     ASSERT_TRUE(services->filterController());
     ASSERT_TRUE(services->filterController()->eventJournal().merge({event},
@@ -598,6 +607,70 @@ TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnectio
     notifier->respond({NotificationResponse::defaultAction, notifier->posted.first()});
     EXPECT_EQ(services->navigation().selection(), u"Connections"_s);
     EXPECT_EQ(services->navigation().connectionsPage(), ConnectionsPage::blocked);
+}
+
+TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    const HostMatch site{u"bad.example"_s, false};
+    const QSet<HostHistoryKind> every = RelayAnswers::historyKindsAll();
+    const FilterEvent event = malwareBlock(services->clock().now());
+    FilterEventJournal &journal = services->filterController()->eventJournal();
+    ASSERT_TRUE(journal.merge({event}, services->clock().now()));
+    // Before the start hands the stores over, nothing is erased behind their backs.
+    EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
+              HistoryChange{});
+
+    services->finishLaunching();
+    // The monitor takes in the journal's block when it starts, and notes its notice.
+    services->startServices();
+    ASSERT_EQ(services->protectionStore()->limiter().sent.size(), 1);
+    EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
+              (HistoryChange{1, 0, 0, 1, 0}));
+    EXPECT_TRUE(journal.events().isEmpty());
+    EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
+}
+
+TEST_F(AppServicesTest, SettingsThatStopBeingSavedAreToldOnceEachTime)
+{
+    // Something unreadable stands where the settings are kept from the start.
+    const QString file = dataFolder() + u"/preferences.json"_s;
+    ASSERT_TRUE(QDir().mkpath(file));
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    TrafficStore &traffic = *services->trafficStore();
+    const auto unsavedNotices = [&] {
+        return std::count_if(notifier->posted.begin(), notifier->posted.end(),
+                             [](const NotificationRequest &request) {
+                                 return request.identifier == u"zoradur.settings-unsaved"_s;
+                             });
+    };
+    ASSERT_EQ(unsavedNotices(), 1);
+    EXPECT_EQ(notifier->posted.first().title, u"Settings changes aren’t being saved"_s);
+    EXPECT_TRUE(notifier->posted.first().body.startsWith(
+        u"preferences.json could not be read, so it was left unchanged and settings changes are "
+        u"not being saved. "_s));
+
+    // Every refused save is the same episode.
+    traffic.modifyPreferences([](SavedPreferences &preferences) { preferences.limitGB = 9; });
+    traffic.modifyPreferences([](SavedPreferences &preferences) { preferences.limitGB = 10; });
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_EQ(unsavedNotices(), 1);
+
+    // Saving works again, then stops again: told anew.
+    ASSERT_TRUE(QDir().rmdir(file));
+    traffic.reloadPreferencesIfChanged();
+    ASSERT_FALSE(traffic.unsavedPreferencesReason());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_EQ(unsavedNotices(), 2);
+
+    // A click leads to the settings.
+    services->finishLaunching();
+    notifier->respond({NotificationResponse::defaultAction, notifier->posted.last()});
+    EXPECT_EQ(services->navigation().selection(), u"Settings"_s);
 }
 
 TEST_F(AppServicesTest, ExportsTheUsageWhereThePersonChooses)

@@ -43,9 +43,20 @@ TEST(ProcessOwnership, ClassifiesExecutables)
         Kind kind;
     } rows[] = {
         {"an application", editorApp, editorBinary, Kind::app},
-        {"a system application", u"/System/Library/CoreServices/Finder.app"_s, none, Kind::system},
         {"a tool", none, u"/usr/local/bin/rclone"_s, Kind::tool},
+        {"a tool in a home folder", none, u"/home/me/.cargo/bin/rg"_s, Kind::tool},
         {"a system daemon", none, u"/usr/sbin/cupsd"_s, Kind::system},
+        {"a helper of the system", none, u"/usr/libexec/packagekitd"_s, Kind::system},
+        {"a service of systemd", none, u"/usr/lib/systemd/systemd-resolved"_s, Kind::system},
+        {"a library's helper", none, u"/usr/lib/x86_64-linux-gnu/libexec/DiscoverNotifier"_s,
+         Kind::system},
+        {"a program of the merged root", none, u"/sbin/ip"_s, Kind::system},
+        // A distribution installs people's programs beside its own.
+        {"a command of the distribution", none, u"/usr/bin/curl"_s, Kind::tool},
+        {"an application of the distribution", none, u"/usr/lib/firefox-esr/firefox-esr"_s,
+         Kind::tool},
+        {"a folder only named like the system's", none, u"/usr/libexecs/helper"_s, Kind::tool},
+        {"the folder itself", none, u"/usr/sbin/"_s, Kind::tool},
         {"the executable decides over a bundle that is no application", u"/opt/Helper.bundle"_s,
          u"/usr/libexec/helper"_s, Kind::system},
         {"a bundle alone decides without an executable", u"/opt/Helper.bundle"_s, none, Kind::tool},

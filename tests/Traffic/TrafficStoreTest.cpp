@@ -82,7 +82,16 @@ TEST_F(TrafficStoreLoading, UnreadablePreferencesAreKeptAndNeverOverwritten)
     const auto store = makeStore();
     EXPECT_TRUE(store->preferencesUnreadable());
     EXPECT_NE(store->preferences().profile, NetworkProfile::unrestricted);
+    // Settings are not saved from the start, before any change is refused.
+    const std::optional<QString> notSaved = store->unsavedPreferencesReason();
+    ASSERT_TRUE(notSaved);
+    EXPECT_TRUE(notSaved->startsWith(u"preferences.json could not be read, so it was left "
+                                     u"unchanged and settings changes are not being saved. "_s));
+    QList<std::optional<QString>> reasons;
+    QObject::connect(store.get(), &TrafficStore::unsavedPreferencesReasonChanged,
+                     [&] { reasons.append(store->unsavedPreferencesReason()); });
     store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 9; });
+    EXPECT_EQ(store->unsavedPreferencesReason(), notSaved);
     EXPECT_EQ(localFiles.refused(), 1);
     ASSERT_TRUE(store->preferencesSaveError());
     EXPECT_TRUE(store->preferencesSaveError()->startsWith(
@@ -113,6 +122,11 @@ TEST_F(TrafficStoreLoading, UnreadablePreferencesAreKeptAndNeverOverwritten)
     EXPECT_EQ(store->preferences().limitGB, 6.0);
     store->modifyPreferences([](SavedPreferences &p) { p.limitGB = 8; });
     EXPECT_FALSE(store->preferencesSaveError());
+    // Saved, not saved, saved again: each told once.
+    ASSERT_EQ(reasons.size(), 3);
+    EXPECT_FALSE(reasons[0]);
+    EXPECT_TRUE(reasons[1]);
+    EXPECT_FALSE(reasons[2]);
 }
 
 // Root reads every file whatever its mode. Without these two capabilities in its effective

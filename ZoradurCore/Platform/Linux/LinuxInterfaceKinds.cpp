@@ -32,6 +32,13 @@ std::optional<InterfaceKind> kindByName(const QString &name)
     return std::nullopt;
 }
 
+// A name with a path separator would read another folder than the interface's.
+bool isFolderName(const QString &interfaceName)
+{
+    return !interfaceName.isEmpty() && !interfaceName.contains(u'/')
+        && !interfaceName.startsWith(u'.');
+}
+
 } // namespace
 
 LinuxInterfaceKinds::LinuxInterfaceKinds(QString sysfsRoot)
@@ -40,26 +47,39 @@ LinuxInterfaceKinds::LinuxInterfaceKinds(QString sysfsRoot)
 
 InterfaceKind LinuxInterfaceKinds::kind(const QString &interfaceName) const
 {
+    if (const std::optional<InterfaceKind> named = kindByName(interfaceName))
+        return *named;
+    if (!isFolderName(interfaceName))
+        return InterfaceKind::other;
+    // One small read tells a link from another of the same name; a link that has gone has no
+    // index, and its answer stands.
+    const std::optional<int> current = index(interfaceName);
     {
         const QMutexLocker locker(&m_lock);
-        if (const auto known = m_kinds.constFind(interfaceName); known != m_kinds.cend())
-            return *known;
+        if (const auto known = m_kinds.constFind(interfaceName);
+            known != m_kinds.cend() && (!current || known->index == current))
+            return known->kind;
     }
     const std::optional<InterfaceKind> found = classify(interfaceName);
     if (!found)
         return InterfaceKind::other;
     const QMutexLocker locker(&m_lock);
-    m_kinds.insert(interfaceName, *found);
+    m_kinds.insert(interfaceName, Known{current, *found});
     return *found;
+}
+
+std::optional<int> LinuxInterfaceKinds::index(const QString &interfaceName) const
+{
+    QFile file(m_root + u'/' + interfaceName + u"/ifindex"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const int value = file.read(32).trimmed().toInt(&ok);
+    return ok && value > 0 ? std::optional(value) : std::nullopt;
 }
 
 std::optional<InterfaceKind> LinuxInterfaceKinds::classify(const QString &interfaceName) const
 {
-    if (const std::optional<InterfaceKind> named = kindByName(interfaceName))
-        return named;
-    // A name with a path separator would read another folder than the interface's.
-    if (interfaceName.isEmpty() || interfaceName.contains(u'/') || interfaceName.startsWith(u'.'))
-        return std::nullopt;
     const QDir folder(m_root + u'/' + interfaceName);
     if (!folder.exists())
         return std::nullopt;

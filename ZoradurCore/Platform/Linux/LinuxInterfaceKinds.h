@@ -12,8 +12,10 @@ namespace zoradur {
 // Classifies interfaces from what the kernel shows of them in sysfs: the link type, the
 // wireless and tun/tap markers, the bridge marker and whether a hardware device backs them.
 // Names that VPN clients and container runtimes give their links decide first. An answer is
-// kept per name once the interface has been seen; a name that names no interface is asked
-// again next time, as it may appear later.
+// kept per name with the interface's index: a link deleted and made again under the same name
+// (a tunnel's name taken by a bridge) gets a new index from the kernel and is classified anew.
+// A name that names no interface is asked again next time, as it may appear later; the answer
+// for a link that has gone stays, for readings that still name it.
 class LinuxInterfaceKinds final : public InterfaceKinds
 {
 public:
@@ -24,9 +26,17 @@ public:
 private:
     std::optional<InterfaceKind> classify(const QString &interfaceName) const;
 
+    struct Known
+    {
+        std::optional<int> index; // the link's index when it was classified
+        InterfaceKind kind = InterfaceKind::other;
+    };
+
+    std::optional<int> index(const QString &interfaceName) const;
+
     QString m_root;
     mutable QMutex m_lock;
-    mutable QHash<QString, InterfaceKind> m_kinds;
+    mutable QHash<QString, Known> m_kinds;
 };
 
 } // namespace zoradur

@@ -6,6 +6,8 @@
 #include <QDBusPendingReply>
 #include <QLoggingCategory>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -48,37 +50,121 @@ void LinuxNotifier::post(const NotificationRequest &request)
 {
     if (!m_bus.isConnected())
         return;
+    if (!m_bodyMarkup) {
+        m_waiting.append(request);
+        askCapabilities();
+        return;
+    }
+    send(request);
+}
+
+QString LinuxNotifier::markupEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        switch (character.unicode()) {
+        case u'&':
+            escaped += u"&amp;"_s;
+            break;
+        case u'<':
+            escaped += u"&lt;"_s;
+            break;
+        case u'>':
+            escaped += u"&gt;"_s;
+            break;
+        case u'"':
+            escaped += u"&quot;"_s;
+            break;
+        case u'\'':
+            escaped += u"&#39;"_s;
+            break;
+        default:
+            escaped += character;
+        }
+    }
+    return escaped;
+}
+
+void LinuxNotifier::askCapabilities()
+{
+    if (m_askingCapabilities)
+        return;
+    m_askingCapabilities = true;
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, u"GetCapabilities"_s);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher *finished) {
+                const QDBusPendingReply<QStringList> reply = *finished;
+                finished->deleteLater();
+                m_askingCapabilities = false;
+                // Without an answer the waiting posts go out escaped, and the next post asks
+                // again.
+                if (!reply.isError())
+                    m_bodyMarkup = reply.value().contains(u"body-markup"_s);
+                for (const NotificationRequest &request : std::exchange(m_waiting, {}))
+                    send(request);
+            });
+}
+
+void LinuxNotifier::send(const NotificationRequest &request)
+{
+    const QString key = request.identifier;
+    if (!key.isEmpty() && m_sending.contains(key)) {
+        m_next.insert(key, request);
+        return;
+    }
+    const uint replaced = key.isEmpty() ? 0 : m_idFor.value(key, 0);
+    // Markup in a body could restyle it or add a link; escaped text stays legible where
+    // markup is not read, so an unknown service gets escaped text too.
+    const QString body =
+        m_bodyMarkup.value_or(true) ? markupEscaped(request.body) : request.body;
     // A click on the body comes back as the "default" action.
     QStringList actions{NotificationResponse::defaultAction, QString()};
     for (const NotificationAction &action : m_categories.value(request.categoryIdentifier).actions)
         actions << action.identifier << action.title;
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
-    call << QCoreApplication::applicationName() << uint(0) << u"zoradur"_s << request.title
-         << request.body << actions << QVariantMap() << -1;
+    call << QCoreApplication::applicationName() << replaced << u"zoradur"_s << request.title
+         << body << actions << QVariantMap() << -1;
+    if (!key.isEmpty())
+        m_sending.insert(key);
     const quint64 number = ++m_posted;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, request, number](QDBusPendingCallWatcher *finished) {
+            [this, request, replaced, number](QDBusPendingCallWatcher *finished) {
                 const QDBusPendingReply<uint> reply = *finished;
-                if (reply.isError())
+                finished->deleteLater();
+                if (reply.isError()) {
                     qCInfo(notifierLog).noquote()
                         << "a notification was not shown:" << reply.error().message();
-                else if (m_withdrawnUpTo.value(request.identifier) >= number)
+                } else if (m_withdrawnUpTo.value(request.identifier) >= number) {
                     close(reply.value());
-                else
-                    remember(reply.value(), request);
-                finished->deleteLater();
+                    forget(reply.value());
+                } else {
+                    shown(reply.value(), replaced, request);
+                }
+                const QString key = request.identifier;
+                if (key.isEmpty())
+                    return;
+                m_sending.remove(key);
+                if (m_next.contains(key))
+                    send(m_next.take(key));
             });
 }
 
 void LinuxNotifier::withdraw(const QString &identifier)
 {
+    // What has not gone out yet never will; what is on its way is closed once it has an id.
+    m_waiting.removeIf(
+        [&](const NotificationRequest &request) { return request.identifier == identifier; });
+    m_next.remove(identifier);
     m_withdrawnUpTo.insert(identifier, m_posted);
-    const QList<uint> shown = m_order;
-    for (const uint id : shown) {
+    const QList<uint> shownIds = m_order;
+    for (const uint id : shownIds) {
         if (m_shown.value(id).identifier == identifier) {
             close(id);
-            notificationClosed(id, 0);
+            forget(id);
         }
     }
 }
@@ -93,12 +179,25 @@ void LinuxNotifier::close(uint id)
     m_bus.asyncCall(call);
 }
 
-void LinuxNotifier::remember(uint id, const NotificationRequest &request)
+void LinuxNotifier::shown(uint id, uint replaced, const NotificationRequest &request)
 {
+    // A service that no longer had the old one shows the request anew under another id.
+    if (replaced != 0 && replaced != id)
+        forget(replaced);
     m_shown.insert(id, request);
+    m_order.removeOne(id);
     m_order.append(id);
+    if (!request.identifier.isEmpty())
+        m_idFor.insert(request.identifier, id);
     while (m_order.size() > keptNotifications)
-        m_shown.remove(m_order.takeFirst());
+        forget(m_order.first());
+}
+
+void LinuxNotifier::forget(uint id)
+{
+    m_shown.remove(id);
+    m_order.removeOne(id);
+    m_idFor.removeIf([id](const auto &entry) { return entry.value() == id; });
 }
 
 void LinuxNotifier::actionInvoked(uint id, const QString &actionKey)
@@ -111,8 +210,7 @@ void LinuxNotifier::actionInvoked(uint id, const QString &actionKey)
 
 void LinuxNotifier::notificationClosed(uint id, uint)
 {
-    m_shown.remove(id);
-    m_order.removeOne(id);
+    forget(id);
 }
 
 } // namespace zoradur

@@ -47,7 +47,8 @@ std::optional<QVariant> NetworkManagerProperties::property(const QString &path,
                                                            const QString &interface,
                                                            const QString &name) const
 {
-    const std::optional<QVariant> reply = call(path, u"Get"_s, {interface, name});
+    const std::optional<QVariant> reply =
+        call(path, propertiesInterface, u"Get"_s, {interface, name});
     if (!reply || reply->userType() != qMetaTypeId<QDBusVariant>())
         return std::nullopt;
     return demarshalled(reply->value<QDBusVariant>().variant());
@@ -56,7 +57,7 @@ std::optional<QVariant> NetworkManagerProperties::property(const QString &path,
 std::optional<QVariantMap> NetworkManagerProperties::properties(const QString &path,
                                                                 const QString &interface) const
 {
-    const std::optional<QVariant> reply = call(path, u"GetAll"_s, {interface});
+    const std::optional<QVariant> reply = call(path, propertiesInterface, u"GetAll"_s, {interface});
     if (!reply || reply->userType() != qMetaTypeId<QDBusArgument>()
         || reply->value<QDBusArgument>().currentSignature() != u"a{sv}"_s)
         return std::nullopt;
@@ -66,7 +67,9 @@ std::optional<QVariantMap> NetworkManagerProperties::properties(const QString &p
     return properties;
 }
 
-std::optional<QVariant> NetworkManagerProperties::call(const QString &path, const QString &method,
+std::optional<QVariant> NetworkManagerProperties::call(const QString &path,
+                                                       const QString &interface,
+                                                       const QString &method,
                                                        const QVariantList &arguments) const
 {
     const qint64 remaining = m_deadline.remainingTime();
@@ -75,8 +78,8 @@ std::optional<QVariant> NetworkManagerProperties::call(const QString &path, cons
         m_silent = true;
         return std::nullopt;
     }
-    QDBusMessage message = QDBusMessage::createMethodCall(QString::fromUtf16(service), path,
-                                                          propertiesInterface, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QString::fromUtf16(service), path, interface, method);
     message.setArguments(arguments);
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, int(remaining));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
@@ -118,9 +121,10 @@ std::optional<QString> NetworkManagerProperties::objectPath(const QVariant &valu
 
 QList<QDBusObjectPath> NetworkManagerProperties::objectPaths(const QVariant &value)
 {
-    if (value.userType() != qMetaTypeId<QList<QDBusObjectPath>>())
+    const QVariant paths = demarshalled(value);
+    if (paths.userType() != qMetaTypeId<QList<QDBusObjectPath>>())
         return {};
-    return value.value<QList<QDBusObjectPath>>();
+    return paths.value<QList<QDBusObjectPath>>();
 }
 
 } // namespace zoradur

@@ -13,9 +13,9 @@
 
 namespace zoradur {
 
-// Property reads from NetworkManager on a bus, all within one deadline: a peer that stops
-// answering costs the readings of one question at most that long, never the bus's own
-// time-out of 25 seconds. Values of compound types come back demarshalled: object paths as
+// Property reads and method calls to NetworkManager on a bus, all within one deadline: a peer
+// that stops answering costs the readings of one question at most that long, never the bus's
+// own time-out of 25 seconds. Values of compound types come back demarshalled: object paths as
 // `QDBusObjectPath`, lists of them as `QList<QDBusObjectPath>`.
 class NetworkManagerProperties
 {
@@ -36,8 +36,14 @@ public:
                                                    const QString &name) const;
     [[nodiscard]] std::optional<QVariantMap> properties(const QString &path,
                                                         const QString &interface) const;
-    // Whether a read failed because NetworkManager is not there or did not answer in time,
-    // rather than in the middle of a change.
+    // A method's first reply argument, within the same deadline; values of compound types
+    // stay marshalled, as the bus gave them.
+    [[nodiscard]] std::optional<QVariant> call(const QString &path, const QString &interface,
+                                               const QString &method,
+                                               const QVariantList &arguments = {}) const;
+    // Whether a call failed because NetworkManager is not there or did not answer in time,
+    // rather than with an answer of its own (an object gone in the middle of a change, a
+    // refusal).
     bool isSilent() const { return m_silent; }
 
     // Readers of one value of an answer: a value of another type counts as missing.
@@ -47,12 +53,10 @@ public:
                                                     const QString &name);
     // NetworkManager's "/" is the null object.
     [[nodiscard]] static std::optional<QString> objectPath(const QVariant &value);
+    // A list of object paths, demarshalled or as a method's reply gave it.
     [[nodiscard]] static QList<QDBusObjectPath> objectPaths(const QVariant &value);
 
 private:
-    std::optional<QVariant> call(const QString &path, const QString &method,
-                                 const QVariantList &arguments) const;
-
     const QDBusConnection &m_bus;
     QDeadlineTimer m_deadline;
     mutable bool m_silent = false;

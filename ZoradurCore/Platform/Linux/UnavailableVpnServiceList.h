@@ -4,13 +4,15 @@
 
 namespace zoradur {
 
-// Linux keeps no system-wide list of VPN services with the apps behind them: VPNs are
-// NetworkManager connections, daemons or kernel interfaces. The kill switch then knows no
-// configured VPN apps and relies on its built-in ones.
+// For a system without NetworkManager, whose VPNs are daemons or kernel interfaces that no
+// list keeps. The kill switch then knows no configured VPN apps and relies on its built-in ones.
 class UnavailableVpnServiceList final : public VpnServiceList
 {
 public:
     Result<QString> read() const override;
+
+    // Why there is no list, in the person's language.
+    [[nodiscard]] static QString reason();
 };
 
 } // namespace zoradur

@@ -16,11 +16,6 @@ QUrl galleryFile(const QString &name)
     return QUrl::fromLocalFile(QStringLiteral(ZORADUR_KIT_GALLERY_DIR) + u'/' + name);
 }
 
-std::string lines(const QStringList &list)
-{
-    return list.join(u'\n').toStdString();
-}
-
 // Each section of the gallery on its own, so a warning points at its elements.
 class KitGallerySection : public testing::TestWithParam<const char *>
 { };

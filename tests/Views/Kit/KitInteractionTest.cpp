@@ -24,11 +24,6 @@ QUrl probe(const QString &name)
     return QUrl::fromLocalFile(QStringLiteral(ZORADUR_KIT_GALLERY_DIR) + u'/' + name);
 }
 
-std::string lines(const QStringList &list)
-{
-    return list.join(u'\n').toStdString();
-}
-
 QPoint centreOf(const QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

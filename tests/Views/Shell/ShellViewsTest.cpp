@@ -33,11 +33,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 namespace {
 
-std::string lines(const QStringList &list)
-{
-    return list.join(u'\n').toStdString();
-}
-
 TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
 {
     ViewHarness harness;
@@ -55,11 +50,13 @@ TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
         EXPECT_TRUE(texts.contains(expected));
     }
     EXPECT_EQ(texts.count(u"History"_s), 2) << "the sidebar and the heading";
+    EXPECT_TRUE(texts.contains(u"Forget a site"_s)) << "History erases through the stores";
     harness.savePng(u"shell-dashboard"_s);
 
-    // The sidebar steers the model, and the model the heading.
+    // The sidebar steers the model, and the model the heading and the workspace.
     harness.services().navigation().setSelection(u"Speed"_s);
     EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
+    EXPECT_FALSE(harness.texts().contains(u"Forget a site"_s));
 
     // A found update is offered in the footer.
     EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
@@ -79,6 +76,39 @@ TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
     EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
     harness.savePng(u"shell-menu-panel"_s);
+}
+
+TEST(MenuBarPanel, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
+{
+    ViewHarness harness;
+    QQuickItem *panel =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
+                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+    ASSERT_NE(panel, nullptr) << lines(harness.warnings());
+    const auto notice = [&] {
+        const QStringList texts = harness.texts();
+        const auto found = std::find_if(texts.begin(), texts.end(), [](const QString &text) {
+            return text.startsWith(u"preferences.json could not be read"_s);
+        });
+        return found == texts.end() ? QString() : *found;
+    };
+    EXPECT_TRUE(notice().isEmpty());
+
+    // Another program leaves something unreadable in the file's place.
+    const QString file = harness.services().paths().file(u"preferences.json"_s);
+    ASSERT_TRUE(QDir().mkpath(file));
+    TrafficStore &traffic = *harness.services().trafficStore();
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_TRUE(notice().contains(u"settings changes are not being saved. Could not read"_s))
+        << notice().toStdString();
+    EXPECT_TRUE(harness.accessibleNames().contains(notice()));
+    harness.savePng(u"shell-menu-panel-unsaved-settings"_s);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    traffic.reloadPreferencesIfChanged();
+    EXPECT_TRUE(notice().isEmpty());
+    // The store's own log line of the failed read, and nothing from the views.
+    EXPECT_EQ(harness.warnings().size(), 1) << lines(harness.warnings());
 }
 
 TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)

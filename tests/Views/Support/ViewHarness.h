@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 class QQuickItem;
 
@@ -20,6 +21,12 @@ class AppServices;
 }
 
 namespace zoradur::test {
+
+// Warnings and texts one to a line, for a failure message.
+inline std::string lines(const QStringList &list)
+{
+    return list.join(u'\n').toStdString();
+}
 
 // Loads a view the way the app does, over services of fakes in a temporary folder, into an
 // offscreen window drawn by the software renderer. Every warning Qt or QML prints while the
