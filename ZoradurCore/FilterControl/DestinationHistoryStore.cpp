@@ -52,9 +52,8 @@ void DestinationHistoryStore::load()
         m_readError.reset();
         break;
     case Loaded<DestinationHistoryFile>::Kind::unreadable:
+        // Moved aside: the history starts afresh.
         m_readError.reset();
-        qCWarning(destinationHistoryLog) << "Moved a damaged destination history aside:"
-                                         << loaded.error;
         break;
     case Loaded<DestinationHistoryFile>::Kind::failed:
         m_readError = loaded.error;
