@@ -1,0 +1,107 @@
+#include "SocketTraffic.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace zoradur {
+
+namespace {
+
+// Where each field sits in a record.
+enum Offset : qsizetype {
+    cookieAt = 0,
+    receivedAt = 8,
+    sentAt = 16,
+    loopbackReceivedAt = 24,
+    loopbackSentAt = 32,
+    pidAt = 40,
+    uidAt = 44,
+    localAddressAt = 48,
+    remoteAddressAt = 64,
+    localPortAt = 80,
+    remotePortAt = 82,
+    boundInterfaceAt = 84,
+    familyAt = 88,
+    protocolAt = 89,
+    flagsAt = 90,
+};
+
+constexpr quint8 closedFlag = 1;
+
+template<typename T>
+void put(char *record, qsizetype at, T value)
+{
+    qToLittleEndian(value, record + at);
+}
+
+template<typename T>
+T take(const char *record, qsizetype at)
+{
+    return qFromLittleEndian<T>(record + at);
+}
+
+} // namespace
+
+QByteArray SocketTraffic::encode(const QList<SocketTraffic> &sockets)
+{
+    QByteArray bytes(sockets.size() * recordSize, '\0');
+    char *record = bytes.data();
+    for (const SocketTraffic &socket : sockets) {
+        put<quint64>(record, cookieAt, socket.cookie);
+        put<quint64>(record, receivedAt, socket.received);
+        put<quint64>(record, sentAt, socket.sent);
+        put<quint64>(record, loopbackReceivedAt, socket.loopbackReceived);
+        put<quint64>(record, loopbackSentAt, socket.loopbackSent);
+        put<qint32>(record, pidAt, socket.pid);
+        put<quint32>(record, uidAt, socket.uid);
+        std::memcpy(record + localAddressAt, socket.localAddress.data(), 16);
+        std::memcpy(record + remoteAddressAt, socket.remoteAddress.data(), 16);
+        put<quint16>(record, localPortAt, socket.localPort);
+        put<quint16>(record, remotePortAt, socket.remotePort);
+        put<quint32>(record, boundInterfaceAt, socket.boundInterface);
+        record[familyAt] = char(socket.family);
+        record[protocolAt] = char(socket.protocol);
+        record[flagsAt] = char(socket.closed ? closedFlag : 0);
+        record += recordSize;
+    }
+    return bytes;
+}
+
+std::optional<QList<SocketTraffic>> SocketTraffic::decode(QByteArrayView bytes)
+{
+    if (bytes.size() % recordSize != 0)
+        return std::nullopt;
+    QList<SocketTraffic> sockets;
+    sockets.reserve(bytes.size() / recordSize);
+    for (const char *record = bytes.data(); record != bytes.data() + bytes.size();
+         record += recordSize) {
+        SocketTraffic socket;
+        socket.family = quint8(record[familyAt]);
+        socket.protocol = quint8(record[protocolAt]);
+        if ((socket.family != AF_INET && socket.family != AF_INET6)
+            || (socket.protocol != IPPROTO_TCP && socket.protocol != IPPROTO_UDP)) {
+            return std::nullopt;
+        }
+        socket.cookie = take<quint64>(record, cookieAt);
+        socket.received = take<quint64>(record, receivedAt);
+        socket.sent = take<quint64>(record, sentAt);
+        socket.loopbackReceived = take<quint64>(record, loopbackReceivedAt);
+        socket.loopbackSent = take<quint64>(record, loopbackSentAt);
+        socket.pid = take<qint32>(record, pidAt);
+        socket.uid = take<quint32>(record, uidAt);
+        std::memcpy(socket.localAddress.data(), record + localAddressAt, 16);
+        std::memcpy(socket.remoteAddress.data(), record + remoteAddressAt, 16);
+        socket.localPort = take<quint16>(record, localPortAt);
+        socket.remotePort = take<quint16>(record, remotePortAt);
+        socket.boundInterface = take<quint32>(record, boundInterfaceAt);
+        socket.closed = (quint8(record[flagsAt]) & closedFlag) != 0;
+        sockets.append(socket);
+    }
+    return sockets;
+}
+
+} // namespace zoradur
