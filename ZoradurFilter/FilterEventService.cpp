@@ -4,6 +4,7 @@
 #include "FilterEventServer.h"
 
 #include "FilterModel/ApprovalAnswer.h"
+#include "FilterModel/SocketCounters.h"
 #include "Ipc/FilterConfigurationNotice.h"
 #include "Ipc/FilterEventProtocol.h"
 #include "Models/JsonCoding.h"
@@ -81,6 +82,7 @@ constexpr PayloadRule payloadRules[] = {
     {P::loadConfiguration, 0, Refusal::unanswered},
     {P::saveConfiguration, P::configurationLimit, Refusal::failure},
     {P::removeConfiguration, 0, Refusal::unanswered},
+    {P::socketTraffic, 0, Refusal::unanswered},
 };
 
 const PayloadRule *payloadRule(const QJsonObject &header)
@@ -137,11 +139,12 @@ void addLeftOutRules(QJsonObject &header, const QList<LeftOutRule> &rules)
 
 FilterEventService::FilterEventService(FilterEventServer &server,
                                        FilterConfigurationStore &configuration,
-                                       const Clock &clock, PeerRequirement requirement,
-                                       QObject *parent)
+                                       SocketCounters &counters, const Clock &clock,
+                                       PeerRequirement requirement, QObject *parent)
     : QObject(parent)
     , m_server(server)
     , m_configuration(configuration)
+    , m_counters(counters)
     , m_clock(clock)
 {
     m_ipc = std::make_unique<IpcServer>(
@@ -247,7 +250,27 @@ std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
     if (method == P::loadConfiguration || method == P::saveConfiguration
         || method == P::removeConfiguration)
         return answerConfiguration(method, request, peer);
+    if (method == P::socketTraffic)
+        return answerSocketTraffic(peer);
     return std::nullopt;
+}
+
+IpcFrame FilterEventService::answerSocketTraffic(const PeerCredentials &peer)
+{
+    const Result<QList<SocketTraffic>> counted = m_counters.read();
+    if (!counted)
+        return failureReply(counted.message());
+    // A user reads the counters of their own sockets only; root reads every user's.
+    QList<SocketTraffic> sockets;
+    sockets.reserve(peer.uid == 0 ? counted->size() : 0);
+    for (const SocketTraffic &socket : *counted) {
+        if (sockets.size() == P::socketTrafficRecordLimit)
+            break;
+        if (peer.uid == 0 || socket.uid == peer.uid)
+            sockets.append(socket);
+    }
+    return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), true}},
+                    SocketTraffic::encode(sockets)};
 }
 
 IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request,

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -182,6 +184,7 @@ TEST_F(FilterEventServiceTest, AnswersARequestOverItsMethodsLimitBeforeReadingIt
          request(P::decide, {{text(P::app), u"app"_s}, {text(P::allowed), true}}), 1, no},
         {"question", request(P::recentEvents), 1, std::nullopt},
         {"configuration load", request(P::loadConfiguration), 1, std::nullopt},
+        {"socket counters", request(P::socketTraffic), 1, std::nullopt},
         {"unknown method", request(u"shutdown"), 1, std::nullopt},
     };
     for (const auto &row : rows) {
@@ -248,6 +251,47 @@ TEST_F(FilterEventServiceTest, StoresTheConfigurationAndKeepsTheLastGoodOne)
     EXPECT_EQ(value(request(P::removeConfiguration)), true);
     EXPECT_FALSE(host.configuration->vendorConfiguration());
     EXPECT_FALSE(host.folder.exists(u"state/filter-configuration.json"_s));
+}
+
+TEST_F(FilterEventServiceTest, HandsEachUserTheCountersOfTheirOwnSocketsOnly)
+{
+    const auto socketOf = [](quint64 cookie, quint32 uid) {
+        SocketTraffic socket;
+        socket.cookie = cookie;
+        socket.uid = uid;
+        socket.family = AF_INET;
+        socket.protocol = IPPROTO_UDP;
+        socket.received = cookie * 1000;
+        return socket;
+    };
+    host.socketCounters.sockets = {socketOf(1, 1000), socketOf(2, 1001), socketOf(3, 0),
+                                   socketOf(4, 1000)};
+    const auto cookiesFor = [&](quint32 uid) {
+        const std::optional<IpcFrame> reply =
+            host.service->answer(request(P::socketTraffic), PeerCredentials{4242, uid, uid});
+        EXPECT_TRUE(reply && reply->header.value(text(P::value)) == true);
+        QList<quint64> cookies;
+        for (const SocketTraffic &socket :
+             SocketTraffic::decode(reply ? reply->payload : QByteArray())
+                 .value_or(QList<SocketTraffic>()))
+            cookies.append(socket.cookie);
+        return cookies;
+    };
+    EXPECT_EQ(cookiesFor(1000), (QList<quint64>{1, 4}));
+    EXPECT_EQ(cookiesFor(1002), QList<quint64>());
+    EXPECT_EQ(cookiesFor(0), (QList<quint64>{1, 2, 3, 4}));
+
+    // Over the socket, the caller is who the kernel says.
+    const Result<IpcFrame> reply = call(request(P::socketTraffic));
+    ASSERT_TRUE(reply) << reply.message().toStdString();
+    QList<quint64> overTheSocket;
+    for (const SocketTraffic &socket : SocketTraffic::decode(reply->payload).value())
+        overTheSocket.append(socket.cookie);
+    EXPECT_EQ(overTheSocket, cookiesFor(me));
+
+    host.socketCounters.failure = u"The kernel refused the byte counter: Operation not permitted."_s;
+    EXPECT_EQ(call(request(P::socketTraffic))->header,
+              (QJsonObject{{text(P::value), false}, {text(P::error), *host.socketCounters.failure}}));
 }
 
 TEST_F(FilterEventServiceTest, ClosesAnUnknownMethodUnanswered)

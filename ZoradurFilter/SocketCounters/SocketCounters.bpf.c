@@ -1,0 +1,166 @@
+/* Counts the bytes of every TCP and UDP socket, keyed by socket cookie, with the process that
+ * created it. Only cgroup hooks of the root cgroup are used (socket creation and release,
+ * packets in and out), which every kernel since 5.10 offers without kprobes, tracing
+ * trampolines or the kernel's type information: the program reads only the stable context
+ * structures. No packet's contents are read, only its length. */
+#include <linux/bpf.h>
+#include <linux/in.h>
+
+#include <bpf/bpf_endian.h>
+#include <bpf/bpf_helpers.h>
+
+#include "SocketCounterLayout.h"
+
+#define FAMILY_INET 2
+#define FAMILY_INET6 10
+#define TYPE_STREAM 1
+#define TYPE_DGRAM 2
+/* Every network namespace's loopback interface has this index. */
+#define LOOPBACK_INDEX 1
+
+char LICENSE[] SEC("license") = "Dual MIT/GPL";
+
+struct socket_owner {
+    __u32 pid;
+};
+
+/* The creating process, stored with the socket; cloned onto the connections a listener
+ * accepts, which are made by the kernel and never pass the creation hook. */
+struct {
+    __uint(type, BPF_MAP_TYPE_SK_STORAGE);
+    __uint(map_flags, BPF_F_NO_PREALLOC | BPF_F_CLONE);
+    __type(key, int);
+    __type(value, struct socket_owner);
+} owners SEC(".maps");
+
+struct {
+    __uint(type, BPF_MAP_TYPE_HASH);
+    __uint(max_entries, ZORADUR_SOCKET_COUNTER_ENTRIES);
+    __type(key, __u64);
+    __type(value, struct zoradur_socket_counters);
+} sockets SEC(".maps");
+
+/* Sockets whose bytes went uncounted because the map was full. */
+struct {
+    __uint(type, BPF_MAP_TYPE_ARRAY);
+    __uint(max_entries, 1);
+    __type(key, __u32);
+    __type(value, __u64);
+} missed SEC(".maps");
+
+static __always_inline int is_counted(const struct bpf_sock *sk)
+{
+    if (sk->family != FAMILY_INET && sk->family != FAMILY_INET6)
+        return 0;
+    if (sk->type == TYPE_STREAM)
+        return sk->protocol == IPPROTO_TCP;
+    if (sk->type == TYPE_DGRAM)
+        return sk->protocol == IPPROTO_UDP;
+    return 0;
+}
+
+SEC("cgroup/sock_create")
+int note_creator(struct bpf_sock *sk)
+{
+    if (!is_counted(sk))
+        return 1;
+    struct socket_owner *owner =
+        bpf_sk_storage_get(&owners, sk, 0, BPF_SK_STORAGE_GET_F_CREATE);
+    if (owner)
+        owner->pid = bpf_get_current_pid_tgid() >> 32;
+    return 1;
+}
+
+SEC("cgroup/sock_release")
+int note_release(struct bpf_sock *sk)
+{
+    __u64 cookie = bpf_get_socket_cookie(sk);
+    struct zoradur_socket_counters *counters = bpf_map_lookup_elem(&sockets, &cookie);
+    if (counters)
+        counters->closed = 1;
+    return 1;
+}
+
+/* The endpoints as they are now: a UDP socket may connect, or a TCP one bind, after its first
+ * packet. */
+static __always_inline void read_endpoints(const struct bpf_sock *sk,
+                                           struct zoradur_socket_counters *into)
+{
+    if (sk->family == FAMILY_INET) {
+        __u32 local = sk->src_ip4;
+        __u32 remote = sk->dst_ip4;
+        __builtin_memcpy(into->local_address, &local, 4);
+        __builtin_memcpy(into->remote_address, &remote, 4);
+    } else {
+        __u32 local[4] = {sk->src_ip6[0], sk->src_ip6[1], sk->src_ip6[2], sk->src_ip6[3]};
+        __u32 remote[4] = {sk->dst_ip6[0], sk->dst_ip6[1], sk->dst_ip6[2], sk->dst_ip6[3]};
+        __builtin_memcpy(into->local_address, local, 16);
+        __builtin_memcpy(into->remote_address, remote, 16);
+    }
+    into->local_port = (__u16)sk->src_port;
+    into->remote_port = bpf_ntohs(sk->dst_port);
+    into->bound_interface = sk->bound_dev_if;
+}
+
+static __always_inline int count(struct __sk_buff *skb, int outgoing)
+{
+    struct bpf_sock *sk = skb->sk;
+    if (!sk)
+        return 1;
+    sk = bpf_sk_fullsock(sk);
+    if (!sk || !is_counted(sk))
+        return 1;
+    /* A listener only sees the first packets of connections, which are counted on them. */
+    if (sk->protocol == IPPROTO_TCP && sk->state == BPF_TCP_LISTEN)
+        return 1;
+
+    __u64 cookie = bpf_get_socket_cookie(skb);
+    struct zoradur_socket_counters *counters = bpf_map_lookup_elem(&sockets, &cookie);
+    if (!counters) {
+        struct zoradur_socket_counters fresh = {};
+        struct socket_owner *owner = bpf_sk_storage_get(&owners, sk, 0, 0);
+        if (owner)
+            fresh.pid = owner->pid;
+        fresh.uid = bpf_get_socket_uid(skb);
+        fresh.family = (__u8)sk->family;
+        fresh.protocol = (__u8)sk->protocol;
+        read_endpoints(sk, &fresh);
+        bpf_map_update_elem(&sockets, &cookie, &fresh, BPF_NOEXIST);
+        counters = bpf_map_lookup_elem(&sockets, &cookie);
+        if (!counters) {
+            __u32 first = 0;
+            __u64 *lost = bpf_map_lookup_elem(&missed, &first);
+            if (lost)
+                __sync_fetch_and_add(lost, 1);
+            return 1;
+        }
+    } else if (counters->remote_port == 0 || counters->local_port == 0) {
+        read_endpoints(sk, counters);
+    }
+
+    __u64 length = skb->len;
+    if (skb->ifindex == LOOPBACK_INDEX) {
+        if (outgoing)
+            __sync_fetch_and_add(&counters->loopback_sent, length);
+        else
+            __sync_fetch_and_add(&counters->loopback_received, length);
+    } else {
+        if (outgoing)
+            __sync_fetch_and_add(&counters->sent, length);
+        else
+            __sync_fetch_and_add(&counters->received, length);
+    }
+    return 1;
+}
+
+SEC("cgroup_skb/egress")
+int count_egress(struct __sk_buff *skb)
+{
+    return count(skb, 1);
+}
+
+SEC("cgroup_skb/ingress")
+int count_ingress(struct __sk_buff *skb)
+{
+    return count(skb, 0);
+}
