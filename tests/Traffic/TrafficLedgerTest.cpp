@@ -121,6 +121,17 @@ TEST(TrafficLedger, KeepsTheBytesOfClosedSocketsUntilTheProcessEnds)
     EXPECT_EQ(ledger.table(onceColumns, nameOf), ",bytes_in,bytes_out,\n");
 }
 
+TEST(TrafficLedger, KeepsWhatASocketMovedWhenItsCountersBeginAgain)
+{
+    // The kernel's counters of a socket that went quiet are dropped, and made anew from zero
+    // should it move bytes again: the socket keeps its cookie, and its earlier bytes count.
+    TrafficLedger ledger;
+    ledger.update({{tcp4(1, "10.0.0.2", 40000, "1.1.1.1", 443, 100, 50), 7, u"eth0"_s, {}}}, {});
+    ledger.update({{tcp4(1, "10.0.0.2", 40000, "1.1.1.1", 443, 3, 50), 7, u"eth0"_s, {}}}, {});
+    EXPECT_EQ(ledger.table(onceColumns, nameOf),
+              ",bytes_in,bytes_out,\ncurl.7,103,100,\ntcp4 10.0.0.2:40000<->1.1.1.1:443,3,50,\n");
+}
+
 TEST(TrafficLedger, FollowsASocketWhoseEndpointsOrHolderChange)
 {
     TrafficLedger ledger;

@@ -162,8 +162,14 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
         SocketState &state = entry->second;
         if (state.generation != m_generation)
             ++seenNow;
-        if (!isNew && state.generation != m_generation && state.pid != observed.pid)
+        if (!isNew && state.generation != m_generation
+            && (state.pid != observed.pid || observed.socket.received.value_or(0) < state.received
+                || observed.socket.sent.value_or(0) < state.sent)) {
+            // Another process holds it now, or its counters began again (the kernel's counters
+            // of a socket that went quiet are dropped and made anew at its next packet): what
+            // it moved so far stays with the process that held it.
             left.push_back(Left{state.pid, state.received, state.sent});
+        }
         if (isNew || !hasEndpoints(state.endpoints, observed)) {
             state.label = socketLabel(observed.socket, observed.zone);
             state.endpoints = endpointsOf(observed);

@@ -28,8 +28,8 @@ struct ObservedSocket
 };
 
 // Keeps each process's traffic cumulative from refresh to refresh, as the traffic table
-// reports it: the bytes of a socket that closed stay with its process until the process
-// ends. Writes the table in the format the traffic parsers read: a header, then each
+// reports it: the bytes of a socket that closed, or whose counters began again, stay with its
+// process until the process ends. Writes the table in the format the traffic parsers read: a header, then each
 // process row followed by the rows of its sockets.
 class TrafficLedger
 {
