@@ -7,7 +7,7 @@
 #include "FilterEventService.h"
 #include "Nfqueue/NfqueueFlowSource.h"
 #include "RepeatingTimer.h"
-#include "SocketCounters/KernelSocketCounters.h"
+#include "ZoradurFilter/SocketCounters/KernelSocketCounters.h"
 
 #include "Ipc/FilterSigning.h"
 #include "Ipc/SocketFolder.h"
