@@ -261,16 +261,17 @@ IpcFrame FilterEventService::answerSocketTraffic(const PeerCredentials &peer)
     if (!counted)
         return failureReply(counted.message());
     // A user reads the counters of their own sockets only; root reads every user's.
-    QList<SocketTraffic> sockets;
-    sockets.reserve(peer.uid == 0 ? counted->size() : 0);
-    for (const SocketTraffic &socket : *counted) {
-        if (sockets.size() == P::socketTrafficRecordLimit)
-            break;
-        if (peer.uid == 0 || socket.uid == peer.uid)
-            sockets.append(socket);
+    QList<SocketTraffic> mine;
+    if (peer.uid != 0) {
+        for (const SocketTraffic &socket : *counted) {
+            if (socket.uid == peer.uid)
+                mine.append(socket);
+        }
     }
+    const QList<SocketTraffic> &sockets = peer.uid == 0 ? *counted : mine;
     return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), true}},
-                    SocketTraffic::encode(sockets)};
+                    SocketTraffic::encode(sockets.first(
+                        std::min(sockets.size(), P::socketTrafficRecordLimit)))};
 }
 
 IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request,

@@ -1,20 +1,42 @@
 // What the traffic table costs: reading one large sample in the app, one refresh of the Linux
 // sampler with many sockets open, and the sampler's one-shot run beside the system's own
 // socket listing doing the same dump; then the same on a busy machine of 300 processes, where
-// the sampler's steady refresh is measured beside `ss -tinp` in one run.
+// the sampler's steady refresh is measured beside `ss -tinp` in one run. As root, the
+// sampler's tick over the filter's kernel counters (the filter's answer included) is measured
+// beside its tick over socket diagnostics and beside `nethogs -t` watching the same sockets,
+// and what the kernel counters cost a bulk transfer over loopback.
+#include "FilterModel/SocketCounters.h"
+#include "Ipc/FilterSigning.h"
+#include "Ipc/SocketFolder.h"
 #include "Models/ProxyRouting.h"
+#include "Platform/Clock.h"
 #include "Platform/InterfaceKinds.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
+#include "SocketCounterClient.h"
 #include "Traffic/NettopTableReader.h"
 #include "TrafficSampler.h"
+#include "ZoradurFilter/FilterConfigurationStore.h"
+#include "ZoradurFilter/FilterEventServer.h"
+#include "ZoradurFilter/FilterEventService.h"
+#include "ZoradurFilter/SocketCounters/KernelSocketCounters.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -90,11 +112,12 @@ public:
     static constexpr unsigned childLifeSeconds = 1800;
 
     // The holders of this shape; the previous ones of another shape are stopped first, so a
-    // benchmark sees only its own sockets.
-    static SocketHolders &of(int processes, int connections)
+    // benchmark sees only its own sockets. Anew, the holders are started again even when of
+    // the same shape: their sockets are new.
+    static SocketHolders &of(int processes, int connections, bool anew = false)
     {
         static std::unique_ptr<SocketHolders> current;
-        if (!current || current->m_processes != processes
+        if (!current || anew || current->m_processes != processes
             || current->m_connections != connections) {
             current.reset();
             current.reset(new SocketHolders(processes, connections));
@@ -452,6 +475,300 @@ void BusyMachineSamplerOnceAsProcess(benchmark::State &state)
 }
 BENCHMARK(BusyMachineSamplerOnceAsProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The filter's kernel counters and its service answering for them, on a thread of their own
+// as in the filter, on a socket in a folder of this run. Root only.
+class CounterService
+{
+public:
+    // The counters loaded, or none with the reason.
+    static CounterService *running(std::string &whyNot)
+    {
+        static std::unique_ptr<CounterService> service;
+        static std::string failure;
+        if (!service && failure.empty()) {
+            auto starting = std::unique_ptr<CounterService>(new CounterService);
+            failure = starting->m_failure;
+            if (failure.empty())
+                service = std::move(starting);
+        }
+        whyNot = failure;
+        return service.get();
+    }
+
+    ~CounterService()
+    {
+        m_thread->quit();
+        m_thread->wait();
+    }
+
+    // Unloads the counters, or loads them again; the service answers with the loaded ones.
+    void setLoaded(bool loaded)
+    {
+        const std::lock_guard guard(m_lock);
+        if (loaded == (m_counters != nullptr))
+            return;
+        if (loaded)
+            m_counters = loadKernelSocketCounters(m_clock);
+        else
+            m_counters.reset();
+    }
+
+    const QString &folder() const { return m_runtime; }
+
+private:
+    // Hands the service whatever counters are loaded at the time of a read.
+    class Current final : public SocketCounters
+    {
+    public:
+        explicit Current(CounterService &owner)
+            : m_owner(owner)
+        { }
+        QString unavailableReason() const override { return {}; }
+        Result<QList<SocketTraffic>> read() override
+        {
+            const std::lock_guard guard(m_owner.m_lock);
+            if (!m_owner.m_counters)
+                return Error{QStringLiteral("unloaded")};
+            return m_owner.m_counters->read();
+        }
+
+    private:
+        CounterService &m_owner;
+    };
+
+    CounterService()
+    {
+        m_counters = loadKernelSocketCounters(m_clock);
+        if (const QString reason = m_counters->unavailableReason(); !reason.isEmpty()) {
+            m_failure = reason.toStdString();
+            return;
+        }
+        m_runtime = m_folder.filePath(QStringLiteral("run"));
+        const QString state = m_folder.filePath(QStringLiteral("state"));
+        if (!SocketFolder::prepare(m_runtime, SocketFolder::Access::Shared)
+            || !SocketFolder::prepare(state, SocketFolder::Access::Private)) {
+            m_failure = "no folder for the service";
+            return;
+        }
+        std::binary_semaphore ready(0);
+        m_thread.reset(QThread::create([this, state, &ready] {
+            SystemClock clock;
+            FilterEventServer events(clock, false);
+            FilterConfigurationStore configuration(state);
+            Current counters(*this);
+            FilterEventService service(
+                events, configuration, counters, clock,
+                PeerRequirement::installedProgram(
+                    {QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))}));
+            const bool listening =
+                service.listen(SocketFolder::socketPath(
+                                   m_runtime, QString::fromUtf16(FilterSigning::filterIdentifier)),
+                               SocketFolder::Access::Shared)
+                    .ok();
+            if (!listening)
+                m_failure = "the service cannot listen";
+            ready.release();
+            if (listening) {
+                QEventLoop loop;
+                loop.exec();
+            }
+        }));
+        m_thread->start();
+        ready.acquire();
+    }
+
+    SystemClock m_clock;
+    std::mutex m_lock;
+    std::unique_ptr<SocketCounters> m_counters;
+    QTemporaryDir m_folder;
+    QString m_runtime;
+    std::unique_ptr<QThread> m_thread;
+    std::string m_failure;
+};
+
+// What `nethogs -t` costs a refresh at the steady pace, watching loopback (where the rig's
+// sockets are; -a lets it) for TCP and UDP: the CPU of a run of twelve refreshes less that of a run of two,
+// over the ten between. Negative when nethogs cannot run.
+double nethogsCpuPerRefresh()
+{
+    const ChildCost twelve = runChild({"nethogs", "-t", "-a", "-C", "-d", "1", "-c", "12", "lo"});
+    const ChildCost two = runChild({"nethogs", "-t", "-a", "-C", "-d", "1", "-c", "2", "lo"});
+    if (twelve.cpu < 0 || two.cpu < 0)
+        return -1;
+    return (twelve.cpu - two.cpu) / 10;
+}
+
+// One tick of the sampler on the busy machine counting from the filter's kernel counters,
+// timed by this process's CPU clock, which takes in the filter's side of the call (the
+// counters read, the answer made and sent) as well as the sampler's; beside it, in the same
+// iteration, one tick of the sampler counting from socket diagnostics; and, once per run,
+// `nethogs -t` over the same sockets. The holders start after the counters are loaded, so
+// that the counters know their sockets' makers, as they do on a machine where the filter
+// starts at boot.
+void BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs(benchmark::State &state)
+{
+    std::string whyNot;
+    CounterService *service = CounterService::running(whyNot);
+    if (!service) {
+        state.SkipWithError(("the kernel counters cannot load: " + whyNot).c_str());
+        return;
+    }
+    service->setLoaded(true);
+    // Once per run: the benchmark is called more than once while it finds its count.
+    static bool renewed = false;
+    const SocketHolders &machine = SocketHolders::of(300, 1000, !renewed);
+    renewed = true;
+    if (machine.error()) {
+        state.SkipWithError(machine.error());
+        return;
+    }
+    SocketCounterClient counters(service->folder());
+    const LinuxProcessTable processes;
+    const LinuxInterfaceKinds kinds;
+    const auto kindOf = [&kinds](const QString &name) { return kinds.kind(name); };
+    TrafficSampler kernel(LoopbackSampler::options(), processes, kindOf, &counters);
+    TrafficSampler diagnostics(LoopbackSampler::options(), processes, kindOf);
+    double now = monotonicSeconds();
+    for (TrafficSampler *sampler : {&kernel, &diagnostics}) {
+        if (const auto first = sampler->refresh(now); std::holds_alternative<QString>(first)) {
+            state.SkipWithError(std::get<QString>(first).toStdString().c_str());
+            return;
+        }
+    }
+    double kernelCpu = 0;
+    double diagnosticsCpu = 0;
+    qsizetype kernelTable = 0;
+    qsizetype diagnosticsTable = 0;
+    for (auto _ : state) {
+        now += 1;
+        double before = processCpuSeconds();
+        const auto counted = kernel.refresh(now);
+        const double tick = processCpuSeconds() - before;
+        before = processCpuSeconds();
+        const auto listed = diagnostics.refresh(now);
+        diagnosticsCpu += processCpuSeconds() - before;
+        kernelCpu += tick;
+        state.SetIterationTime(tick);
+        if (const QByteArray *text = std::get_if<QByteArray>(&counted))
+            kernelTable = text->size();
+        if (const QByteArray *text = std::get_if<QByteArray>(&listed))
+            diagnosticsTable = text->size();
+    }
+    const double nethogs = nethogsCpuPerRefresh();
+    state.counters["sockets_opened"] = machine.sockets();
+    state.counters["kernel_table_bytes"] = double(kernelTable);
+    state.counters["diagnostics_table_bytes"] = double(diagnosticsTable);
+    state.counters["kernel_cpu_ms"] =
+        benchmark::Counter(kernelCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["diagnostics_cpu_ms"] =
+        benchmark::Counter(diagnosticsCpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["nethogs_cpu_ms"] = nethogs >= 0 ? nethogs * 1e3 : -1;
+}
+BENCHMARK(BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// Seconds to move `bytes` over a loopback TCP connection, written in 128 KiB pieces and read
+// as they come; negative on failure.
+double loopbackTransferSeconds(quint64 bytes)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || ::listen(listener, 1) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(client, reinterpret_cast<sockaddr *>(&address), length) != 0) {
+        ::close(client);
+        ::close(listener);
+        return -1;
+    }
+    const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(listener);
+    std::atomic<bool> failed = false;
+    const double started = monotonicSeconds();
+    std::thread reader([server, bytes, &failed] {
+        std::vector<char> piece(1 << 17);
+        for (quint64 got = 0; got < bytes;) {
+            const ssize_t count = ::recv(server, piece.data(), piece.size(), 0);
+            if (count <= 0) {
+                failed = true;
+                return;
+            }
+            got += quint64(count);
+        }
+    });
+    const std::vector<char> piece(1 << 17, 'b');
+    for (quint64 sent = 0; sent < bytes && !failed;) {
+        const ssize_t count = ::send(client, piece.data(),
+                                     size_t(std::min<quint64>(piece.size(), bytes - sent)), 0);
+        if (count <= 0) {
+            failed = true;
+            break;
+        }
+        sent += quint64(count);
+    }
+    reader.join();
+    const double seconds = monotonicSeconds() - started;
+    ::close(client);
+    ::close(server);
+    return failed ? -1 : seconds;
+}
+
+// A loopback bulk transfer's throughput without the kernel counters and with them, turn and
+// turn about in each iteration so that both see the same machine. The time reported is the
+// transfer's with the counters.
+void LoopbackBulkTransferWithAndWithoutKernelCounters(benchmark::State &state)
+{
+    std::string whyNot;
+    CounterService *service = CounterService::running(whyNot);
+    if (!service) {
+        state.SkipWithError(("the kernel counters cannot load: " + whyNot).c_str());
+        return;
+    }
+    constexpr quint64 bytes = quint64(1) << 30;
+    double without = 0;
+    double with = 0;
+    for (auto _ : state) {
+        service->setLoaded(false);
+        const double plain = loopbackTransferSeconds(bytes);
+        service->setLoaded(true);
+        const double counted = loopbackTransferSeconds(bytes);
+        if (plain < 0 || counted < 0) {
+            state.SkipWithError("the transfer failed");
+            return;
+        }
+        without += plain;
+        with += counted;
+        state.SetIterationTime(counted);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["without_gbit_s"] = double(bytes) * 8 * iterations / without / 1e9;
+    state.counters["with_gbit_s"] = double(bytes) * 8 * iterations / with / 1e9;
+    state.counters["cost_percent"] = (with / without - 1) * 100;
+}
+BENCHMARK(LoopbackBulkTransferWithAndWithoutKernelCounters)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The filter's service in the kernel-counter benchmarks runs an event loop.
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -75,11 +75,12 @@ std::optional<QList<SocketTraffic>> SocketTraffic::decode(QByteArrayView bytes)
 {
     if (bytes.size() % recordSize != 0)
         return std::nullopt;
-    QList<SocketTraffic> sockets;
-    sockets.reserve(bytes.size() / recordSize);
+    // Filled in place: a snapshot holds thousands of records.
+    QList<SocketTraffic> sockets(bytes.size() / recordSize);
+    SocketTraffic *next = sockets.data();
     for (const char *record = bytes.data(); record != bytes.data() + bytes.size();
          record += recordSize) {
-        SocketTraffic socket;
+        SocketTraffic &socket = *next++;
         socket.family = quint8(record[familyAt]);
         socket.protocol = quint8(record[protocolAt]);
         if ((socket.family != AF_INET && socket.family != AF_INET6)
@@ -99,7 +100,6 @@ std::optional<QList<SocketTraffic>> SocketTraffic::decode(QByteArrayView bytes)
         socket.remotePort = take<quint16>(record, remotePortAt);
         socket.boundInterface = take<quint32>(record, boundInterfaceAt);
         socket.closed = (quint8(record[flagsAt]) & closedFlag) != 0;
-        sockets.append(socket);
     }
     return sockets;
 }

@@ -28,7 +28,7 @@ inline constexpr char16_t connectionLog[] = u"connectionLog"; // arguments `reco
 // false and `error` when the filter does not count.
 inline constexpr char16_t socketTraffic[] = u"socketTraffic";
 // The most sockets one answer carries: as many as the counters hold.
-inline constexpr qsizetype socketTrafficRecordLimit = 65'536;
+inline constexpr qsizetype socketTrafficRecordLimit = 32'768;
 
 inline constexpr char16_t app[] = u"app";
 inline constexpr char16_t allowed[] = u"allowed";

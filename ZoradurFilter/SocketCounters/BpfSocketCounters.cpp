@@ -12,16 +12,19 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <vector>
 
 #include <bpf/bpf.h>
 #include <bpf/libbpf.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace zoradur {
@@ -30,9 +33,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(socketCountersLog, "zoradur.filter.socket-counters")
 
-static_assert(ZORADUR_SOCKET_COUNTER_ENTRIES <= FilterEventProtocol::socketTrafficRecordLimit,
+static_assert(ZORADUR_SOCKET_COUNTER_SLOTS <= FilterEventProtocol::socketTrafficRecordLimit,
               "every socket counted must fit in the answer to a sampler");
-static_assert(sizeof(zoradur_socket_counters) == 88, "the map's layout is shared with the kernel");
+static_assert(sizeof(zoradur_socket_counters) == 96, "the slots' layout is shared with the kernel");
+
+// A retired slot is returned to the program only after this long, when no packet that found
+// it before its socket's entry went can still be counting into it.
+constexpr double releaseSeconds = 1;
 
 const char *const refused = QT_TRANSLATE_NOOP("SocketCounters",
                                               "The kernel refused the byte counter: %1.");
@@ -93,6 +100,8 @@ public:
         // Destroying the links detaches the programs; the maps go with the object.
         for (bpf_link *link : m_links)
             bpf_link__destroy(link);
+        if (m_slots)
+            ::munmap(m_slots, slotsLength);
         socket_counters::destroy(m_program);
     }
 
@@ -104,8 +113,20 @@ public:
     {
         libbpf_set_print(printToLog);
         m_program = socket_counters::open_and_load();
-        if (!m_program)
+        if (!m_program || !m_program->bss)
+            return text(refused, m_program ? ENOTSUP : errno);
+        // Every slot is free, the lowest on top.
+        const int freeSlots = bpf_map__fd(m_program->maps.free_slots);
+        for (__u32 slot = ZORADUR_SOCKET_COUNTER_SLOTS; slot-- > 0;) {
+            if (bpf_map_update_elem(freeSlots, nullptr, &slot, BPF_ANY) != 0)
+                return text(refused, errno);
+        }
+        void *slots = ::mmap(nullptr, slotsLength, PROT_READ | PROT_WRITE, MAP_SHARED,
+                             bpf_map__fd(m_program->maps.slots), 0);
+        if (slots == MAP_FAILED)
             return text(refused, errno);
+        m_slots = static_cast<zoradur_socket_counters *>(slots);
+
         QFile mounts(QStringLiteral("/proc/self/mountinfo"));
         const std::optional<QString> root = mounts.open(QIODevice::ReadOnly)
             ? CgroupMount::unifiedRoot(mounts.readAll())
@@ -129,8 +150,6 @@ public:
             m_links.push_back(link);
         }
         ::close(cgroup);
-        m_keys.resize(batchSize);
-        m_values.resize(batchSize);
         return {};
     }
 
@@ -146,54 +165,75 @@ public:
     }
 
 private:
-    // Entries taken from the kernel at a time; a hash map's batch must hold its fullest bucket.
-    static constexpr __u32 batchSize = 4096;
+    static constexpr size_t slotsLength =
+        sizeof(zoradur_socket_counters) * ZORADUR_SOCKET_COUNTER_SLOTS;
 
-    // Reads every entry, lets the expired ones go and hands the rest to `into`. Returns 0 or
-    // the error number of the failed read.
+    struct Retired
+    {
+        __u32 slot;
+        double since;
+    };
+
+    // Reads every slot in use in place, retires the expired ones and hands the rest to
+    // `into`. Returns 0 or the error number of a failed step.
     int collect(QList<SocketTraffic> &into)
     {
-        const int map = bpf_map__fd(m_program->maps.sockets);
         const double now = m_clock.monotonicSeconds();
+        if (const int error = releaseRetired(now); error != 0)
+            return error;
+        const int slotOf = bpf_map__fd(m_program->maps.slot_of);
+        const __u32 used = std::min<__u32>(
+            __atomic_load_n(&m_program->bss->used_slots, __ATOMIC_ACQUIRE),
+            ZORADUR_SOCKET_COUNTER_SLOTS);
+        // Filled in place and cut to size after: thousands of records.
+        into.resize(qsizetype(used));
+        SocketTraffic *next = into.data();
         m_retention.beginPass(now);
-        m_expired.clear();
-        __u64 position = 0;
-        for (bool first = true;; first = false) {
-            __u32 count = batchSize;
-            const int result = bpf_map_lookup_batch(map, first ? nullptr : &position, &position,
-                                                    m_keys.data(), m_values.data(), &count,
-                                                    nullptr);
-            if (result != 0 && result != -ENOENT)
-                return -result;
-            for (__u32 i = 0; i < count; ++i) {
-                const zoradur_socket_counters &counters = m_values[i];
-                const quint64 bytes = counters.received + counters.sent
-                    + counters.loopback_received + counters.loopback_sent;
-                if (m_retention.isExpired(m_keys[i], bytes, counters.closed != 0,
-                                          counters.pid != 0)) {
-                    m_expired.push_back(m_keys[i]);
-                } else {
-                    into.append(trafficOf(m_keys[i], counters));
-                }
+        for (__u32 slot = 0; slot < used; ++slot) {
+            zoradur_socket_counters &shared = m_slots[slot];
+            // A slot is whole once its cookie is set, and its counters only grow.
+            const __u64 cookie = __atomic_load_n(&shared.cookie, __ATOMIC_ACQUIRE);
+            if (cookie == 0)
+                continue;
+            zoradur_socket_counters counters;
+            std::memcpy(&counters, &shared, sizeof counters);
+            const quint64 bytes = counters.received + counters.sent
+                + counters.loopback_received + counters.loopback_sent;
+            if (!m_retention.isExpired(cookie, bytes, counters.closed != 0, counters.pid != 0)) {
+                *next++ = trafficOf(cookie, counters);
+                continue;
             }
-            // The end of the map.
-            if (result == -ENOENT)
-                break;
+            // The socket's entry goes first, so that no packet finds this slot again (a later
+            // one makes the socket a new slot); the slot is returned once the packets that
+            // found it before are done.
+            if (bpf_map_delete_elem(slotOf, &cookie) != 0 && errno != ENOENT)
+                return errno;
+            __atomic_store_n(&shared.cookie, 0, __ATOMIC_RELEASE);
+            m_retired.push_back(Retired{slot, now});
         }
+        into.resize(next - into.data());
         m_retention.endPass();
-        for (const __u64 cookie : m_expired)
-            bpf_map_delete_elem(map, &cookie);
         noteMissed(now);
+        return 0;
+    }
+
+    int releaseRetired(double now)
+    {
+        const int freeSlots = bpf_map__fd(m_program->maps.free_slots);
+        while (!m_retired.empty() && now - m_retired.front().since >= releaseSeconds) {
+            const __u32 slot = m_retired.front().slot;
+            if (bpf_map_update_elem(freeSlots, nullptr, &slot, BPF_ANY) != 0)
+                return errno;
+            m_retired.pop_front();
+        }
         return 0;
     }
 
     // Says, at most once a minute, how many sockets went uncounted for want of room.
     void noteMissed(double monotonicNow)
     {
-        const __u32 first = 0;
-        __u64 missed = 0;
-        if (bpf_map_lookup_elem(bpf_map__fd(m_program->maps.missed), &first, &missed) != 0
-            || missed == m_missedLogged || monotonicNow - m_missedLoggedAt < 60)
+        const __u64 missed = __atomic_load_n(&m_program->bss->missed, __ATOMIC_RELAXED);
+        if (missed == m_missedLogged || monotonicNow - m_missedLoggedAt < 60)
             return;
         qCWarning(socketCountersLog) << "the byte counter is full:" << missed - m_missedLogged
                                      << "sockets went uncounted";
@@ -205,10 +245,9 @@ private:
     std::mutex m_lock;
     socket_counters *m_program = nullptr;
     std::vector<bpf_link *> m_links;
+    zoradur_socket_counters *m_slots = nullptr;
     CounterRetention m_retention;
-    std::vector<__u64> m_keys;
-    std::vector<zoradur_socket_counters> m_values;
-    std::vector<__u64> m_expired;
+    std::deque<Retired> m_retired;
     __u64 m_missedLogged = 0;
     double m_missedLoggedAt = -60;
 };

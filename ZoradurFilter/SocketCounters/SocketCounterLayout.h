@@ -1,19 +1,22 @@
-/* The kernel program's per-socket record, as both the program and the filter that reads its
- * map see it. Plain C: the program is compiled for the kernel from the same header. Every
- * field sits at its natural alignment, so the layout is the same for both compilers. */
+/* The kernel program's per-socket record, as both the program and the filter that reads it
+ * see it. Plain C: the program is compiled for the kernel from the same header. Every field
+ * sits at its natural alignment, so the layout is the same for both compilers. */
 #ifndef ZORADUR_SOCKET_COUNTER_LAYOUT_H
 #define ZORADUR_SOCKET_COUNTER_LAYOUT_H
 
 #include <linux/types.h>
 
-/* Sockets counted at once. A socket takes its entry at its first packet and leaves it a while
- * after it closes; a full map counts no new socket until entries are freed. */
-#define ZORADUR_SOCKET_COUNTER_ENTRIES 65536
+/* Sockets counted at once. A socket takes a slot at its first packet and leaves it a while
+ * after it closes; with every slot taken, no new socket is counted until slots are freed. */
+#define ZORADUR_SOCKET_COUNTER_SLOTS 32768
 
-/* One TCP or UDP socket, keyed by its socket cookie. Byte counts are whole IP packets as they
- * pass the socket's cgroup hooks (headers included, one set per offloaded segment train), kept
- * apart for traffic over the loopback interface. */
+/* One TCP or UDP socket in its slot of the counters, which the filter reads in place (the
+ * array is mapped into its memory), so that a reading costs no call into the kernel. Byte
+ * counts are whole IP packets as they pass the socket's cgroup hooks (headers included, one
+ * set per offloaded segment train), kept apart for traffic over the loopback interface. */
 struct zoradur_socket_counters {
+    /* The socket's cookie; 0 while the slot is free or being filled. */
+    __u64 cookie;
     __u64 received;
     __u64 sent;
     __u64 loopback_received;
@@ -34,7 +37,10 @@ struct zoradur_socket_counters {
     __u8 protocol;
     /* Set once the socket's last descriptor was closed; packets may still follow. */
     __u8 closed;
-    __u8 reserved[5];
+    /* Set when the slot is first handed out, and never cleared: the slots ever used are the
+     * first ones, and the program counts them. */
+    __u8 used;
+    __u8 reserved[4];
 };
 
 #endif

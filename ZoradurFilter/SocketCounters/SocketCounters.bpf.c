@@ -1,8 +1,14 @@
-/* Counts the bytes of every TCP and UDP socket, keyed by socket cookie, with the process that
- * created it. Only cgroup hooks of the root cgroup are used (socket creation and release,
- * packets in and out), which every kernel since 5.10 offers without kprobes, tracing
- * trampolines or the kernel's type information: the program reads only the stable context
- * structures. No packet's contents are read, only its length. */
+/* Counts the bytes of every TCP and UDP socket, with the process that created it. Only cgroup
+ * hooks of the root cgroup are used (socket creation and release, packets in and out), which
+ * every kernel since 5.10 offers without kprobes, tracing trampolines or the kernel's type
+ * information: the program reads only the stable context structures. No packet's contents
+ * are read, only its length.
+ *
+ * Each socket counts in a slot of an array the filter maps into its memory and reads in place.
+ * Slots are handed out from a stack of free ones, lowest first, so the slots in use stay
+ * together at the start; the filter frees a slot a while after its socket closed (deleting
+ * the socket's entry first, and returning the slot only once no packet can still be counting
+ * into it). */
 #include <linux/bpf.h>
 #include <linux/in.h>
 
@@ -20,6 +26,11 @@
 
 char LICENSE[] SEC("license") = "Dual MIT/GPL";
 
+/* How many slots were ever handed out: the filter reads those. */
+__u32 used_slots = 0;
+/* Sockets whose bytes went uncounted because every slot was taken. */
+__u64 missed = 0;
+
 struct socket_owner {
     __u32 pid;
 };
@@ -34,19 +45,27 @@ struct {
 } owners SEC(".maps");
 
 struct {
-    __uint(type, BPF_MAP_TYPE_HASH);
-    __uint(max_entries, ZORADUR_SOCKET_COUNTER_ENTRIES);
-    __type(key, __u64);
-    __type(value, struct zoradur_socket_counters);
-} sockets SEC(".maps");
-
-/* Sockets whose bytes went uncounted because the map was full. */
-struct {
     __uint(type, BPF_MAP_TYPE_ARRAY);
-    __uint(max_entries, 1);
+    __uint(map_flags, BPF_F_MMAPABLE);
+    __uint(max_entries, ZORADUR_SOCKET_COUNTER_SLOTS);
     __type(key, __u32);
-    __type(value, __u64);
-} missed SEC(".maps");
+    __type(value, struct zoradur_socket_counters);
+} slots SEC(".maps");
+
+/* Each counted socket's slot, by cookie. */
+struct {
+    __uint(type, BPF_MAP_TYPE_HASH);
+    __uint(max_entries, ZORADUR_SOCKET_COUNTER_SLOTS);
+    __type(key, __u64);
+    __type(value, __u32);
+} slot_of SEC(".maps");
+
+/* The free slots; the filter fills it when it loads the program. */
+struct {
+    __uint(type, BPF_MAP_TYPE_STACK);
+    __uint(max_entries, ZORADUR_SOCKET_COUNTER_SLOTS);
+    __uint(value_size, sizeof(__u32));
+} free_slots SEC(".maps");
 
 static __always_inline int is_counted(const struct bpf_sock *sk)
 {
@@ -57,6 +76,12 @@ static __always_inline int is_counted(const struct bpf_sock *sk)
     if (sk->type == TYPE_DGRAM)
         return sk->protocol == IPPROTO_UDP;
     return 0;
+}
+
+static __always_inline struct zoradur_socket_counters *counters_of(__u64 cookie)
+{
+    __u32 *slot = bpf_map_lookup_elem(&slot_of, &cookie);
+    return slot ? bpf_map_lookup_elem(&slots, slot) : 0;
 }
 
 SEC("cgroup/sock_create")
@@ -74,8 +99,7 @@ int note_creator(struct bpf_sock *sk)
 SEC("cgroup/sock_release")
 int note_release(struct bpf_sock *sk)
 {
-    __u64 cookie = bpf_get_socket_cookie(sk);
-    struct zoradur_socket_counters *counters = bpf_map_lookup_elem(&sockets, &cookie);
+    struct zoradur_socket_counters *counters = counters_of(bpf_get_socket_cookie(sk));
     if (counters)
         counters->closed = 1;
     return 1;
@@ -89,6 +113,8 @@ static __always_inline void read_endpoints(const struct bpf_sock *sk,
     if (sk->family == FAMILY_INET) {
         __u32 local = sk->src_ip4;
         __u32 remote = sk->dst_ip4;
+        __builtin_memset(into->local_address, 0, 16);
+        __builtin_memset(into->remote_address, 0, 16);
         __builtin_memcpy(into->local_address, &local, 4);
         __builtin_memcpy(into->remote_address, &remote, 4);
     } else {
@@ -100,6 +126,41 @@ static __always_inline void read_endpoints(const struct bpf_sock *sk,
     into->local_port = (__u16)sk->src_port;
     into->remote_port = bpf_ntohs(sk->dst_port);
     into->bound_interface = sk->bound_dev_if;
+}
+
+/* A slot for a socket seen for the first time, or none when every slot is taken. */
+static __always_inline struct zoradur_socket_counters *
+take_slot(struct __sk_buff *skb, struct bpf_sock *sk, __u64 cookie)
+{
+    __u32 slot;
+    if (bpf_map_pop_elem(&free_slots, &slot) != 0)
+        return 0;
+    struct zoradur_socket_counters *counters = bpf_map_lookup_elem(&slots, &slot);
+    if (!counters)
+        return 0;
+    if (!counters->used) {
+        counters->used = 1;
+        __sync_fetch_and_add(&used_slots, 1);
+    }
+    struct socket_owner *owner = bpf_sk_storage_get(&owners, sk, 0, 0);
+    counters->pid = owner ? owner->pid : 0;
+    counters->uid = bpf_get_socket_uid(skb);
+    counters->family = (__u8)sk->family;
+    counters->protocol = (__u8)sk->protocol;
+    counters->closed = 0;
+    counters->received = 0;
+    counters->sent = 0;
+    counters->loopback_received = 0;
+    counters->loopback_sent = 0;
+    read_endpoints(sk, counters);
+    if (bpf_map_update_elem(&slot_of, &cookie, &slot, BPF_NOEXIST) != 0) {
+        /* Another packet of the socket took a slot first: this one goes back. */
+        bpf_map_push_elem(&free_slots, &slot, 0);
+        return counters_of(cookie);
+    }
+    /* Last: a reader takes a slot with a cookie for a socket's, whole. */
+    counters->cookie = cookie;
+    return counters;
 }
 
 static __always_inline int count(struct __sk_buff *skb, int outgoing)
@@ -115,23 +176,11 @@ static __always_inline int count(struct __sk_buff *skb, int outgoing)
         return 1;
 
     __u64 cookie = bpf_get_socket_cookie(skb);
-    struct zoradur_socket_counters *counters = bpf_map_lookup_elem(&sockets, &cookie);
+    struct zoradur_socket_counters *counters = counters_of(cookie);
     if (!counters) {
-        struct zoradur_socket_counters fresh = {};
-        struct socket_owner *owner = bpf_sk_storage_get(&owners, sk, 0, 0);
-        if (owner)
-            fresh.pid = owner->pid;
-        fresh.uid = bpf_get_socket_uid(skb);
-        fresh.family = (__u8)sk->family;
-        fresh.protocol = (__u8)sk->protocol;
-        read_endpoints(sk, &fresh);
-        bpf_map_update_elem(&sockets, &cookie, &fresh, BPF_NOEXIST);
-        counters = bpf_map_lookup_elem(&sockets, &cookie);
+        counters = take_slot(skb, sk, cookie);
         if (!counters) {
-            __u32 first = 0;
-            __u64 *lost = bpf_map_lookup_elem(&missed, &first);
-            if (lost)
-                __sync_fetch_and_add(lost, 1);
+            __sync_fetch_and_add(&missed, 1);
             return 1;
         }
     } else if (counters->remote_port == 0 || counters->local_port == 0) {

@@ -4,13 +4,15 @@
 //
 // Counting from socket diagnostics, each process's TCP usage must come within 2% of what it
 // moved. Counting from the filter's kernel counters, every protocol's usage must come within
-// its packets' headers of what it moved, and TCP within 1% of what socket diagnostics count.
+// its packets' headers of what it moved, TCP within 1% of what socket diagnostics count, and
+// all of them together within 1% of what the interface counted.
 #include "AccuracyHarness.h"
 #include "NetworkNamespace.h"
 #include "SocketDiagnostics.h"
 
 #include "FilterModel/SocketCounters.h"
 #include "Ipc/SocketFolder.h"
+#include "Platform/Linux/LinuxInterfaceByteCounters.h"
 #include "ZoradurFilter/SocketCounters/KernelSocketCounters.h"
 #include "ZoradurFilter/FilterConfigurationStore.h"
 #include "ZoradurFilter/FilterEventServer.h"
@@ -174,10 +176,18 @@ TEST(TrafficAccuracy, UsageRowsHoldWhatEachProcessMovedOverEveryProtocolCountedB
     // not taken for the truth.
     const std::pair<quint64, quint64> planned[] = {
         {4'000'000, 0}, {0, 4'000'000}, {2'400'000, 0}, {0, 2'400'000}, {600'000, 3'600'000}};
+    // The link to the peer carries the transfers and nothing else.
+    const LinuxInterfaceByteCounters links(u"/proc/thread-self/net/dev"_s);
+    const auto linkBytes = [&links] {
+        const ByteCount link = links.read().value_or(InterfaceReadings()).value(u"zoradur0"_s);
+        return link.received + link.sent;
+    };
+    const quint64 linkBefore = linkBytes();
     TemporaryFolder programs;
     const auto ran = runTransfers(transfers, programs);
     ASSERT_TRUE(std::holds_alternative<QList<Moved>>(ran)) << std::get<QString>(ran).toStdString();
     const QList<Moved> moved = std::get<QList<Moved>>(ran);
+    const quint64 linkMoved = linkBytes() - linkBefore;
     const std::optional<QList<UsageEntry>> kernelRows = kernel.finish();
     const std::optional<QList<UsageEntry>> diagnosticsRows = diagnostics.finish();
     ASSERT_TRUE(kernelRows && diagnosticsRows);
@@ -209,4 +219,10 @@ TEST(TrafficAccuracy, UsageRowsHoldWhatEachProcessMovedOverEveryProtocolCountedB
             EXPECT_EQ(listed.total.value(app), 0u);
         }
     }
+    // The interface counts each frame's link header on top, and little else.
+    quint64 apps = 0;
+    for (const Transfer &transfer : transfers)
+        apps += counted.total.value(transfer.name);
+    EXPECT_LE(apps, linkMoved);
+    EXPECT_NEAR(double(apps), double(linkMoved), double(linkMoved) * 0.01);
 }

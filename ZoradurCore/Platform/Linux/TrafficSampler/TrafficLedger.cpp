@@ -137,7 +137,7 @@ void appendRow(TableText &table, const QByteArray &label, const QList<TableColum
 
 } // namespace
 
-void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended)
+void TrafficLedger::update(const std::vector<ObservedSocket> &sockets, const QList<qint32> &ended)
 {
     for (const qint32 pid : ended) {
         if (m_processes.erase(pid) != 0)
@@ -157,9 +157,25 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
     };
     std::vector<Left> left;
     size_t seenNow = 0;
-    for (const ObservedSocket &observed : sockets) {
-        const auto [entry, isNew] = m_seen.try_emplace(observed.socket.cookie);
-        SocketState &state = entry->second;
+    // A refresh mostly lists the sockets of the last one in the same order: each is looked
+    // for first where it was then, which spares the hash table's walk, and the states to come
+    // are fetched ahead.
+    std::vector<SocketState *> order;
+    order.reserve(sockets.size());
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        const ObservedSocket &observed = sockets[i];
+        if (i + prefetchDistance < m_lastOrder.size())
+            __builtin_prefetch(m_lastOrder[i + prefetchDistance]);
+        SocketState *hint = i < m_lastOrder.size() ? m_lastOrder[i] : nullptr;
+        bool isNew = false;
+        if (!hint || hint->cookie != observed.socket.cookie) {
+            const auto emplaced = m_seen.try_emplace(observed.socket.cookie);
+            hint = &emplaced.first->second;
+            isNew = emplaced.second;
+            hint->cookie = observed.socket.cookie;
+        }
+        SocketState &state = *hint;
+        order.push_back(hint);
         if (state.generation != m_generation)
             ++seenNow;
         if (!isNew && state.generation != m_generation
@@ -195,6 +211,7 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
     // A socket gone from the table (closed, or out of the scope now) leaves its last
     // counters with the process that held it, so the process's totals never fall back.
     // Mostly none did, and then there is nothing to sweep.
+    m_lastOrder = std::move(order);
     for (auto entry = m_seen.begin(); seenNow != m_seen.size() && entry != m_seen.end();) {
         const SocketState &state = entry->second;
         if (state.generation == m_generation) {

@@ -25,6 +25,10 @@ struct ObservedSocket
     QString interfaceName;
     // The interface of an IPv6 link-local address's zone, written after "%".
     QString zone;
+    // Bytes over loopback that the kernel's counters keep apart from the socket's counts; the
+    // sampler adds them in where its scope takes in loopback, before the ledger sees them.
+    quint64 loopbackReceived = 0;
+    quint64 loopbackSent = 0;
 };
 
 // Keeps each process's traffic cumulative from refresh to refresh, as the traffic table
@@ -38,7 +42,7 @@ public:
 
     // `sockets` are the sockets in the table's scope; `ended` the processes that ended since
     // the last refresh.
-    void update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended);
+    void update(const std::vector<ObservedSocket> &sockets, const QList<qint32> &ended);
     // Asks a process's name once for as long as the process stays in the table.
     [[nodiscard]] QByteArray table(const QList<TableColumn> &columns,
                                    const ProcessNames &processName) const;
@@ -74,6 +78,7 @@ private:
 
     struct SocketState
     {
+        quint64 cookie = 0;
         qint32 pid = 0;
         // As the kernel gave them: unknown stays empty in the table.
         std::optional<quint64> reportedReceived;
@@ -95,8 +100,13 @@ private:
     static Endpoints endpointsOf(const ObservedSocket &observed);
     static bool hasEndpoints(const Endpoints &endpoints, const ObservedSocket &observed);
 
+    // How many sockets ahead the next states are fetched into the cache.
+    static constexpr size_t prefetchDistance = 8;
+
     // By socket cookie; a node map, so that the processes can point at their sockets.
     std::unordered_map<quint64, SocketState> m_seen;
+    // The states in the order of the last refresh's sockets, all in m_seen.
+    std::vector<SocketState *> m_lastOrder;
     quint64 m_generation = 0;
     quint64 m_processesErased = 0; // counts the updates that took processes out of the map
     std::map<qint32, Process> m_processes; // by pid, the table's order

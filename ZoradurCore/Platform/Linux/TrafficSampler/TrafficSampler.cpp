@@ -189,7 +189,8 @@ bool TrafficSampler::isInScope(InterfaceKind kind, TrafficScope scope, bool incl
 
 std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
 {
-    m_held.clear();
+    std::vector<ObservedSocket> &observed = m_observed;
+    observed.clear();
     auto read = m_counters ? readCounters(monotonicNow) : readDiagnostics(monotonicNow);
     if (const QString *error = std::get_if<QString>(&read))
         return *error;
@@ -197,33 +198,36 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
     for (const qint32 pid : ended)
         m_names.remove(pid);
 
+    // The sockets outside the scope leave the list, which keeps its order.
     m_routes.beginRefresh(monotonicNow);
-    QList<ObservedSocket> &observed = m_observed;
-    observed.clear();
-    observed.reserve(qsizetype(m_held.size()));
     const bool countsLoopback =
         isInScope(InterfaceKind::loopback, m_options.scope, m_options.includeLoopback);
-    for (HeldSocket &held : m_held) {
-        const SocketRoutes::Route &route = m_routes.routeOf(held.socket);
+    auto kept = observed.begin();
+    for (ObservedSocket &socket : observed) {
+        const SocketRoutes::Route &route = m_routes.routeOf(socket.socket);
         const bool countsRoute = isInScope(route.kind, m_options.scope, m_options.includeLoopback);
-        const bool hasLoopback = held.loopbackReceived != 0 || held.loopbackSent != 0;
+        const bool hasLoopback = socket.loopbackReceived != 0 || socket.loopbackSent != 0;
         if (!countsRoute && !(countsLoopback && hasLoopback))
             continue;
         // An unconnected socket's traffic may go over loopback and out alike: each part
         // counts as its own interface does.
-        InetSocket &socket = held.socket;
         if (!countsRoute) {
-            socket.received = 0;
-            socket.sent = 0;
+            socket.socket.received = 0;
+            socket.socket.sent = 0;
         }
         if (countsLoopback && hasLoopback) {
-            socket.received = socket.received.value_or(0) + held.loopbackReceived;
-            socket.sent = socket.sent.value_or(0) + held.loopbackSent;
+            socket.socket.received = socket.socket.received.value_or(0) + socket.loopbackReceived;
+            socket.socket.sent = socket.socket.sent.value_or(0) + socket.loopbackSent;
         }
+        socket.interfaceName = route.interfaceName;
         // A bound socket's traffic leaves by its interface, which is also its zone.
-        const QString zone = socket.boundInterface != 0 ? route.interfaceName : QString();
-        observed.append(ObservedSocket{std::move(socket), held.pid, route.interfaceName, zone});
+        if (socket.socket.boundInterface != 0)
+            socket.zone = route.interfaceName;
+        if (&*kept != &socket)
+            *kept = std::move(socket);
+        ++kept;
     }
+    observed.erase(kept, observed.end());
 
     m_ledger.update(observed, ended);
     // Emptied while still in the cache, rather than at the start of the next refresh.
@@ -270,12 +274,15 @@ std::variant<QList<qint32>, QString> TrafficSampler::readDiagnostics(double mono
             inodes.insert(socket.inode);
     }
     QList<qint32> ended = m_owners.update(inodes, monotonicNow);
-    m_held.reserve(size_t(sockets.size()));
+    m_observed.reserve(size_t(sockets.size()));
     for (const InetSocket &socket : std::as_const(sockets)) {
         if (!isOwnable(socket))
             continue;
-        if (const std::optional<qint32> pid = m_owners.owner(socket.inode))
-            m_held.push_back(HeldSocket{socket, *pid, 0, 0});
+        if (const std::optional<qint32> pid = m_owners.owner(socket.inode)) {
+            ObservedSocket &observed = m_observed.emplace_back();
+            observed.socket = socket;
+            observed.pid = *pid;
+        }
     }
     return ended;
 }
@@ -299,7 +306,7 @@ std::variant<QList<qint32>, QString> TrafficSampler::readCounters(double monoton
         return monotonicNow - maker.value() >= SocketOwners::retrySeconds;
     });
 
-    m_held.reserve(size_t(counted->size()));
+    m_observed.reserve(size_t(counted->size()));
     for (const SocketTraffic &counter : *counted) {
         std::optional<qint32> pid;
         if (counter.pid > 0 && !m_endedMakers.contains(counter.pid)) {
@@ -312,12 +319,15 @@ std::variant<QList<qint32>, QString> TrafficSampler::readCounters(double monoton
             pid = holderOf(counter, monotonicNow, ended);
         if (!pid)
             continue;
-        InetSocket socket = tupleOf(counter);
-        socket.uid = counter.uid;
-        socket.cookie = counter.cookie;
-        socket.received = counter.received;
-        socket.sent = counter.sent;
-        m_held.push_back(HeldSocket{socket, *pid, counter.loopbackReceived, counter.loopbackSent});
+        ObservedSocket &observed = m_observed.emplace_back();
+        observed.socket = tupleOf(counter);
+        observed.socket.uid = counter.uid;
+        observed.socket.cookie = counter.cookie;
+        observed.socket.received = counter.received;
+        observed.socket.sent = counter.sent;
+        observed.pid = *pid;
+        observed.loopbackReceived = counter.loopbackReceived;
+        observed.loopbackSent = counter.loopbackSent;
     }
     // Sockets no longer counted are forgotten.
     if (!m_holders.isEmpty())

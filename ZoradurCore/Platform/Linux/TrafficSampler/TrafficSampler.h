@@ -76,17 +76,8 @@ public:
     int lastScanCount() const { return m_owners.lastScanCount(); }
 
 private:
-    // A socket of this refresh with its process, and the bytes it moved over loopback, which
-    // the kernel's counters keep apart.
-    struct HeldSocket
-    {
-        InetSocket socket;
-        qint32 pid = 0;
-        quint64 loopbackReceived = 0;
-        quint64 loopbackSent = 0;
-    };
-
-    // Each fills m_held and returns the processes that ended, or why it could not read.
+    // Each fills m_observed with the sockets of this refresh and their processes, and returns
+    // the processes that ended, or why it could not read.
     std::variant<QList<qint32>, QString> readDiagnostics(double monotonicNow);
     std::variant<QList<qint32>, QString> readCounters(double monotonicNow);
     // The process that holds a counted socket whose maker is unknown or gone, looked for in
@@ -106,8 +97,7 @@ private:
     // Kept so that their storage is reused from one refresh to the next.
     QList<InetSocket> m_sockets;
     std::vector<InetSocket> m_laterSockets;
-    std::vector<HeldSocket> m_held;
-    QList<ObservedSocket> m_observed;
+    std::vector<ObservedSocket> m_observed;
     std::optional<quint32> m_onlyUid;
 
     // The makers of counted sockets, watched while they live, and those found ended lately.
