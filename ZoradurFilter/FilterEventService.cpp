@@ -251,27 +251,41 @@ std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
         || method == P::removeConfiguration)
         return answerConfiguration(method, request, peer);
     if (method == P::socketTraffic)
-        return answerSocketTraffic(peer);
+        return answerSocketTraffic(request, peer);
     return std::nullopt;
 }
 
-IpcFrame FilterEventService::answerSocketTraffic(const PeerCredentials &peer)
+IpcFrame FilterEventService::answerSocketTraffic(const IpcFrame &request,
+                                                 const PeerCredentials &peer)
 {
-    const Result<QList<SocketTraffic>> counted = m_counters.read();
-    if (!counted)
-        return failureReply(counted.message());
-    // A user reads the counters of their own sockets only; root reads every user's.
-    QList<SocketTraffic> mine;
+    // A mark that is not one (a fraction, out of range) stands nowhere: the answer is whole.
+    const auto count = [&request](const char16_t *name, double largest) -> quint64 {
+        const double value = request.header.value(QString::fromUtf16(name)).toDouble();
+        return value >= 0 && value <= largest && value == std::floor(value) ? quint64(value) : 0;
+    };
+    const SocketTrafficMark since{quint32(count(P::run, 4294967295.0)),
+                                  count(P::look, 9007199254740992.0)};
+    Result<SocketTrafficChanges> changes = m_counters.read(since);
+    if (!changes)
+        return failureReply(changes.message());
+    // A user is told of their own sockets only; root of every user's.
     if (peer.uid != 0) {
-        for (const SocketTraffic &socket : *counted) {
+        QList<SocketTraffic> mine;
+        for (const SocketTraffic &socket : std::as_const(changes->sockets)) {
             if (socket.uid == peer.uid)
                 mine.append(socket);
         }
+        changes->sockets = std::move(mine);
+        QList<SocketTrafficChanges::Gone> gone;
+        for (const SocketTrafficChanges::Gone &socket : std::as_const(changes->gone)) {
+            if (socket.uid == peer.uid)
+                gone.append(socket);
+        }
+        changes->gone = std::move(gone);
     }
-    const QList<SocketTraffic> &sockets = peer.uid == 0 ? *counted : mine;
-    return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), true}},
-                    SocketTraffic::encode(sockets.first(
-                        std::min(sockets.size(), P::socketTrafficRecordLimit)))};
+    if (changes->sockets.size() > P::socketTrafficRecordLimit)
+        changes->sockets.resize(P::socketTrafficRecordLimit);
+    return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), true}}, changes->encode()};
 }
 
 IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request,

@@ -57,7 +57,7 @@ Q_SIGNALS:
 private:
     IpcFrame answerConfiguration(QStringView method, const IpcFrame &request,
                                  const PeerCredentials &peer);
-    IpcFrame answerSocketTraffic(const PeerCredentials &peer);
+    IpcFrame answerSocketTraffic(const IpcFrame &request, const PeerCredentials &peer);
 
     FilterEventServer &m_server;
     FilterConfigurationStore &m_configuration;

@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
         qCWarning(filterMain) << "sockets' bytes are not counted:" << counters->unavailableReason();
     // A read lets the counters of sockets long closed go: they go even while no sampler reads.
     const RepeatingTimer counterSweep(std::chrono::seconds(30),
-                                      [&counters] { (void)counters->read(); });
+                                      [&counters] { (void)counters->read(SocketTrafficMark{}); });
     FilterEventService service(
         provider.eventServer(), configuration, *counters, clock,
         FilterSigning::requirement(QString::fromUtf16(FilterSigning::appIdentifier)));

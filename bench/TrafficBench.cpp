@@ -524,12 +524,12 @@ private:
             : m_owner(owner)
         { }
         QString unavailableReason() const override { return {}; }
-        Result<QList<SocketTraffic>> read() override
+        Result<SocketTrafficChanges> read(SocketTrafficMark since) override
         {
             const std::lock_guard guard(m_owner.m_lock);
             if (!m_owner.m_counters)
                 return Error{QStringLiteral("unloaded")};
-            return m_owner.m_counters->read();
+            return m_owner.m_counters->read(since);
         }
 
     private:

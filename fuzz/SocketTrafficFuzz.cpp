@@ -1,6 +1,6 @@
-// The snapshot of the kernel's socket counters comes from the filter over a local socket. Any
-// bytes decode to a record for every 96 bytes or to nothing, never to a partial list, and the
-// records decoded survive being written and read again unchanged.
+// The filter's answer with the kernel's socket counters comes over a local socket. Any bytes
+// decode to changes whose lengths add up to them, or to nothing, never to a part; and what
+// decodes survives being written and read again unchanged.
 #include "FilterModel/SocketTraffic.h"
 
 #include <cstdlib>
@@ -10,14 +10,15 @@ using namespace zoradur;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QList<SocketTraffic>> sockets = SocketTraffic::decode(input);
-    if (!sockets)
+    const std::optional<SocketTrafficChanges> changes = SocketTrafficChanges::decode(input);
+    if (!changes)
         return 0;
-    if (sockets->size() * SocketTraffic::recordSize != input.size())
+    if (32 + changes->sockets.size() * SocketTraffic::recordSize + changes->gone.size() * 8
+        != input.size())
         std::abort();
-    const std::optional<QList<SocketTraffic>> again =
-        SocketTraffic::decode(SocketTraffic::encode(*sockets));
-    if (!again || *again != *sockets)
+    const std::optional<SocketTrafficChanges> again =
+        SocketTrafficChanges::decode(changes->encode());
+    if (!again || *again != *changes)
         std::abort();
     return 0;
 }

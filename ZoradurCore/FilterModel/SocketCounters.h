@@ -18,9 +18,10 @@ public:
 
     // Why nothing is counted; empty while the counters run.
     virtual QString unavailableReason() const = 0;
-    // Every socket counted now. The counters of a closed socket stay a while after its last
-    // packet, so that readers see its last bytes, and then go.
-    [[nodiscard]] virtual Result<QList<SocketTraffic>> read() = 0;
+    // What changed since the reader's mark (every socket counted, when the counters cannot
+    // tell from there), with the reader's next mark. The counters of a closed socket stay a
+    // while after its last packet, so that readers see its last bytes, and then go.
+    [[nodiscard]] virtual Result<SocketTrafficChanges> read(SocketTrafficMark since) = 0;
 };
 
 // Counts nothing and says why.
@@ -30,7 +31,7 @@ public:
     explicit UnavailableSocketCounters(QString reason);
 
     QString unavailableReason() const override { return m_reason; }
-    Result<QList<SocketTraffic>> read() override { return Error{m_reason}; }
+    Result<SocketTrafficChanges> read(SocketTrafficMark) override { return Error{m_reason}; }
 
 private:
     QString m_reason;

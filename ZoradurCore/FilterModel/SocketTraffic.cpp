@@ -31,6 +31,7 @@ enum Offset : qsizetype {
 };
 
 constexpr quint8 closedFlag = 1;
+constexpr qsizetype preambleSize = 32;
 
 template<typename T>
 void put(char *record, qsizetype at, T value)
@@ -102,6 +103,50 @@ std::optional<QList<SocketTraffic>> SocketTraffic::decode(QByteArrayView bytes)
         socket.closed = (quint8(record[flagsAt]) & closedFlag) != 0;
     }
     return sockets;
+}
+
+QByteArray SocketTrafficChanges::encode() const
+{
+    QByteArray bytes(preambleSize, '\0');
+    char *preamble = bytes.data();
+    put<quint64>(preamble, 0, mark.run);
+    put<quint64>(preamble, 8, mark.look);
+    preamble[16] = char(whole ? 1 : 0);
+    put<quint32>(preamble, 24, quint32(sockets.size()));
+    put<quint32>(preamble, 28, quint32(gone.size()));
+    bytes += SocketTraffic::encode(sockets);
+    const qsizetype goneAt = bytes.size();
+    bytes.resize(goneAt + gone.size() * 8);
+    for (qsizetype i = 0; i < gone.size(); ++i)
+        put<quint64>(bytes.data() + goneAt, i * 8, gone[i].cookie);
+    return bytes;
+}
+
+std::optional<SocketTrafficChanges> SocketTrafficChanges::decode(QByteArrayView bytes)
+{
+    if (bytes.size() < preambleSize)
+        return std::nullopt;
+    const char *preamble = bytes.data();
+    const quint64 run = take<quint64>(preamble, 0);
+    const quint32 socketCount = take<quint32>(preamble, 24);
+    const quint32 goneCount = take<quint32>(preamble, 28);
+    const qsizetype recordsLength = qsizetype(socketCount) * SocketTraffic::recordSize;
+    if (run > 0xffffffffu || quint8(preamble[16]) > 1
+        || bytes.size() != preambleSize + recordsLength + qsizetype(goneCount) * 8)
+        return std::nullopt;
+    std::optional<QList<SocketTraffic>> sockets =
+        SocketTraffic::decode(bytes.sliced(preambleSize, recordsLength));
+    if (!sockets)
+        return std::nullopt;
+    SocketTrafficChanges changes;
+    changes.mark = SocketTrafficMark{quint32(run), take<quint64>(preamble, 8)};
+    changes.whole = preamble[16] != 0;
+    changes.sockets = std::move(*sockets);
+    changes.gone.resize(goneCount);
+    const char *cookies = preamble + preambleSize + recordsLength;
+    for (quint32 i = 0; i < goneCount; ++i)
+        changes.gone[i].cookie = take<quint64>(cookies, qsizetype(i) * 8);
+    return changes;
 }
 
 } // namespace zoradur

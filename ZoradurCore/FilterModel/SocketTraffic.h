@@ -44,11 +44,50 @@ struct SocketTraffic
     // Each socket takes this many bytes in a snapshot.
     static constexpr qsizetype recordSize = 96;
 
-    // The snapshot's bytes: the records one after another, little-endian.
+    // The records one after another, little-endian.
     [[nodiscard]] static QByteArray encode(const QList<SocketTraffic> &sockets);
-    // The records of a snapshot; none when its length is not a whole number of records or a
+    // The records of that form; none when its length is not a whole number of records or a
     // record names a family or protocol other than the four counted.
     [[nodiscard]] static std::optional<QList<SocketTraffic>> decode(QByteArrayView bytes);
+};
+
+// Where a reader of the counters stands: the run of the counters it read (another run counts
+// anew) and the last look it took. The first look stands nowhere.
+struct SocketTrafficMark
+{
+    quint32 run = 0;
+    quint64 look = 0;
+
+    bool operator==(const SocketTrafficMark &) const = default;
+};
+
+// What a reader needs to know since its mark: every socket counted, when the reader stands
+// nowhere the counters can tell it from (`whole`), else the sockets new or changed since and
+// the cookies of those no longer counted. Most sockets are quiet from one second to the next,
+// so a reader that keeps what it was told takes in little each time.
+struct SocketTrafficChanges
+{
+    SocketTrafficMark mark;
+    bool whole = true;
+    QList<SocketTraffic> sockets;
+    // With their owners, so that each user is told of their own only.
+    struct Gone
+    {
+        quint64 cookie = 0;
+        quint32 uid = 0;
+
+        bool operator==(const Gone &) const = default;
+    };
+    QList<Gone> gone;
+
+    bool operator==(const SocketTrafficChanges &) const = default;
+
+    // The bytes that carry it: a preamble of 32 bytes (the run, the look, whether whole, how
+    // many sockets and how many gone), the sockets' records, then the gone cookies, 8 bytes
+    // each; little-endian. The owners of the gone stay behind.
+    [[nodiscard]] QByteArray encode() const;
+    // None when the lengths do not add up or a record is malformed.
+    [[nodiscard]] static std::optional<SocketTrafficChanges> decode(QByteArrayView bytes);
 };
 
 } // namespace zoradur

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,6 +66,14 @@ int printToLog(enum libbpf_print_level level, const char *format, va_list argume
     std::vsnprintf(line, sizeof line, format, arguments);
     qCDebug(socketCountersLog, "%s", line);
     return 0;
+}
+
+quint32 newRun()
+{
+    quint32 run = 0;
+    while (run == 0)
+        run = QRandomGenerator::system()->generate();
+    return run;
 }
 
 SocketTraffic trafficOf(quint64 cookie, const zoradur_socket_counters &counters)
@@ -155,39 +164,68 @@ public:
 
     QString unavailableReason() const override { return {}; }
 
-    Result<QList<SocketTraffic>> read() override
+    Result<SocketTrafficChanges> read(SocketTrafficMark since) override
     {
         const std::lock_guard guard(m_lock);
-        QList<SocketTraffic> sockets;
-        if (const int error = collect(sockets); error != 0)
+        SocketTrafficChanges changes;
+        if (const int error = collect(since, changes); error != 0)
             return Error{text(unreadable, error)};
-        return sockets;
+        return changes;
     }
 
 private:
     static constexpr size_t slotsLength =
         sizeof(zoradur_socket_counters) * ZORADUR_SOCKET_COUNTER_SLOTS;
+    // How long the cookies of sockets no longer counted are kept for readers that have not
+    // looked since: one that comes later is told everything anew.
+    static constexpr double goneSeconds = 60;
 
     struct Retired
     {
         __u32 slot;
         double since;
     };
+    // What the last look found in a slot, and the look that found it changed.
+    struct Seen
+    {
+        __u64 cookie = 0;
+        quint64 bytes = 0;
+        quint64 shape = 0; // closed, ports and bound interface
+        quint64 changedAt = 0;
+    };
+    struct Removal
+    {
+        quint64 look;
+        double at;
+        SocketTrafficChanges::Gone socket;
+    };
 
-    // Reads every slot in use in place, retires the expired ones and hands the rest to
-    // `into`. Returns 0 or the error number of a failed step.
-    int collect(QList<SocketTraffic> &into)
+    // Takes a look at every slot in use in place, retires the expired ones and tells what
+    // changed since the mark. Returns 0 or the error number of a failed step.
+    int collect(SocketTrafficMark since, SocketTrafficChanges &changes)
     {
         const double now = m_clock.monotonicSeconds();
         if (const int error = releaseRetired(now); error != 0)
             return error;
+        while (!m_removals.empty() && now - m_removals.front().at >= goneSeconds) {
+            m_removalsFrom = m_removals.front().look + 1;
+            m_removals.pop_front();
+        }
+        const quint64 look = ++m_look;
+        // A reader stands where the counters can tell it what changed only when it looked at
+        // this run since the oldest removal kept.
+        const bool whole = since.run != m_run || since.look == 0 || since.look >= look
+            || since.look + 1 < m_removalsFrom;
+        changes.mark = SocketTrafficMark{m_run, look};
+        changes.whole = whole;
+
         const int slotOf = bpf_map__fd(m_program->maps.slot_of);
         const __u32 used = std::min<__u32>(
             __atomic_load_n(&m_program->bss->used_slots, __ATOMIC_ACQUIRE),
             ZORADUR_SOCKET_COUNTER_SLOTS);
-        // Filled in place and cut to size after: thousands of records.
-        into.resize(qsizetype(used));
-        SocketTraffic *next = into.data();
+        if (m_seen.size() < used)
+            m_seen.resize(used);
+        QList<SocketTraffic> &into = changes.sockets;
         m_retention.beginPass(now);
         for (__u32 slot = 0; slot < used; ++slot) {
             zoradur_socket_counters &shared = m_slots[slot];
@@ -199,8 +237,14 @@ private:
             std::memcpy(&counters, &shared, sizeof counters);
             const quint64 bytes = counters.received + counters.sent
                 + counters.loopback_received + counters.loopback_sent;
+            const quint64 shape = quint64(counters.closed) | quint64(counters.local_port) << 8
+                | quint64(counters.remote_port) << 24 | quint64(counters.bound_interface) << 40;
+            Seen &seen = m_seen[slot];
+            if (seen.cookie != cookie || seen.bytes != bytes || seen.shape != shape)
+                seen = Seen{cookie, bytes, shape, look};
             if (!m_retention.isExpired(cookie, bytes, counters.closed != 0, counters.pid != 0)) {
-                *next++ = trafficOf(cookie, counters);
+                if (whole || seen.changedAt > since.look)
+                    into.append(trafficOf(cookie, counters));
                 continue;
             }
             // The socket's entry goes first, so that no packet finds this slot again (a later
@@ -209,10 +253,17 @@ private:
             if (bpf_map_delete_elem(slotOf, &cookie) != 0 && errno != ENOENT)
                 return errno;
             __atomic_store_n(&shared.cookie, 0, __ATOMIC_RELEASE);
+            seen.cookie = 0;
             m_retired.push_back(Retired{slot, now});
+            m_removals.push_back(Removal{look, now, {cookie, counters.uid}});
         }
-        into.resize(next - into.data());
         m_retention.endPass();
+        if (!whole) {
+            for (const Removal &removal : m_removals) {
+                if (removal.look > since.look)
+                    changes.gone.append(removal.socket);
+            }
+        }
         noteMissed(now);
         return 0;
     }
@@ -248,6 +299,12 @@ private:
     zoradur_socket_counters *m_slots = nullptr;
     CounterRetention m_retention;
     std::deque<Retired> m_retired;
+    // Each load of the counters is a run of its own; its looks are numbered from 1.
+    const quint32 m_run = newRun();
+    quint64 m_look = 0;
+    std::vector<Seen> m_seen; // by slot
+    std::deque<Removal> m_removals;
+    quint64 m_removalsFrom = 1; // the first look whose removals are all kept
     __u64 m_missedLogged = 0;
     double m_missedLoggedAt = -60;
 };

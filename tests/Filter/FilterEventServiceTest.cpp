@@ -271,23 +271,42 @@ TEST_F(FilterEventServiceTest, HandsEachUserTheCountersOfTheirOwnSocketsOnly)
             host.service->answer(request(P::socketTraffic), PeerCredentials{4242, uid, uid});
         EXPECT_TRUE(reply && reply->header.value(text(P::value)) == true);
         QList<quint64> cookies;
-        for (const SocketTraffic &socket :
-             SocketTraffic::decode(reply ? reply->payload : QByteArray())
-                 .value_or(QList<SocketTraffic>()))
+        const std::optional<SocketTrafficChanges> changes =
+            SocketTrafficChanges::decode(reply ? reply->payload : QByteArray());
+        for (const SocketTraffic &socket : changes ? changes->sockets : QList<SocketTraffic>())
             cookies.append(socket.cookie);
         return cookies;
     };
     EXPECT_EQ(cookiesFor(1000), (QList<quint64>{1, 4}));
     EXPECT_EQ(cookiesFor(1002), QList<quint64>());
     EXPECT_EQ(cookiesFor(0), (QList<quint64>{1, 2, 3, 4}));
+    // So are the sockets no longer counted.
+    host.socketCounters.whole = false;
+    host.socketCounters.gone = {{5, 1001}, {6, 1000}};
+    const std::optional<IpcFrame> changed =
+        host.service->answer(request(P::socketTraffic), PeerCredentials{4242, 1000, 1000});
+    ASSERT_TRUE(changed);
+    const std::optional<SocketTrafficChanges> mine = SocketTrafficChanges::decode(changed->payload);
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(mine->whole);
+    EXPECT_EQ(mine->gone, (QList<SocketTrafficChanges::Gone>{{6, 0}}));
 
-    // Over the socket, the caller is who the kernel says.
-    const Result<IpcFrame> reply = call(request(P::socketTraffic));
+    // Over the socket, the caller is who the kernel says, and stands where it says.
+    const Result<IpcFrame> reply = call(
+        request(P::socketTraffic, {{text(P::run), 7}, {text(P::look), qint64(1) << 40}}));
     ASSERT_TRUE(reply) << reply.message().toStdString();
+    EXPECT_EQ(host.socketCounters.lastAskedSince, (SocketTrafficMark{7, quint64(1) << 40}));
+    const std::optional<SocketTrafficChanges> told = SocketTrafficChanges::decode(reply->payload);
+    ASSERT_TRUE(told);
     QList<quint64> overTheSocket;
-    for (const SocketTraffic &socket : SocketTraffic::decode(reply->payload).value())
+    for (const SocketTraffic &socket : told->sockets)
         overTheSocket.append(socket.cookie);
     EXPECT_EQ(overTheSocket, cookiesFor(me));
+    // A mark that is not one stands nowhere.
+    for (const QJsonValue &wrong : {QJsonValue(-1), QJsonValue(1.5), QJsonValue(u"3"_s)}) {
+        ASSERT_TRUE(call(request(P::socketTraffic, {{text(P::run), wrong}, {text(P::look), 2}})));
+        EXPECT_EQ(host.socketCounters.lastAskedSince, (SocketTrafficMark{0, 2}));
+    }
 
     host.socketCounters.failure = u"The kernel refused the byte counter: Operation not permitted."_s;
     EXPECT_EQ(call(request(P::socketTraffic))->header,

@@ -71,3 +71,42 @@ TEST(SocketTraffic, RefusesASnapshotWithAnyMalformedRecord)
         EXPECT_FALSE(SocketTraffic::decode(row.bytes));
     }
 }
+
+TEST(SocketTrafficChanges, CarriesTheMarkTheSocketsAndTheGoneButNotTheirOwners)
+{
+    SocketTrafficChanges changes;
+    changes.mark = SocketTrafficMark{0xfffffffe, quint64(1) << 52};
+    changes.whole = false;
+    changes.sockets = {udp6(), udp6()};
+    changes.gone = {{4097, 1000}, {4098, 0}};
+    const QByteArray bytes = changes.encode();
+    EXPECT_EQ(bytes.size(), 32 + 2 * SocketTraffic::recordSize + 2 * 8);
+
+    SocketTrafficChanges told = changes;
+    told.gone = {{4097, 0}, {4098, 0}};
+    EXPECT_EQ(SocketTrafficChanges::decode(bytes), told);
+    EXPECT_EQ(SocketTrafficChanges::decode(SocketTrafficChanges{}.encode()), SocketTrafficChanges{});
+
+    const auto changed = [&bytes](qsizetype at, char byte) {
+        QByteArray wrong = bytes;
+        wrong[at] = byte;
+        return wrong;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } rows[] = {
+        {"no preamble", bytes.first(31)},
+        {"a gone cookie cut short", bytes.first(bytes.size() - 1)},
+        {"more sockets than sent", changed(24, 3)},
+        {"more gone than sent", changed(28, 3)},
+        {"a run wider than a run", changed(4, 1)},
+        {"whole neither yes nor no", changed(16, 2)},
+        {"a malformed record", changed(32 + 88, char(AF_UNIX))},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(SocketTrafficChanges::decode(row.bytes));
+    }
+}

@@ -19,8 +19,9 @@ IpcClientOptions options()
 {
     using namespace std::chrono_literals;
     IpcClientOptions options;
+    // Every socket counted, and as many gone, with the preamble.
     options.replyLimits.payload =
-        quint32(P::socketTrafficRecordLimit * SocketTraffic::recordSize);
+        quint32(P::socketTrafficRecordLimit * (SocketTraffic::recordSize + 8) + 32);
     options.connectTimeout = 1s;
     options.readTimeout = 2s;
     options.callTimeout = 2s;
@@ -45,10 +46,13 @@ SocketCounterClient::SocketCounterClient(const QString &runtimeFolder)
                PeerRequirement::rootService(), options())
 { }
 
-Result<QList<SocketTraffic>> SocketCounterClient::read()
+Result<SocketTrafficChanges> SocketCounterClient::read(SocketTrafficMark since)
 {
     const IpcFrame request{
-        QJsonObject{{QString::fromUtf16(P::method), QString::fromUtf16(P::socketTraffic)}}, {}};
+        QJsonObject{{QString::fromUtf16(P::method), QString::fromUtf16(P::socketTraffic)},
+                    {QString::fromUtf16(P::run), qint64(since.run)},
+                    {QString::fromUtf16(P::look), qint64(since.look)}},
+        {}};
     const Result<IpcFrame> reply = m_client.callNow(request);
     if (!reply)
         return reply.error();
@@ -56,10 +60,10 @@ Result<QList<SocketTraffic>> SocketCounterClient::read()
         const QString error = reply->header.value(QString::fromUtf16(P::error)).toString();
         return Error{error.isEmpty() ? text(notCounting) : error};
     }
-    std::optional<QList<SocketTraffic>> sockets = SocketTraffic::decode(reply->payload);
-    if (!sockets)
+    std::optional<SocketTrafficChanges> changes = SocketTrafficChanges::decode(reply->payload);
+    if (!changes)
         return Error{text(unreadable)};
-    return std::move(*sockets);
+    return std::move(*changes);
 }
 
 } // namespace zoradur

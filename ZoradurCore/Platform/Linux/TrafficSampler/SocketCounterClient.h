@@ -17,7 +17,7 @@ public:
     explicit SocketCounterClient(const QString &runtimeFolder);
 
     QString unavailableReason() const override { return {}; }
-    Result<QList<SocketTraffic>> read() override;
+    Result<SocketTrafficChanges> read(SocketTrafficMark since) override;
 
 private:
     IpcClient m_client;

@@ -289,9 +289,11 @@ std::variant<QList<qint32>, QString> TrafficSampler::readDiagnostics(double mono
 
 std::variant<QList<qint32>, QString> TrafficSampler::readCounters(double monotonicNow)
 {
-    const Result<QList<SocketTraffic>> counted = m_counters->read();
-    if (!counted)
-        return counted.message();
+    Result<SocketTrafficChanges> changes = m_counters->read(m_counted.mark());
+    if (!changes)
+        return changes.message();
+    m_counted.apply(std::move(*changes));
+    const std::vector<SocketTraffic> &counted = m_counted.sockets();
     ++m_refreshes;
 
     QList<qint32> ended = m_makers.collectEnded();
@@ -306,8 +308,8 @@ std::variant<QList<qint32>, QString> TrafficSampler::readCounters(double monoton
         return monotonicNow - maker.value() >= SocketOwners::retrySeconds;
     });
 
-    m_observed.reserve(size_t(counted->size()));
-    for (const SocketTraffic &counter : *counted) {
+    m_observed.reserve(counted.size());
+    for (const SocketTraffic &counter : counted) {
         std::optional<qint32> pid;
         if (counter.pid > 0 && !m_endedMakers.contains(counter.pid)) {
             if (m_makers.watch(counter.pid))

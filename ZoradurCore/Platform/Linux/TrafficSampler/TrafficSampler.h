@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountedSockets.h"
 #include "Platform/InterfaceKinds.h"
 #include "ProcessWatch.h"
 #include "SocketDiagnostics.h"
@@ -100,6 +101,7 @@ private:
     std::vector<ObservedSocket> m_observed;
     std::optional<quint32> m_onlyUid;
 
+    CountedSockets m_counted;
     // The makers of counted sockets, watched while they live, and those found ended lately.
     ProcessWatch m_makers;
     QHash<qint32, double> m_endedMakers; // when found ended

@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     std::unique_ptr<SocketCounterClient> counters;
     if (!options.usesSocketDiagnostics) {
         counters = std::make_unique<SocketCounterClient>(options.counterService);
-        if (const auto probe = counters->read(); !probe) {
+        if (const auto probe = counters->read(SocketTrafficMark{}); !probe) {
             if (options.samples != 1) {
                 complain(u"counting TCP bytes from socket diagnostics, without UDP: "_s
                          + probe.message());
