@@ -2,33 +2,27 @@
 
 namespace zoradur {
 
-void CounterRetention::beginPass(double monotonicNow)
+void CounterRetention::changed(quint32 slot, quint64 cookie, bool closed, bool owned, double now)
 {
-    m_now = monotonicNow;
-    ++m_pass;
-}
-
-bool CounterRetention::isExpired(quint64 cookie, quint64 bytes, bool closed, bool owned)
-{
-    if (!closed && owned)
-        return false;
-    auto quiet = m_watched.find(cookie);
-    if (quiet == m_watched.end() || quiet->bytes != bytes) {
-        m_watched.insert(cookie, Quiet{bytes, m_now, m_pass});
-        return false;
+    if (const auto watched = m_bySlot.constFind(slot); watched != m_bySlot.cend()) {
+        m_deadlines.erase(*watched);
+        m_bySlot.erase(watched);
     }
-    quiet->pass = m_pass;
-    const double limit = closed ? closedSeconds : unownedSeconds;
-    if (m_now - quiet->since < limit)
-        return false;
-    // Gone from the pass, and so forgotten at its end.
-    quiet->pass = 0;
-    return true;
+    if (closed || !owned) {
+        const double quiet = closed ? closedSeconds : unownedSeconds;
+        m_bySlot.insert(slot, m_deadlines.emplace(now + quiet, std::pair(slot, cookie)));
+    }
 }
 
-void CounterRetention::endPass()
+std::vector<std::pair<quint32, quint64>> CounterRetention::takeExpired(double now)
 {
-    m_watched.removeIf([this](const auto &quiet) { return quiet.value().pass != m_pass; });
+    std::vector<std::pair<quint32, quint64>> expired;
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        expired.push_back(m_deadlines.begin()->second);
+        m_bySlot.remove(m_deadlines.begin()->second.first);
+        m_deadlines.erase(m_deadlines.begin());
+    }
+    return expired;
 }
 
 } // namespace zoradur

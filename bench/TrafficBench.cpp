@@ -131,6 +131,14 @@ public:
 
     // Empty once every child holds its sockets, else what went wrong.
     const char *error() const { return m_error; }
+    // Has every tenth holder exchange a little on each of its connections, as on a desktop
+    // where a few apps are busy, and waits a moment for them to.
+    void poke() const
+    {
+        for (size_t i = 0; i < m_children.size(); i += 10)
+            ::kill(m_children[i], SIGUSR1);
+        ::usleep(10'000);
+    }
     int sockets() const { return m_sockets; }
 
 private:
@@ -204,8 +212,14 @@ private:
             || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
             ::_exit(1);
         }
+        // Poked by the benchmark, a holder exchanges a little on each connection.
+        sigset_t poke;
+        sigemptyset(&poke);
+        sigaddset(&poke, SIGUSR1);
+        ::sigprocmask(SIG_BLOCK, &poke, nullptr);
         int opened = 0;
         static char payload[1000] = {};
+        std::vector<std::pair<int, int>> pairs;
         for (int i = 0; i < connectionCount; ++i) {
             const int client = ::socket(AF_INET, SOCK_STREAM, 0);
             if (client < 0
@@ -222,14 +236,22 @@ private:
             // Some traffic, so the counters are not all zero.
             if (::send(client, payload, sizeof payload, 0) > 0)
                 ::recv(server, payload, sizeof payload, MSG_WAITALL);
+            pairs.emplace_back(client, server);
             opened += 2;
         }
         // A listener carries no traffic and is not what is measured.
         ::close(listener);
         if (::write(ready, &opened, sizeof opened) != sizeof opened)
             ::_exit(1);
-        for (;;)
-            ::pause();
+        for (;;) {
+            int signal = 0;
+            if (::sigwait(&poke, &signal) != 0)
+                continue;
+            for (const auto &[client, server] : pairs) {
+                if (::send(client, payload, 100, 0) > 0)
+                    ::recv(server, payload, 100, MSG_WAITALL);
+            }
+        }
     }
 
     int m_processes = 0;
@@ -604,7 +626,9 @@ double nethogsCpuPerRefresh()
 // iteration, one tick of the sampler counting from socket diagnostics; and, once per run,
 // `nethogs -t` over the same sockets. The holders start after the counters are loaded, so
 // that the counters know their sockets' makers, as they do on a machine where the filter
-// starts at boot.
+// starts at boot. With the argument 1, the connections of a tenth of the processes move bytes
+// before each tick (the kernel counters then have those sockets' changes to pass on); with 0
+// all are quiet.
 void BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs(benchmark::State &state)
 {
     std::string whyNot;
@@ -639,7 +663,13 @@ void BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs(benchmark:
     double diagnosticsCpu = 0;
     qsizetype kernelTable = 0;
     qsizetype diagnosticsTable = 0;
+    const bool active = state.range(0) != 0;
     for (auto _ : state) {
+        if (active) {
+            state.PauseTiming();
+            machine.poke();
+            state.ResumeTiming();
+        }
         now += 1;
         double before = processCpuSeconds();
         const auto counted = kernel.refresh(now);
@@ -654,7 +684,8 @@ void BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs(benchmark:
         if (const QByteArray *text = std::get_if<QByteArray>(&listed))
             diagnosticsTable = text->size();
     }
-    const double nethogs = nethogsCpuPerRefresh();
+    // What nethogs costs watching quiet sockets, once.
+    const double nethogs = active ? -1 : nethogsCpuPerRefresh();
     state.counters["sockets_opened"] = machine.sockets();
     state.counters["kernel_table_bytes"] = double(kernelTable);
     state.counters["diagnostics_table_bytes"] = double(diagnosticsTable);
@@ -665,39 +696,63 @@ void BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs(benchmark:
     state.counters["nethogs_cpu_ms"] = nethogs >= 0 ? nethogs * 1e3 : -1;
 }
 BENCHMARK(BusyMachineTickOnKernelCountersBesideSocketDiagnosticsAndNethogs)
+    ->ArgName("tenth_busy")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
-// Seconds to move `bytes` over a loopback TCP connection, written in 128 KiB pieces and read
-// as they come; negative on failure.
-double loopbackTransferSeconds(quint64 bytes)
+// What moving bytes cost: the seconds it took and the CPU seconds of this process (both ends,
+// and the kernel's work for them, the counters' programs included).
+struct TransferCost
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    double seconds = -1; // negative on failure
+    double cpu = 0;
+};
+
+// Moves `bytes` over loopback: over a TCP connection in 128 KiB writes, or in UDP datagrams
+// of 1,200 bytes (a QUIC connection's size) sent to a socket that reads them as they come.
+TransferCost loopbackTransfer(quint64 bytes, int type)
+{
+    const int receiver = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(listener, 1) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        ::close(listener);
-        return -1;
+    const int buffer = 8 << 20;
+    ::setsockopt(receiver, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer);
+    if (::bind(receiver, reinterpret_cast<sockaddr *>(&address), length) != 0
+        || (type == SOCK_STREAM && ::listen(receiver, 1) != 0)
+        || ::getsockname(receiver, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(receiver);
+        return {};
     }
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(client, reinterpret_cast<sockaddr *>(&address), length) != 0) {
-        ::close(client);
-        ::close(listener);
-        return -1;
+    const int sender = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (::connect(sender, reinterpret_cast<sockaddr *>(&address), length) != 0) {
+        ::close(sender);
+        ::close(receiver);
+        return {};
     }
-    const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    ::close(listener);
+    const int reading = type == SOCK_STREAM ? ::accept4(receiver, nullptr, nullptr, SOCK_CLOEXEC)
+                                            : receiver;
+    const size_t piece = type == SOCK_STREAM ? 1 << 17 : 1200;
     std::atomic<bool> failed = false;
+    std::atomic<bool> sent = false;
     const double started = monotonicSeconds();
-    std::thread reader([server, bytes, &failed] {
-        std::vector<char> piece(1 << 17);
+    const double startedCpu = processCpuSeconds();
+    std::thread reader([&] {
+        std::vector<char> into(1 << 17);
         for (quint64 got = 0; got < bytes;) {
-            const ssize_t count = ::recv(server, piece.data(), piece.size(), 0);
+            // A datagram lost to a full buffer ends the reading once the sender is done.
+            pollfd ready{reading, POLLIN, 0};
+            if (::poll(&ready, 1, sent ? 100 : 1000) <= 0) {
+                if (type == SOCK_DGRAM && sent)
+                    return;
+                failed = true;
+                return;
+            }
+            const ssize_t count = ::recv(reading, into.data(), into.size(), 0);
             if (count <= 0) {
                 failed = true;
                 return;
@@ -705,26 +760,35 @@ double loopbackTransferSeconds(quint64 bytes)
             got += quint64(count);
         }
     });
-    const std::vector<char> piece(1 << 17, 'b');
-    for (quint64 sent = 0; sent < bytes && !failed;) {
-        const ssize_t count = ::send(client, piece.data(),
-                                     size_t(std::min<quint64>(piece.size(), bytes - sent)), 0);
+    const std::vector<char> out(piece, 'b');
+    for (quint64 done = 0; done < bytes && !failed;) {
+        const ssize_t count =
+            ::send(sender, out.data(), size_t(std::min<quint64>(piece, bytes - done)), 0);
+        if (count < 0 && (errno == ENOBUFS || errno == EAGAIN))
+            continue;
         if (count <= 0) {
             failed = true;
             break;
         }
-        sent += quint64(count);
+        done += quint64(count);
     }
+    sent = true;
     reader.join();
-    const double seconds = monotonicSeconds() - started;
-    ::close(client);
-    ::close(server);
-    return failed ? -1 : seconds;
+    const TransferCost cost{monotonicSeconds() - started, processCpuSeconds() - startedCpu};
+    ::close(sender);
+    if (reading != receiver)
+        ::close(reading);
+    ::close(receiver);
+    return failed ? TransferCost{} : cost;
 }
 
-// A loopback bulk transfer's throughput without the kernel counters and with them, turn and
-// turn about in each iteration so that both see the same machine. The time reported is the
-// transfer's with the counters.
+// A loopback bulk transfer without the kernel counters and with them, turn and turn about,
+// four times each in every iteration so that both see the same machine. Each side's best turn
+// gives its throughput, the least disturbed by the rest of the machine; the CPU time of all
+// turns, which a busy machine disturbs less than the clock, gives what the counters add to the
+// work. The time reported is the transfers' with the counters. Over TCP with the argument 0,
+// over UDP in QUIC-sized datagrams with 1 (each datagram passes the counters, where TCP's
+// offloaded segments pass them 64 KiB at a time).
 void LoopbackBulkTransferWithAndWithoutKernelCounters(benchmark::State &state)
 {
     std::string whyNot;
@@ -733,31 +797,43 @@ void LoopbackBulkTransferWithAndWithoutKernelCounters(benchmark::State &state)
         state.SkipWithError(("the kernel counters cannot load: " + whyNot).c_str());
         return;
     }
-    constexpr quint64 bytes = quint64(1) << 30;
-    double without = 0;
-    double with = 0;
+    const int type = state.range(0) == 0 ? SOCK_STREAM : SOCK_DGRAM;
+    const quint64 bytes = type == SOCK_STREAM ? quint64(1) << 28 : quint64(1) << 26;
+    double bestWithout = 1e9;
+    double bestWith = 1e9;
+    double cpuWithout = 0;
+    double cpuWith = 0;
     for (auto _ : state) {
-        service->setLoaded(false);
-        const double plain = loopbackTransferSeconds(bytes);
-        service->setLoaded(true);
-        const double counted = loopbackTransferSeconds(bytes);
-        if (plain < 0 || counted < 0) {
-            state.SkipWithError("the transfer failed");
-            return;
+        double with = 0;
+        for (int turn = 0; turn < 4; ++turn) {
+            service->setLoaded(false);
+            const TransferCost plain = loopbackTransfer(bytes, type);
+            service->setLoaded(true);
+            const TransferCost counted = loopbackTransfer(bytes, type);
+            if (plain.seconds < 0 || counted.seconds < 0) {
+                state.SkipWithError("the transfer failed");
+                return;
+            }
+            bestWithout = std::min(bestWithout, plain.seconds);
+            bestWith = std::min(bestWith, counted.seconds);
+            cpuWithout += plain.cpu;
+            cpuWith += counted.cpu;
+            with += counted.seconds;
         }
-        without += plain;
-        with += counted;
-        state.SetIterationTime(counted);
+        state.SetIterationTime(with);
     }
-    const double iterations = double(state.iterations());
-    state.counters["without_gbit_s"] = double(bytes) * 8 * iterations / without / 1e9;
-    state.counters["with_gbit_s"] = double(bytes) * 8 * iterations / with / 1e9;
-    state.counters["cost_percent"] = (with / without - 1) * 100;
+    state.counters["without_gbit_s"] = double(bytes) * 8 / bestWithout / 1e9;
+    state.counters["with_gbit_s"] = double(bytes) * 8 / bestWith / 1e9;
+    state.counters["cost_percent"] = (bestWith / bestWithout - 1) * 100;
+    state.counters["cpu_cost_percent"] = (cpuWith / cpuWithout - 1) * 100;
 }
 BENCHMARK(LoopbackBulkTransferWithAndWithoutKernelCounters)
+    ->ArgName("datagrams")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(5);
 
 } // namespace
 

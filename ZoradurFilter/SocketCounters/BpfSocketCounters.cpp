@@ -76,10 +76,10 @@ quint32 newRun()
     return run;
 }
 
-SocketTraffic trafficOf(quint64 cookie, const zoradur_socket_counters &counters)
+SocketTraffic trafficOf(const zoradur_socket_counters &counters)
 {
     SocketTraffic socket;
-    socket.cookie = cookie;
+    socket.cookie = counters.cookie;
     socket.pid = qint32(counters.pid);
     socket.uid = counters.uid;
     socket.family = counters.family;
@@ -185,12 +185,10 @@ private:
         __u32 slot;
         double since;
     };
-    // What the last look found in a slot, and the look that found it changed.
+    // Whose a slot was at the last look, and the look that found it changed.
     struct Seen
     {
         __u64 cookie = 0;
-        quint64 bytes = 0;
-        quint64 shape = 0; // closed, ports and bound interface
         quint64 changedAt = 0;
     };
     struct Removal
@@ -200,8 +198,9 @@ private:
         SocketTrafficChanges::Gone socket;
     };
 
-    // Takes a look at every slot in use in place, retires the expired ones and tells what
-    // changed since the mark. Returns 0 or the error number of a failed step.
+    // Takes a look at the slots that changed since the last look, retires the sockets that
+    // may go and tells what changed since the mark. Returns 0 or the error number of a failed
+    // step.
     int collect(SocketTrafficMark since, SocketTrafficChanges &changes)
     {
         const double now = m_clock.monotonicSeconds();
@@ -219,45 +218,42 @@ private:
         changes.mark = SocketTrafficMark{m_run, look};
         changes.whole = whole;
 
-        const int slotOf = bpf_map__fd(m_program->maps.slot_of);
         const __u32 used = std::min<__u32>(
             __atomic_load_n(&m_program->bss->used_slots, __ATOMIC_ACQUIRE),
             ZORADUR_SOCKET_COUNTER_SLOTS);
         if (m_seen.size() < used)
             m_seen.resize(used);
-        QList<SocketTraffic> &into = changes.sockets;
-        m_retention.beginPass(now);
+        __u8 *changed = m_program->bss->changed;
         for (__u32 slot = 0; slot < used; ++slot) {
-            zoradur_socket_counters &shared = m_slots[slot];
-            // A slot is whole once its cookie is set, and its counters only grow.
+            if (__atomic_load_n(&changed[slot], __ATOMIC_RELAXED) == 0)
+                continue;
+            // Cleared before the slot is read: a packet counted after sets it again.
+            __atomic_store_n(&changed[slot], 0, __ATOMIC_SEQ_CST);
+            const zoradur_socket_counters &shared = m_slots[slot];
             const __u64 cookie = __atomic_load_n(&shared.cookie, __ATOMIC_ACQUIRE);
+            // A slot being filled, or retired.
             if (cookie == 0)
                 continue;
-            zoradur_socket_counters counters;
-            std::memcpy(&counters, &shared, sizeof counters);
-            const quint64 bytes = counters.received + counters.sent
-                + counters.loopback_received + counters.loopback_sent;
-            const quint64 shape = quint64(counters.closed) | quint64(counters.local_port) << 8
-                | quint64(counters.remote_port) << 24 | quint64(counters.bound_interface) << 40;
-            Seen &seen = m_seen[slot];
-            if (seen.cookie != cookie || seen.bytes != bytes || seen.shape != shape)
-                seen = Seen{cookie, bytes, shape, look};
-            if (!m_retention.isExpired(cookie, bytes, counters.closed != 0, counters.pid != 0)) {
-                if (whole || seen.changedAt > since.look)
-                    into.append(trafficOf(cookie, counters));
-                continue;
-            }
-            // The socket's entry goes first, so that no packet finds this slot again (a later
-            // one makes the socket a new slot); the slot is returned once the packets that
-            // found it before are done.
-            if (bpf_map_delete_elem(slotOf, &cookie) != 0 && errno != ENOENT)
-                return errno;
-            __atomic_store_n(&shared.cookie, 0, __ATOMIC_RELEASE);
-            seen.cookie = 0;
-            m_retired.push_back(Retired{slot, now});
-            m_removals.push_back(Removal{look, now, {cookie, counters.uid}});
+            m_seen[slot] = Seen{cookie, look};
+            m_retention.changed(slot, cookie, shared.closed != 0, shared.pid != 0, now);
         }
-        m_retention.endPass();
+        for (const auto &[slot, cookie] : m_retention.takeExpired(now)) {
+            if (const int error = retire(slot, cookie, look, now); error != 0)
+                return error;
+        }
+
+        QList<SocketTraffic> &into = changes.sockets;
+        for (__u32 slot = 0; slot < used; ++slot) {
+            const Seen &seen = m_seen[slot];
+            if (seen.cookie == 0 || (!whole && seen.changedAt <= since.look))
+                continue;
+            zoradur_socket_counters counters;
+            std::memcpy(&counters, &m_slots[slot], sizeof counters);
+            // Retired since it was seen: told among the gone.
+            if (counters.cookie != seen.cookie)
+                continue;
+            into.append(trafficOf(counters));
+        }
         if (!whole) {
             for (const Removal &removal : m_removals) {
                 if (removal.look > since.look)
@@ -265,6 +261,24 @@ private:
             }
         }
         noteMissed(now);
+        return 0;
+    }
+
+    // The socket's entry goes first, so that no packet finds the slot again (a later one
+    // makes the socket a new slot); the slot is returned once the packets that found it
+    // before are done.
+    int retire(__u32 slot, __u64 cookie, quint64 look, double now)
+    {
+        zoradur_socket_counters &shared = m_slots[slot];
+        if (__atomic_load_n(&shared.cookie, __ATOMIC_ACQUIRE) != cookie)
+            return 0;
+        if (bpf_map_delete_elem(bpf_map__fd(m_program->maps.slot_of), &cookie) != 0
+            && errno != ENOENT)
+            return errno;
+        __atomic_store_n(&shared.cookie, 0, __ATOMIC_RELEASE);
+        m_seen[slot].cookie = 0;
+        m_retired.push_back(Retired{slot, now});
+        m_removals.push_back(Removal{look, now, {cookie, shared.uid}});
         return 0;
     }
 

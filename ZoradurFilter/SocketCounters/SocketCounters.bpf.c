@@ -4,11 +4,11 @@
  * information: the program reads only the stable context structures. No packet's contents
  * are read, only its length.
  *
- * Each socket counts in a slot of an array the filter maps into its memory and reads in place.
- * Slots are handed out from a stack of free ones, lowest first, so the slots in use stay
- * together at the start; the filter frees a slot a while after its socket closed (deleting
- * the socket's entry first, and returning the slot only once no packet can still be counting
- * into it). */
+ * Each socket counts in a slot of an array the filter maps into its memory and reads in place,
+ * with a flag per slot that says it changed, so that the filter looks only at those. Slots are
+ * handed out from a stack of free ones, lowest first, so the slots in use stay together at the
+ * start; the filter frees a slot a while after its socket closed (deleting the socket's entry
+ * first, and returning the slot only once no packet can still be counting into it). */
 #include <linux/bpf.h>
 #include <linux/in.h>
 
@@ -30,13 +30,22 @@ char LICENSE[] SEC("license") = "Dual MIT/GPL";
 __u32 used_slots = 0;
 /* Sockets whose bytes went uncounted because every slot was taken. */
 __u64 missed = 0;
+/* Set for a slot whose socket moved bytes, changed or closed; the filter clears it when it
+ * looks, so that it looks again at those slots only. */
+__u8 changed[ZORADUR_SOCKET_COUNTER_SLOTS] = {};
 
 struct socket_owner {
     __u32 pid;
+    /* Where the socket counts, remembered with it so that a packet finds its slot without a
+     * lookup by cookie. Taken only while the slot still holds this cookie: a slot the filter
+     * let go may hold another socket by now. */
+    __u32 slot;
+    __u64 cookie;
 };
 
 /* The creating process, stored with the socket; cloned onto the connections a listener
- * accepts, which are made by the kernel and never pass the creation hook. */
+ * accepts, which are made by the kernel and never pass the creation hook (the clone's slot
+ * is its listener's, whose cookie it does not have). */
 struct {
     __uint(type, BPF_MAP_TYPE_SK_STORAGE);
     __uint(map_flags, BPF_F_NO_PREALLOC | BPF_F_CLONE);
@@ -78,10 +87,21 @@ static __always_inline int is_counted(const struct bpf_sock *sk)
     return 0;
 }
 
-static __always_inline struct zoradur_socket_counters *counters_of(__u64 cookie)
+static __always_inline struct zoradur_socket_counters *counters_of(__u64 cookie, __u32 *slot)
 {
-    __u32 *slot = bpf_map_lookup_elem(&slot_of, &cookie);
-    return slot ? bpf_map_lookup_elem(&slots, slot) : 0;
+    __u32 *found = bpf_map_lookup_elem(&slot_of, &cookie);
+    if (!found)
+        return 0;
+    *slot = *found;
+    return bpf_map_lookup_elem(&slots, found);
+}
+
+/* Written only when clear, so that the flags' lines are mostly read, not bounced between
+ * processors. */
+static __always_inline void note_change(__u32 slot)
+{
+    if (slot < ZORADUR_SOCKET_COUNTER_SLOTS && !changed[slot])
+        changed[slot] = 1;
 }
 
 SEC("cgroup/sock_create")
@@ -99,9 +119,12 @@ int note_creator(struct bpf_sock *sk)
 SEC("cgroup/sock_release")
 int note_release(struct bpf_sock *sk)
 {
-    struct zoradur_socket_counters *counters = counters_of(bpf_get_socket_cookie(sk));
-    if (counters)
+    __u32 slot = 0;
+    struct zoradur_socket_counters *counters = counters_of(bpf_get_socket_cookie(sk), &slot);
+    if (counters) {
         counters->closed = 1;
+        note_change(slot);
+    }
     return 1;
 }
 
@@ -130,7 +153,7 @@ static __always_inline void read_endpoints(const struct bpf_sock *sk,
 
 /* A slot for a socket seen for the first time, or none when every slot is taken. */
 static __always_inline struct zoradur_socket_counters *
-take_slot(struct __sk_buff *skb, struct bpf_sock *sk, __u64 cookie)
+take_slot(struct __sk_buff *skb, struct bpf_sock *sk, __u64 cookie, __u32 *taken)
 {
     __u32 slot;
     if (bpf_map_pop_elem(&free_slots, &slot) != 0)
@@ -156,10 +179,11 @@ take_slot(struct __sk_buff *skb, struct bpf_sock *sk, __u64 cookie)
     if (bpf_map_update_elem(&slot_of, &cookie, &slot, BPF_NOEXIST) != 0) {
         /* Another packet of the socket took a slot first: this one goes back. */
         bpf_map_push_elem(&free_slots, &slot, 0);
-        return counters_of(cookie);
+        return counters_of(cookie, taken);
     }
     /* Last: a reader takes a slot with a cookie for a socket's, whole. */
     counters->cookie = cookie;
+    *taken = slot;
     return counters;
 }
 
@@ -176,16 +200,34 @@ static __always_inline int count(struct __sk_buff *skb, int outgoing)
         return 1;
 
     __u64 cookie = bpf_get_socket_cookie(skb);
-    struct zoradur_socket_counters *counters = counters_of(cookie);
+    __u32 slot = 0;
+    struct zoradur_socket_counters *counters = 0;
+    struct socket_owner *owner = bpf_sk_storage_get(&owners, sk, 0, 0);
+    if (owner && owner->cookie == cookie) {
+        slot = owner->slot;
+        counters = bpf_map_lookup_elem(&slots, &slot);
+        if (counters && counters->cookie != cookie)
+            counters = 0;
+    }
     if (!counters) {
-        counters = take_slot(skb, sk, cookie);
+        counters = counters_of(cookie, &slot);
+        if (!counters)
+            counters = take_slot(skb, sk, cookie, &slot);
         if (!counters) {
             __sync_fetch_and_add(&missed, 1);
             return 1;
         }
-    } else if (counters->remote_port == 0 || counters->local_port == 0) {
-        read_endpoints(sk, counters);
+        if (!owner)
+            owner = bpf_sk_storage_get(&owners, sk, 0, BPF_SK_STORAGE_GET_F_CREATE);
+        if (owner) {
+            owner->slot = slot;
+            owner->cookie = cookie;
+        }
     }
+    /* A UDP socket may connect, or any socket bind, after its first packet. */
+    if (counters->remote_port != bpf_ntohs(sk->dst_port)
+        || counters->local_port != (__u16)sk->src_port)
+        read_endpoints(sk, counters);
 
     __u64 length = skb->len;
     if (skb->ifindex == LOOPBACK_INDEX) {
@@ -199,6 +241,7 @@ static __always_inline int count(struct __sk_buff *skb, int outgoing)
         else
             __sync_fetch_and_add(&counters->received, length);
     }
+    note_change(slot);
     return 1;
 }
 

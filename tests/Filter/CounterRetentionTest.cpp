@@ -8,69 +8,58 @@ using namespace zoradur;
 
 namespace {
 
-struct Reading
+// A change of the socket at a moment, and whether its counters have gone just before it.
+struct Change
 {
     double at;
-    quint64 bytes;
-    bool expired;
+    bool closed;
 };
+
+using Expired = std::vector<std::pair<quint32, quint64>>;
 
 } // namespace
 
-TEST(CounterRetention, KeepsASocketsCountersUntilItIsClosedOrUnownedAndQuiet)
+TEST(CounterRetention, LetsASocketsCountersGoOnlyOnceItIsClosedOrUnownedAndQuiet)
 {
     constexpr double closed = CounterRetention::closedSeconds;
     constexpr double unowned = CounterRetention::unownedSeconds;
     const struct
     {
         const char *name;
-        bool closed;
         bool owned;
-        std::vector<Reading> readings;
+        std::vector<Change> changes;
+        // The last moment the counters stay, and when they go.
+        double staysUntil;
+        double goesAt;
     } rows[] = {
-        {"open socket of a known process, however quiet", false, true,
-         {{0, 100, false}, {unowned * 10, 100, false}}},
-        {"closed and quiet", true, true, {{0, 100, false}, {closed - 1, 100, false},
-                                          {closed, 100, true}}},
+        {"open socket of a known process, however quiet", true, {{0, false}}, unowned * 10, -1},
+        {"closed and quiet", true, {{0, false}, {5, true}}, 5 + closed - 0.5, 5 + closed},
         // Data still leaving after the close keeps the counters.
-        {"closed and still sending", true, true,
-         {{0, 100, false}, {closed - 1, 200, false}, {closed, 200, false},
-          {2 * closed - 1, 200, true}}},
-        {"unowned and quiet", false, false, {{0, 5, false}, {unowned - 1, 5, false},
-                                              {unowned, 5, true}}},
-        {"unowned and busy", false, false, {{0, 5, false}, {unowned, 6, false}}},
+        {"closed and still sending", true, {{0, true}, {8, true}}, 8 + closed - 0.5, 8 + closed},
+        {"unowned and quiet", false, {{0, false}}, unowned - 1, unowned},
+        {"unowned and busy", false, {{0, false}, {unowned - 1, false}}, 2 * unowned - 2,
+         2 * unowned - 1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         CounterRetention retention;
-        for (const Reading &reading : row.readings) {
-            retention.beginPass(reading.at);
-            EXPECT_EQ(retention.isExpired(7, reading.bytes, row.closed, row.owned),
-                      reading.expired)
-                << "at " << reading.at;
-            retention.endPass();
+        for (const Change &change : row.changes)
+            retention.changed(3, 77, change.closed, row.owned, change.at);
+        EXPECT_EQ(retention.takeExpired(row.staysUntil), Expired());
+        if (row.goesAt >= 0) {
+            EXPECT_EQ(retention.takeExpired(row.goesAt), (Expired{{3, 77}}));
+            // Once gone, forgotten.
+            EXPECT_EQ(retention.takeExpired(row.goesAt + unowned * 10), Expired());
         }
     }
 }
 
-TEST(CounterRetention, StartsAgainForASocketThatLeftAndCameBack)
+TEST(CounterRetention, WatchesEachSlotForItsLatestSocket)
 {
     CounterRetention retention;
-    retention.beginPass(0);
-    EXPECT_FALSE(retention.isExpired(7, 100, true, true));
-    retention.endPass();
-    // A pass that did not see it: its quiet is forgotten.
-    retention.beginPass(5);
-    retention.endPass();
-    retention.beginPass(CounterRetention::closedSeconds);
-    EXPECT_FALSE(retention.isExpired(7, 100, true, true));
-    retention.endPass();
-
-    // Once let go, the same counters seen again (a late packet made them anew) wait again.
-    retention.beginPass(2 * CounterRetention::closedSeconds);
-    EXPECT_TRUE(retention.isExpired(7, 100, true, true));
-    retention.endPass();
-    retention.beginPass(2 * CounterRetention::closedSeconds + 1);
-    EXPECT_FALSE(retention.isExpired(7, 100, true, true));
-    retention.endPass();
+    retention.changed(1, 10, true, true, 0);
+    retention.changed(2, 20, true, true, 1);
+    // The slot's next socket (a new cookie), open and of a known process, is not watched.
+    retention.changed(1, 11, false, true, 2);
+    EXPECT_EQ(retention.takeExpired(100), (Expired{{2, 20}}));
 }

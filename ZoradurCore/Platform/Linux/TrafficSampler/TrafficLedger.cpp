@@ -143,8 +143,10 @@ void TrafficLedger::update(const std::vector<ObservedSocket> &sockets, const QLi
         if (m_processes.erase(pid) != 0)
             ++m_processesErased;
     }
-    for (auto &[pid, process] : m_processes)
+    for (auto &[pid, process] : m_processes) {
+        std::swap(process.sockets, process.lastSockets);
         process.sockets.clear();
+    }
 
     // The sockets are updated in place, and those this refresh did not see are swept after:
     // a busy machine's thousands of sockets mostly stay from one refresh to the next.
@@ -186,12 +188,18 @@ void TrafficLedger::update(const std::vector<ObservedSocket> &sockets, const QLi
             // it moved so far stays with the process that held it.
             left.push_back(Left{state.pid, state.received, state.sent});
         }
+        // What the socket's row shows changed.
+        bool changed = isNew || state.reportedReceived != observed.socket.received
+            || state.reportedSent != observed.socket.sent;
         if (isNew || !hasEndpoints(state.endpoints, observed)) {
             state.label = socketLabel(observed.socket, observed.zone);
             state.endpoints = endpointsOf(observed);
+            changed = true;
         }
-        if (state.interfaceName != observed.interfaceName)
+        if (state.interfaceName != observed.interfaceName) {
             state.interfaceName = observed.interfaceName;
+            changed = true;
+        }
         state.pid = observed.pid;
         state.generation = m_generation;
         state.reportedReceived = observed.socket.received;
@@ -206,6 +214,7 @@ void TrafficLedger::update(const std::vector<ObservedSocket> &sockets, const QLi
             state.processesErased = m_processesErased;
         }
         state.process->sockets.push_back(&state);
+        state.process->changed = state.process->changed || changed;
     }
 
     // A socket gone from the table (closed, or out of the scope now) leaves its last
@@ -228,6 +237,12 @@ void TrafficLedger::update(const std::vector<ObservedSocket> &sockets, const QLi
         process->second.closedReceived =
             saturatingAdd(process->second.closedReceived, socket.received);
         process->second.closedSent = saturatingAdd(process->second.closedSent, socket.sent);
+        process->second.changed = true;
+    }
+    // A socket gone, come or moved changes its process's rows too.
+    for (auto &[pid, process] : m_processes) {
+        if (process.sockets != process.lastSockets)
+            process.changed = true;
     }
 
     const auto isEmpty = [](const auto &entry) {
@@ -246,8 +261,16 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
     table.reserveRow(head.size());
     table.append(head);
     table.endRow();
+    const bool sameColumns = columns == m_rowColumns;
+    m_rowColumns = columns;
     InterfaceNames interfaceNames;
     for (const auto &[pid, process] : m_processes) {
+        if (!process.changed && sameColumns) {
+            table.reserveRow(process.rows.size());
+            table.append(process.rows);
+            table.endRow();
+            continue;
+        }
         quint64 received = process.closedReceived;
         quint64 sent = process.closedSent;
         for (const SocketState *socket : process.sockets) {
@@ -257,11 +280,17 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
         // A process keeps its name for as long as it is in the table.
         if (process.label.isEmpty())
             process.label = processLabel(processName(pid), pid);
-        appendRow(table, process.label, columns, {}, received, sent);
+        TableText rows(qsizetype(process.sockets.size() + 1) * 80);
+        appendRow(rows, process.label, columns, {}, received, sent);
         for (const SocketState *socket : process.sockets) {
-            appendRow(table, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
+            appendRow(rows, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
                       socket->reportedReceived, socket->reportedSent);
         }
+        process.rows = rows.take();
+        process.changed = false;
+        table.reserveRow(process.rows.size());
+        table.append(process.rows);
+        table.endRow();
     }
     return table.take();
 }

@@ -73,7 +73,12 @@ private:
         quint64 closedReceived = 0;
         quint64 closedSent = 0;
         std::vector<const SocketState *> sockets; // into m_seen
+        std::vector<const SocketState *> lastSockets; // those of the refresh before
         mutable QByteArray label; // written by the first table that lists the process
+        // The process's rows as the last table wrote them; most processes' stay the same from
+        // one refresh to the next, and are written again as they were.
+        mutable QByteArray rows;
+        mutable bool changed = true;
     };
 
     struct SocketState
@@ -108,6 +113,7 @@ private:
     // The states in the order of the last refresh's sockets, all in m_seen.
     std::vector<SocketState *> m_lastOrder;
     quint64 m_generation = 0;
+    mutable QList<TableColumn> m_rowColumns; // the columns of the rows kept
     quint64 m_processesErased = 0; // counts the updates that took processes out of the map
     std::map<qint32, Process> m_processes; // by pid, the table's order
 };
