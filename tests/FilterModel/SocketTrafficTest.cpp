@@ -30,6 +30,19 @@ SocketTraffic udp6()
     return socket;
 }
 
+// The bytes with one of them changed.
+QByteArray changed(QByteArray bytes, qsizetype at, char byte)
+{
+    bytes[at] = byte;
+    return bytes;
+}
+
+struct Malformed
+{
+    const char *name;
+    QByteArray bytes;
+};
+
 } // namespace
 
 TEST(SocketTraffic, SnapshotKeepsEveryFieldOfEverySocket)
@@ -51,22 +64,13 @@ TEST(SocketTraffic, SnapshotKeepsEveryFieldOfEverySocket)
 TEST(SocketTraffic, RefusesASnapshotWithAnyMalformedRecord)
 {
     const QByteArray good = SocketTraffic::encode({udp6(), udp6()});
-    const auto changed = [&good](qsizetype at, char byte) {
-        QByteArray bytes = good;
-        bytes[at] = byte;
-        return bytes;
-    };
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-    } rows[] = {
+    const Malformed rows[] = {
         {"cut short", good.first(good.size() - 1)},
         {"a byte too many", good + '\0'},
-        {"a family not counted", changed(SocketTraffic::recordSize + 88, char(AF_UNIX))},
-        {"a protocol not counted", changed(89, char(IPPROTO_SCTP))},
+        {"a family not counted", changed(good, SocketTraffic::recordSize + 88, char(AF_UNIX))},
+        {"a protocol not counted", changed(good, 89, char(IPPROTO_SCTP))},
     };
-    for (const auto &row : rows) {
+    for (const Malformed &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(SocketTraffic::decode(row.bytes));
     }
@@ -87,25 +91,16 @@ TEST(SocketTrafficChanges, CarriesTheMarkTheSocketsAndTheGoneButNotTheirOwners)
     EXPECT_EQ(SocketTrafficChanges::decode(bytes), told);
     EXPECT_EQ(SocketTrafficChanges::decode(SocketTrafficChanges{}.encode()), SocketTrafficChanges{});
 
-    const auto changed = [&bytes](qsizetype at, char byte) {
-        QByteArray wrong = bytes;
-        wrong[at] = byte;
-        return wrong;
-    };
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-    } rows[] = {
+    const Malformed rows[] = {
         {"no preamble", bytes.first(31)},
         {"a gone cookie cut short", bytes.first(bytes.size() - 1)},
-        {"more sockets than sent", changed(24, 3)},
-        {"more gone than sent", changed(28, 3)},
-        {"a run wider than a run", changed(4, 1)},
-        {"whole neither yes nor no", changed(16, 2)},
-        {"a malformed record", changed(32 + 88, char(AF_UNIX))},
+        {"more sockets than sent", changed(bytes, 24, 3)},
+        {"more gone than sent", changed(bytes, 28, 3)},
+        {"a run wider than a run", changed(bytes, 4, 1)},
+        {"whole neither yes nor no", changed(bytes, 16, 2)},
+        {"a malformed record", changed(bytes, 32 + 88, char(AF_UNIX))},
     };
-    for (const auto &row : rows) {
+    for (const Malformed &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_FALSE(SocketTrafficChanges::decode(row.bytes));
     }

@@ -46,8 +46,18 @@ TEST(TrafficSampler, TakesTheCommandLinesOfTheToolTable)
     EXPECT_EQ(SamplerOptions::parse(command.once().arguments),
               (std::variant<SamplerOptions, QString>(once)));
 
+    // The filter's counters: where to find them, or not to.
+    SamplerOptions diagnostics;
+    diagnostics.counterService = u"/run/test"_s;
+    diagnostics.usesSocketDiagnostics = true;
+    EXPECT_EQ(SamplerOptions::parse({u"--counter-service"_s, u"/run/test"_s,
+                                     u"--socket-diagnostics"_s}),
+              (std::variant<SamplerOptions, QString>(diagnostics)));
+    EXPECT_EQ(SamplerOptions().counterService, u"/run/co.orvel.zoradur.filter"_s);
+
     for (const QStringList &wrong :
          {QStringList{u"--traffic"_s, u"cellular"_s}, QStringList{u"--interval"_s, u"0"_s},
+          QStringList{u"--counter-service"_s, QString()},
           QStringList{u"--interval"_s, u"1e300"_s},
           QStringList{u"--samples"_s, u"-1"_s}, QStringList{u"--columns"_s, u"state"_s},
           QStringList{u"--samples"_s}, QStringList{u"-L"_s, u"0"_s}}) {
