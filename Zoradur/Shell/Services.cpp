@@ -36,6 +36,7 @@ Services::Services(AppServices &services)
                 &Services::refresh);
     }
     connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
+    connect(&services, &AppServices::killSwitchStarted, this, &Services::killSwitchChanged);
     followProtection();
     m_clockTick.setInterval(60'000);
     connect(&m_clockTick, &QTimer::timeout, this, &Services::refresh);
@@ -109,6 +110,36 @@ HistoryForgetting *Services::historyForgetting() const
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();
+}
+
+TrafficStore *Services::traffic() const
+{
+    return m_services.trafficStore();
+}
+
+FilterController *Services::filter() const
+{
+    return m_services.filterController();
+}
+
+KillSwitchMonitor *Services::killSwitch() const
+{
+    return m_services.killSwitchMonitor();
+}
+
+ToolsStore *Services::tools() const
+{
+    return m_services.toolsStore();
+}
+
+UserDefaults *Services::defaults() const
+{
+    return m_services.isStarted() ? &m_services.userDefaults() : nullptr;
+}
+
+LiveReadingSurfaces *Services::surfaces() const
+{
+    return &m_services.surfaces();
 }
 
 void Services::exportUsage()

@@ -4,6 +4,8 @@
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "LiveReadingSurfaces.h"
+#include "ServicesForeign.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -37,6 +39,12 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
+    Q_PROPERTY(zoradur::TrafficStore *traffic READ traffic CONSTANT)
+    Q_PROPERTY(zoradur::FilterController *filter READ filter CONSTANT)
+    Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch NOTIFY killSwitchChanged)
+    Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
+    Q_PROPERTY(zoradur::UserDefaults *defaults READ defaults CONSTANT)
+    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces READ surfaces CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -60,6 +68,13 @@ public:
     CommandLineLink *commandLineLink() const;
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
+    // The app's stores; the kill-switch monitor arrives when the services start.
+    TrafficStore *traffic() const;
+    FilterController *filter() const;
+    KillSwitchMonitor *killSwitch() const;
+    ToolsStore *tools() const;
+    UserDefaults *defaults() const;
+    LiveReadingSurfaces *surfaces() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -68,6 +83,7 @@ Q_SIGNALS:
     void rulesNeedFilterChanged();
     void protectionChanged();
     void settingsNotSavedChanged();
+    void killSwitchChanged();
 
 private:
     explicit Services(AppServices &services);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -140,6 +141,10 @@ public:
     // For views: an invalid date opens the blocked connections of every day.
     Q_INVOKABLE void openBlockedDay(const QDateTime &day);
     Q_INVOKABLE void openRadarSection(const QString &section);
+    // "zoradur.navigate": a text names a popover tab or a dashboard section, and every open
+    // surface that knows it switches to it. In-process only: nothing outside the app can post
+    // it. Any other object is handed on too; the surfaces ignore it.
+    Q_INVOKABLE void postNavigate(const QVariant &object) { Q_EMIT navigatePosted(object); }
     // Views ask for the Tools or Settings section; the window actions select it and open the
     // dashboard.
     Q_INVOKABLE void requestTools() { Q_EMIT toolsRequested(); }
@@ -170,6 +175,7 @@ Q_SIGNALS:
     void filterSetupChanged();
     void reportChanged();
 
+    void navigatePosted(const QVariant &object);
     void dismissMenuBarRequested();
     void openDashboardRequested();
     void toolsRequested();

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Zoradur
+import Zoradur.Kit
+
+// The popover's Overview tab: the two rate cards, the strips and cards of what runs now, and
+// the live app list.
+ColumnLayout {
+    id: root
+
+    required property ContentViewModel content
+
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        PopoverRateCard {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            store: Services.traffic
+            download: true
+            accent: Theme.blue
+        }
+
+        PopoverRateCard {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            store: Services.traffic
+            download: false
+            accent: Theme.accent
+        }
+    }
+
+    ServicesPanel { }
+
+    SessionStrip { }
+
+    AgentLogMenuLine { }
+
+    UploadsRow {
+        store: Services.traffic
+    }
+
+    HouseholdCallNote { }
+
+    ProtectionMenuLine { }
+
+    PortalStrip { }
+
+    PortalAlternativeStrip { }
+
+    LocalReachPortalStrip { }
+
+    BudgetCard {
+        store: Services.traffic
+        filterActive: Services.filterActive
+    }
+
+    AppListView {
+        Layout.fillWidth: true
+        store: Services.traffic
+        filtering: Services.filter
+        compact: true
+        onShowDestinations: app => root.content.showDestinations(app)
+    }
+}
