@@ -1,6 +1,8 @@
 #include "Support/ViewHarness.h"
 
 #include "Popover/ContentViewModel.h"
+#include "Shell/AppScenes.h"
+#include "Shell/AppUpdates.h"
 #include "Shell/AppServices.h"
 #include "Shell/LiveReadingSurfaces.h"
 #include "Shell/WorkspaceNavigation.h"
@@ -8,6 +10,7 @@
 #include "Traffic/TrafficStore.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,6 +127,57 @@ TEST(ContentView, ShortcutsSelectTabsAndOpenSettings)
     EXPECT_EQ(model->tab(), u"Activity"_s);
     QTest::keyClick(&harness.window(), Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(harness.services().navigation().selection(), u"Settings"_s);
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(ContentView, EveryTabOpensAtItsTopAndAnUpdateWaitsBesideTheTitle)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(contentView, QSize(360, 640));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    auto *model = view->findChild<ContentViewModel *>();
+    ASSERT_NE(model, nullptr);
+    QQuickItem *pages = nullptr;
+    for (QQuickItem *item : view->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickFlickable"))
+            pages = item;
+    }
+    ASSERT_NE(pages, nullptr);
+    pages->setProperty("contentY", 40);
+    model->setTab(u"Speed"_s);
+    EXPECT_EQ(pages->property("contentY").toDouble(), 0.0);
+
+    harness.services().updates().setPending(u"2.0"_s);
+    QTest::qWait(0);
+    EXPECT_TRUE(harness.texts().contains(u"Update to 2.0"_s)) << lines(harness.texts());
+    harness.savePng(u"popover-update"_s);
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(ContentView, TheMainMenuBarItemOpensItAndItsFooterOpensTheDashboard)
+{
+    ViewHarness harness;
+    AppScenes scenes(harness.services());
+    ASSERT_TRUE(scenes.load()) << lines(scenes.errors());
+    QQuickWindow *popover = scenes.panel(AppScenes::Panel::main);
+    ASSERT_NE(popover, nullptr);
+    EXPECT_EQ(popover->width(), 360);
+
+    scenes.togglePanel(AppScenes::Panel::main, QPoint(600, 30));
+    ASSERT_TRUE(popover->isVisible());
+    ASSERT_FALSE(popover->contentItem()->childItems().isEmpty());
+    auto *model = popover->contentItem()->childItems().first()->findChild<ContentViewModel *>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->shown());
+    model->setTab(u"Radar"_s);
+    EXPECT_TRUE(harness.services().surfaces().wantsRadar());
+
+    model->openConnections();
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_FALSE(model->shown());
+    EXPECT_FALSE(harness.services().surfaces().anyVisible()) << "closing removes the surface";
+    EXPECT_TRUE(scenes.dashboard()->isVisible());
+    EXPECT_EQ(harness.services().navigation().selection(), u"Connections"_s);
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
