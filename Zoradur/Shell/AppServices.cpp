@@ -14,6 +14,7 @@
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
+#include "Settings/InterimSettingsPages.h"
 #include "TrafficServices.h"
 #include "UnsavedSettingsNotice.h"
 #include "UsageExport.h"
@@ -81,6 +82,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    // Settings opens at the rows that exist so far until the settings workspace arrives.
+    InterimSettingsPages::install(*m_navigation);
     m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
     m_updates = new AppUpdates(*m_updater, this);
     // The app's copy of the command-line tool, looked up once per process.

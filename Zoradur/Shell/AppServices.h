@@ -174,6 +174,13 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Product measurement is not built yet: its events (feature, result) go nowhere until it
+    // is, and nothing counts as recorded.
+    void recordMeasurement(const QString &feature, const QString &result)
+    {
+        Q_UNUSED(feature);
+        Q_UNUSED(result);
+    }
     // Shows the data-removal alert; logged when no window can show it.
     void setAlert(std::function<void(const QString &message, const QString &detail)> alert);
 

@@ -3,6 +3,7 @@
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
+#include "Dashboard/DashboardModel.h"
 #include "FilterControl/HistoryForgetting.h"
 #include "WorkspaceNavigation.h"
 
@@ -37,6 +38,8 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
+    // The main window's model; none before the services started.
+    Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -60,6 +63,7 @@ public:
     CommandLineLink *commandLineLink() const;
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
+    DashboardModel *dashboard() const { return m_dashboard; }
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -73,6 +77,7 @@ private:
     explicit Services(AppServices &services);
 
     void followProtection();
+    void makeDashboard();
     // Reads the filter's, the rules' and Protection's state again and says what changed.
     void refresh();
 
@@ -84,6 +89,7 @@ private:
     QString m_protectionStatus;
     bool m_protectionHealthy = false;
     QString m_settingsNotSaved;
+    DashboardModel *m_dashboard = nullptr;
     // The status line tells how long ago the lists were confirmed.
     QTimer m_clockTick;
 };
