@@ -31,7 +31,7 @@ Item {
     // backdrop is the chrome's solid grey.
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0.09, 0.09, 0.09, 1)
+        color: Theme.windowGrey
     }
 
     DropArea {

@@ -12,10 +12,7 @@ Window {
     height: 800
     minimumWidth: 1020
     minimumHeight: 600
-    color: window.chrome
-
-    // The chrome's grey, under the window's own solid backdrop.
-    readonly property color chrome: Qt.rgba(0.09, 0.09, 0.09, 1)
+    color: Theme.windowGrey
 
     // "Settings…": the Settings section, in this window.
     Shortcut {
@@ -37,7 +34,7 @@ Window {
     // dragged.
     WindowChrome {
         anchors.fill: parent
-        backgroundColor: window.chrome
+        backgroundColor: Theme.windowGrey
     }
 
     DashboardView {

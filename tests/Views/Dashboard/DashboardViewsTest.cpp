@@ -7,7 +7,9 @@
 #include "Support/SpinUntil.h"
 #include "Traffic/TrafficStore.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,21 @@ TEST_F(DashboardViewTest, TheAlertAndTheSheetsCloseFromTheKeyboard)
     ASSERT_TRUE(spinUntil([&] { return shows(u"Close"_s); }));
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_FALSE(navigation().share());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(DashboardWindow, IsOpaqueInTheChromesGreyAndNoSmallerThanItsContentNeeds)
+{
+    ViewHarness harness;
+    QQmlComponent component(&harness.engine(),
+                            QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardWindow.qml"_s));
+    std::unique_ptr<QObject> made(component.create());
+    auto *window = qobject_cast<QQuickWindow *>(made.get());
+    ASSERT_NE(window, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(window->minimumSize(), QSize(1020, 600));
+    EXPECT_EQ(window->size(), QSize(1200, 800));
+    EXPECT_EQ(window->color(), QColor::fromRgbF(0.09f, 0.09f, 0.09f));
+    EXPECT_FALSE(window->isVisible()) << "hidden until the window actions open it";
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
