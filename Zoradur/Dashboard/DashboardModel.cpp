@@ -1,6 +1,5 @@
 #include "DashboardModel.h"
 
-#include "DashboardOverviewModel.h"
 #include "DashboardScrollRequests.h"
 #include "DashboardSections.h"
 #include "FilterControl/KillSwitchMonitor.h"
@@ -19,7 +18,6 @@ namespace zoradur {
 DashboardModel::DashboardModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(dependencies))
-    , m_overview(new DashboardOverviewModel(m_deps.traffic, m_deps.clock, this))
     , m_scrollRequests(new DashboardScrollRequests(m_deps.navigation, m_deps.defer, this))
 {
     WorkspaceNavigation &navigation = m_deps.navigation;

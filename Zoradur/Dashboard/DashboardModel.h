@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DashboardAlert.h"
-#include "DashboardOverviewModel.h"
 #include "DashboardPages.h"
 #include "FilterControl/FilterController.h"
 #include "Shell/DeferStep.h"
@@ -62,7 +61,6 @@ class DashboardModel : public QObject
     Q_PROPERTY(bool teamsReportShown READ teamsReportShown NOTIFY sheetsChanged)
     Q_PROPERTY(bool digestShown READ digestShown NOTIFY sheetsChanged)
     Q_PROPERTY(bool reportShown READ reportShown NOTIFY sheetsChanged)
-    Q_PROPERTY(zoradur::DashboardOverviewModel *overview READ overview CONSTANT)
 
 public:
     // The sheets bound to the navigation model's requests.
@@ -114,7 +112,6 @@ public:
     bool teamsReportShown() const;
     bool digestShown() const;
     bool reportShown() const;
-    DashboardOverviewModel *overview() const { return m_overview; }
     DashboardScrollRequests &scrollRequests() { return *m_scrollRequests; }
     bool isShown() const { return m_shown; }
 
@@ -172,7 +169,6 @@ private:
     void followSheets();
 
     Dependencies m_deps;
-    DashboardOverviewModel *m_overview = nullptr;
     DashboardScrollRequests *m_scrollRequests = nullptr;
     QPointer<KillSwitchMonitor> m_killSwitch;
     bool m_shown = false;

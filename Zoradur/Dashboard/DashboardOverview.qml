@@ -1,16 +1,16 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Zoradur
 import Zoradur.Kit
 
 // The Overview page: running sessions, last week's share invitation, the watched services,
-// eight cards that sum up the connection now, and the live per-app list.
+// eight cards that sum up the connection now, and the live per-app list. Resting on a card
+// tells what it shows.
 ColumnLayout {
     id: root
 
     readonly property DashboardModel dashboard: Services.dashboard
-    readonly property DashboardOverviewModel overview: root.dashboard.overview
+    readonly property OverviewReadings readings: Services.overview
 
     spacing: 14
 
@@ -26,6 +26,7 @@ ColumnLayout {
         name: "ServicesPanel"
     }
 
+    // Four equal columns, two rows.
     GridLayout {
         Layout.fillWidth: true
         columns: 4
@@ -35,14 +36,17 @@ ColumnLayout {
         OverviewMetricCard {
             title: qsTr("Connection")
             icon: "wifi"
-            value: root.overview.connectionValue
-            detail: root.overview.connectionDetail
+            value: root.readings.connectionValue
+            detail: root.readings.connectionDetail
             HoverTip.text: qsTr("Health from the latest check. The strip shows recent checks: low and blue is healthy, taller and violet unstable, full height and rose poor.")
-
-            HealthStrip {}
+            visual: HealthStrip {
+                samples: root.readings.checks
+                now: root.readings.now
+            }
         }
 
         OverviewRateCard {
+            store: Services.trafficStore
             download: true
             title: qsTr("Download")
             icon: "arrow.down"
@@ -51,6 +55,7 @@ ColumnLayout {
         }
 
         OverviewRateCard {
+            store: Services.trafficStore
             download: false
             title: qsTr("Upload")
             icon: "arrow.up"
@@ -61,26 +66,28 @@ ColumnLayout {
         OverviewMetricCard {
             title: qsTr("Latency")
             icon: "waveform.path"
-            value: root.overview.latencyValue
-            detail: root.overview.latencyDetail
+            value: root.readings.latencyValue
+            detail: root.readings.latencyDetail
             HoverTip.text: qsTr("Round-trip time to the internet, lower is better. Jitter is how much it varies. The band shows the range across recent checks.")
-
-            RangeLine {
+            visual: RangeLine {
+                values: root.readings.latencies
                 color: Theme.blue
                 slices: 18
             }
         }
 
-        OverviewUsageCard {}
+        OverviewUsageCard {
+            store: Services.trafficStore
+        }
 
         OverviewMetricCard {
             title: qsTr("Wi-Fi signal")
             icon: "antenna.radiowaves.left.and.right"
-            value: root.overview.signalValue
-            detail: root.overview.signalDetail
+            value: root.readings.signalValue
+            detail: root.readings.signalDetail
             HoverTip.text: qsTr("Signal strength in dBm: closer to zero is stronger. Around −50 is excellent, below −75 is weak.")
-
-            RangeLine {
+            visual: RangeLine {
+                values: root.readings.signalLevels
                 color: Theme.blue
                 ceiling: 70
                 slices: 18
@@ -90,21 +97,19 @@ ColumnLayout {
         OverviewMetricCard {
             title: qsTr("Last speed test")
             icon: "speedometer"
-            value: root.overview.speedValue
-            detail: root.overview.speedDetail
+            value: root.readings.speedValue
+            detail: root.readings.speedDetail
             HoverTip.text: qsTr("Download speed of your latest test; the bars are the last tests, newest on the right")
-
-            SpeedBars {
+            visual: SpeedBars {
+                values: root.readings.speeds
                 color: Theme.accent
             }
         }
 
-        // The history card is a button around its card.
+        // The history card is a plain button around its card.
         ZoradurActionButton {
             objectName: "history-card"
             Layout.fillWidth: true
-            Layout.preferredWidth: 10
-            Layout.minimumWidth: 10
             horizontalPadding: 0
             verticalPadding: 0
             tint: Theme.primaryText
@@ -116,11 +121,11 @@ ColumnLayout {
             contentItem: OverviewMetricCard {
                 title: qsTr("Connection history")
                 icon: "clock"
-                value: root.overview.recentEvents.toString()
+                value: root.readings.historyValue
                 detail: qsTr("Events in 24 hours · View history →")
-
-                EventTimeline {
-                    start: root.overview.since
+                visual: EventTimeline {
+                    recent: root.readings.recent
+                    start: root.readings.since
                 }
             }
         }
@@ -128,81 +133,5 @@ ColumnLayout {
 
     ViewSlot {
         name: "AppListView"
-    }
-
-    // Stand-ins for the cards and their charts, named after the views that replace them and
-    // given what the page hands those views. They keep a card's place in the grid and draw
-    // only its frame.
-    component CardFrame: Item {
-        default property alias visual: visualSlot.data
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 10
-        Layout.minimumWidth: 10
-        implicitHeight: 104 + 2 * 14
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 9
-            color: Theme.alpha(Theme.white, 0.035)
-            border.width: 1
-            border.color: Theme.alpha(Theme.white, 0.055)
-        }
-
-        Item {
-            id: visualSlot
-            x: 14
-            y: parent.height - 14 - 20
-            width: parent.width - 28
-            height: 20
-        }
-    }
-
-    component OverviewMetricCard: CardFrame {
-        property string title
-        property string icon
-        property string value
-        property string detail
-
-        objectName: "OverviewMetricCard"
-    }
-
-    component OverviewRateCard: CardFrame {
-        property bool download
-        property string title
-        property string icon
-        property color color
-
-        objectName: "OverviewRateCard"
-    }
-
-    component OverviewUsageCard: CardFrame {
-        objectName: "OverviewUsageCard"
-    }
-
-    component HealthStrip: Item {
-        objectName: "HealthStrip"
-    }
-
-    component RangeLine: Item {
-        property list<real> values
-        property color color
-        property real ceiling
-        property int slices
-
-        objectName: "RangeLine"
-    }
-
-    component SpeedBars: Item {
-        property list<real> values
-        property color color
-
-        objectName: "SpeedBars"
-    }
-
-    component EventTimeline: Item {
-        property date start
-
-        objectName: "EventTimeline"
     }
 }

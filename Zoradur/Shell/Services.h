@@ -4,7 +4,10 @@
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
+#include "Dashboard/OverviewReadings.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "Models/UserDefaults.h"
+#include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -40,6 +43,9 @@ class Services : public QObject
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
+    Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
+    Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
+    Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -64,6 +70,11 @@ public:
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
     DashboardModel *dashboard() const { return m_dashboard; }
+    // The app's traffic store and user defaults; none before the services started.
+    TrafficStore *trafficStore() const;
+    UserDefaults *userDefaults() const;
+    // The Overview cards' readings of the connection, the checks and the journal.
+    OverviewReadings *overview() const { return m_overview; }
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -90,6 +101,7 @@ private:
     bool m_protectionHealthy = false;
     QString m_settingsNotSaved;
     DashboardModel *m_dashboard = nullptr;
+    OverviewReadings *m_overview;
     // The status line tells how long ago the lists were confirmed.
     QTimer m_clockTick;
 };

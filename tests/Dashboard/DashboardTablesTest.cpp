@@ -1,6 +1,5 @@
 #include "Dashboard/DashboardPages.h"
 #include "Dashboard/DashboardSections.h"
-#include "Dashboard/OverviewTexts.h"
 #include "Settings/InterimSettingsPages.h"
 #include "Support/QtPrinters.h"
 
@@ -97,34 +96,6 @@ TEST(DashboardSections, OnlySharedProfileFilesAreTakenFromADrop)
         SCOPED_TRACE(path);
         EXPECT_EQ(DashboardSections::isProfileFile(QString::fromLatin1(path)), taken);
     }
-}
-
-TEST(OverviewTexts, CardsSayWhatIsKnownAndWhatIsMissing)
-{
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(OverviewTexts::health(false, ConnectionHealth::good), u"Offline"_s);
-    EXPECT_EQ(OverviewTexts::health(true, std::nullopt), u"Checking"_s);
-    EXPECT_EQ(OverviewTexts::health(true, ConnectionHealth::unknown), u"Checking"_s);
-    EXPECT_EQ(OverviewTexts::health(true, ConnectionHealth::good), u"Healthy"_s);
-    EXPECT_EQ(OverviewTexts::health(true, ConnectionHealth::degraded), u"Unstable"_s);
-    EXPECT_EQ(OverviewTexts::health(true, ConnectionHealth::poor), u"Poor"_s);
-
-    EXPECT_EQ(OverviewTexts::network(u"Wi-Fi"_s, true), u"Wi-Fi \u00B7 Metered"_s);
-    EXPECT_EQ(OverviewTexts::network(u"Wired"_s, false), u"Wired \u00B7 Unmetered"_s);
-
-    EXPECT_EQ(OverviewTexts::latency(std::nullopt, english), u"\u2014"_s);
-    EXPECT_EQ(OverviewTexts::latency(12.6, english), u"13 ms"_s);
-    EXPECT_EQ(OverviewTexts::latency(1234.0, english), u"1,234 ms"_s);
-    EXPECT_EQ(OverviewTexts::jitter(std::nullopt, english), u"Waiting for replies"_s);
-    EXPECT_EQ(OverviewTexts::jitter(2.0, english), u"Jitter 2.0 ms"_s);
-    EXPECT_EQ(OverviewTexts::signal(std::nullopt), u"\u2014"_s);
-    EXPECT_EQ(OverviewTexts::signal(-61), u"-61 dBm"_s);
-    EXPECT_EQ(OverviewTexts::channel(std::nullopt), u"No radio sample"_s);
-    EXPECT_EQ(OverviewTexts::channel(36), u"Channel 36"_s);
-    EXPECT_EQ(OverviewTexts::speed(std::nullopt, english), u"\u2014"_s);
-    EXPECT_EQ(OverviewTexts::speed(93.44, english), u"93.4 Mbps"_s);
-    EXPECT_EQ(OverviewTexts::speedTime(std::nullopt, english), u"Run a test in Speed"_s);
-    EXPECT_EQ(OverviewTexts::speed(93.4, QLocale(QLocale::German)), u"93,4 Mbps"_s);
 }
 
 TEST(InterimSettingsPages, AnchorsFindThePageThatCarriesThem)

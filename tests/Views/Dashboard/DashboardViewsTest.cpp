@@ -90,12 +90,17 @@ TEST_F(DashboardViewTest, OverviewShowsTheHeaderTheCardsAndTheFooter)
     }
     EXPECT_TRUE(sectionButton(u"Overview"_s)->property("active").toBool());
 
-    // The cards' places, named after the views that fill them.
-    for (const QString &card : {u"OverviewMetricCard"_s, u"OverviewRateCard"_s,
-                                u"OverviewUsageCard"_s, u"HealthStrip"_s, u"RangeLine"_s,
-                                u"SpeedBars"_s, u"EventTimeline"_s, u"AppListView"_s}) {
-        SCOPED_TRACE(card.toStdString());
-        EXPECT_NE(named(card), nullptr);
+    // The cards say what they know, and what they wait for before the first check.
+    for (const QString &text : {u"Offline"_s, u"Download"_s, u"Upload"_s, u"Network usage"_s,
+                                u"Waiting for replies"_s, u"No radio sample"_s,
+                                u"Run a test in Speed"_s,
+                                u"Events in 24 hours · View history →"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(shows(text));
+    }
+    for (const QString &slot : {u"SessionStrip"_s, u"ServicesPanel"_s, u"AppListView"_s}) {
+        SCOPED_TRACE(slot.toStdString());
+        EXPECT_NE(named(slot), nullptr);
     }
     harness.savePng(u"dashboard-overview"_s);
 }
