@@ -16,10 +16,10 @@ Item {
 
     ContentViewModel {
         id: content
-        store: Services.traffic
+        store: Services.trafficStore
         filtering: Services.filter
         navigation: Services.navigation
-        defaults: Services.defaults
+        defaults: Services.userDefaults
         surfaces: Services.surfaces
         tools: Services.tools
         compact: root.compact
@@ -28,7 +28,7 @@ Item {
 
     PopoverHeaderModel {
         id: header
-        store: Services.traffic
+        store: Services.trafficStore
         navigation: Services.navigation
         killSwitch: Services.killSwitch
     }

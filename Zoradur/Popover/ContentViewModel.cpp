@@ -65,7 +65,7 @@ void ContentViewModel::setNavigation(WorkspaceNavigation *navigation)
     m_navigation = navigation;
     if (navigation) {
         // Only a text names a tab; any other object leaves the popover as it is.
-        m_navigateConnection = connect(navigation, &WorkspaceNavigation::navigatePosted, this,
+        m_navigateConnection = connect(navigation, &WorkspaceNavigation::navigateRequested, this,
                                        [this](const QVariant &object) {
                                            if (object.typeId() == QMetaType::QString)
                                                setTab(object.toString());

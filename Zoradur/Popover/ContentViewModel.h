@@ -1,12 +1,15 @@
 #pragma once
 
-#include "Shell/LiveReadingSurfaces.h"
+#include "Explainer/ToolsStore.h"
+#include "FilterControl/FilterController.h"
+#include "Kit/SegmentOption.h"
+#include "Models/UserDefaults.h"
 #include "PopoverAlert.h"
 #include "PopoverHealth.h"
-#include "Kit/SegmentOption.h"
-#include "Shell/ServicesForeign.h"
 #include "Settings/SavedPreferences.h"
+#include "Shell/LiveReadingSurfaces.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QList>
 #include <QObject>

@@ -23,7 +23,7 @@ ZoradurFooter {
             FooterProtectionStatus { }
 
             RecentBlocksButton {
-                store: Services.traffic
+                store: Services.trafficStore
                 filtering: Services.filter
             }
         }

@@ -105,7 +105,7 @@ ColumnLayout {
         spacing: 5
 
         ProfileSwitcher {
-            store: Services.traffic
+            store: Services.trafficStore
             arrowEdge: Qt.BottomEdge
         }
 

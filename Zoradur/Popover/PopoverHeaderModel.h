@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Shell/NetworkPlibState.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "PopoverHealth.h"
-#include "Shell/ServicesForeign.h"
+#include "Shell/NetworkPlibState.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QColor>
 #include <QObject>

@@ -19,7 +19,7 @@ ColumnLayout {
         PopoverRateCard {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            store: Services.traffic
+            store: Services.trafficStore
             download: true
             accent: Theme.blue
         }
@@ -27,7 +27,7 @@ ColumnLayout {
         PopoverRateCard {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            store: Services.traffic
+            store: Services.trafficStore
             download: false
             accent: Theme.accent
         }
@@ -40,7 +40,7 @@ ColumnLayout {
     AgentLogMenuLine { }
 
     UploadsRow {
-        store: Services.traffic
+        store: Services.trafficStore
     }
 
     HouseholdCallNote { }
@@ -54,13 +54,13 @@ ColumnLayout {
     LocalReachPortalStrip { }
 
     BudgetCard {
-        store: Services.traffic
+        store: Services.trafficStore
         filterActive: Services.filterActive
     }
 
     AppListView {
         Layout.fillWidth: true
-        store: Services.traffic
+        store: Services.trafficStore
         filtering: Services.filter
         compact: true
         onShowDestinations: app => root.content.showDestinations(app)

@@ -19,7 +19,7 @@ Panel {
     PopoverRateCardModel {
         id: card
         store: root.store
-        defaults: Services.defaults
+        defaults: Services.userDefaults
         download: root.download
     }
 

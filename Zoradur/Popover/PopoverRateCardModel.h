@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Models/Date.h"
-#include "Shell/ServicesForeign.h"
+#include "Models/UserDefaults.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QList>
 #include <QObject>

@@ -52,7 +52,7 @@ Flickable {
         HistoryWorkspace {
             visible: root.page === ContentViewModel.History
             Layout.fillWidth: true
-            store: Services.traffic
+            store: Services.trafficStore
             filtering: Services.filter
             compact: true
         }

@@ -34,6 +34,7 @@ class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
 class LiveReadingSurfaces;
+class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
@@ -46,6 +47,7 @@ class AppIconController;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
+struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
 class WorkspaceNavigation;
@@ -181,6 +183,13 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Product measurement is not built yet: its events (feature, result) go nowhere until it
+    // is, and nothing counts as recorded.
+    void recordMeasurement(const QString &feature, const QString &result)
+    {
+        Q_UNUSED(feature);
+        Q_UNUSED(result);
+    }
     // Shows the data-removal alert; logged when no window can show it.
     void setAlert(std::function<void(const QString &message, const QString &detail)> alert);
 
@@ -313,7 +322,7 @@ private:
     void flushStoreWriter();
     void removeDataIfAsked();
 
-    void handleDeepLink(const QUrl &url);
+    void handleDeepLink(const OpenedDeepLink &link);
     void routeNotification(const NotificationResponse &response);
 
     Paths m_paths;
@@ -332,6 +341,8 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // Hears of damaged files moved aside from the first store load on; goes before the notifier.
+    std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
     std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.

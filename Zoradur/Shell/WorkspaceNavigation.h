@@ -44,6 +44,9 @@ class WorkspaceNavigation : public QObject
     Q_PROPERTY(bool digest READ digest WRITE setDigest NOTIFY digestChanged)
     Q_PROPERTY(bool onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
     Q_PROPERTY(QStringList sections READ sectionList CONSTANT)
+    // The settings row to light up; empty while none is.
+    Q_PROPERTY(QString settingsHighlightAnchor READ settingsHighlightAnchor NOTIFY
+                   settingsHighlightChanged)
 
 public:
     struct AgentLogRequest
@@ -99,6 +102,7 @@ public:
     void setSettingsAnchor(const std::optional<QString> &anchor);
     const std::optional<QString> &settingsHighlight() const { return m_settingsHighlight; }
     void setSettingsHighlight(const std::optional<QString> &highlight);
+    QString settingsHighlightAnchor() const { return m_settingsHighlight.value_or(QString()); }
     bool addingProfile() const { return m_addingProfile; }
     void setAddingProfile(bool adding);
     bool teamsReport() const { return m_teamsReport; }
@@ -141,14 +145,13 @@ public:
     // For views: an invalid date opens the blocked connections of every day.
     Q_INVOKABLE void openBlockedDay(const QDateTime &day);
     Q_INVOKABLE void openRadarSection(const QString &section);
-    // "zoradur.navigate": a text names a popover tab or a dashboard section, and every open
-    // surface that knows it switches to it. In-process only: nothing outside the app can post
-    // it. Any other object is handed on too; the surfaces ignore it.
-    Q_INVOKABLE void postNavigate(const QVariant &object) { Q_EMIT navigatePosted(object); }
     // Views ask for the Tools or Settings section; the window actions select it and open the
     // dashboard.
     Q_INVOKABLE void requestTools() { Q_EMIT toolsRequested(); }
     Q_INVOKABLE void requestSettings() { Q_EMIT settingsRequested(); }
+    // "zoradur.navigate": asks the open surfaces to show a section (the dashboard) or a tab
+    // (the menu-bar popover). A signal of this process only: no other program can post it.
+    Q_INVOKABLE void navigate(const QVariant &object) { Q_EMIT navigateRequested(object); }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -175,11 +178,11 @@ Q_SIGNALS:
     void filterSetupChanged();
     void reportChanged();
 
-    void navigatePosted(const QVariant &object);
     void dismissMenuBarRequested();
     void openDashboardRequested();
     void toolsRequested();
     void settingsRequested();
+    void navigateRequested(const QVariant &object);
 
 private:
     QString m_selection = QStringLiteral("Overview");

@@ -8,6 +8,7 @@
 #include "Shell/AppServices.h"
 
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
 
 #include <QGuiApplication>
 #include <QQmlProperty>
@@ -334,6 +335,58 @@ TEST_F(ChoiceControls, TabShowsFocusRingsAndAClickHidesThem)
     EXPECT_TRUE(focus.keyboard());
     click(child(u"recheck"_s));
     EXPECT_FALSE(focus.keyboard());
+}
+
+TEST(CalloutBox, SpansItsContainerAndAnswersClicksInItsPadding)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"CalloutProbe.qml"_s), QSize(320, 90));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    QQuickItem *box = named(view, u"plain"_s);
+    QQuickItem *word = named(view, u"word"_s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(box->width(), 320) << "as wide as its container, however short the word";
+    EXPECT_EQ(word->mapToItem(box, QPointF()).x(), 11);
+    EXPECT_EQ(word->mapToItem(box, QPointF()).y(), 7);
+
+    // A click in the padding's corner, outside the word, counts.
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      box->mapToScene(QPointF(box->width() - 4, 4)).toPoint());
+    EXPECT_EQ(view->property("clicks").toInt(), 1);
+    harness.savePng(u"kit-callout-box"_s);
+}
+
+TEST(Sheet, EscapeCancelsAndReturnTakesTheDefaultButtonWhileItIsEnabled)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"SheetProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    const auto count = [view](const char *name) { return view->property(name).toInt(); };
+
+    // Closed, the keys do nothing.
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(count("accepted") + count("cancelled"), 0);
+
+    view->setProperty("shown", true);
+    const QObject *sheet = view->findChild<QObject *>(u"sheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(harness.texts().contains(u"What the sheet asks"_s));
+    harness.savePng(u"kit-sheet"_s);
+    view->setProperty("defaultEnabled", false);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(count("accepted"), 0);
+    view->setProperty("defaultEnabled", true);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(count("accepted"), 1);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(count("cancelled"), 1);
+    // The sheet stays until its owner closes it.
+    EXPECT_TRUE(harness.texts().contains(u"What the sheet asks"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
 } // namespace

@@ -274,12 +274,12 @@ TEST(ContentViewModel, FollowsTheNavigateNoticeWhenItNamesATab)
 {
     PopoverRig rig;
     WorkspaceNavigation &navigation = rig.services.navigation();
-    navigation.postNavigate(u"Radar"_s);
+    navigation.navigate(u"Radar"_s);
     EXPECT_EQ(rig.model.tab(), u"Radar"_s);
-    navigation.postNavigate(42);
-    navigation.postNavigate(QVariant());
+    navigation.navigate(42);
+    navigation.navigate(QVariant());
     EXPECT_EQ(rig.model.tab(), u"Radar"_s) << "only a text names a tab";
-    navigation.postNavigate(u"Elsewhere"_s);
+    navigation.navigate(u"Elsewhere"_s);
     EXPECT_EQ(rig.model.tab(), u"Elsewhere"_s);
     EXPECT_EQ(rig.model.content(), ContentViewModel::Content::Overview);
 }

@@ -33,38 +33,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 namespace {
 
-TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
-{
-    ViewHarness harness;
-    harness.services().navigation().setSelection(u"History"_s);
-    QQuickItem *view =
-        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
-                     {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
-    ASSERT_NE(view, nullptr) << lines(harness.warnings());
-    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-
-    const QStringList texts = harness.texts();
-    for (const QString &expected : {u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s,
-                                    u"Radar"_s, u"Tools"_s, u"Filter off"_s}) {
-        SCOPED_TRACE(expected.toStdString());
-        EXPECT_TRUE(texts.contains(expected));
-    }
-    EXPECT_EQ(texts.count(u"History"_s), 2) << "the sidebar and the heading";
-    EXPECT_TRUE(texts.contains(u"Forget a site"_s)) << "History erases through the stores";
-    harness.savePng(u"shell-dashboard"_s);
-
-    // The sidebar steers the model, and the model the heading and the workspace.
-    harness.services().navigation().setSelection(u"Speed"_s);
-    EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
-    EXPECT_FALSE(harness.texts().contains(u"Forget a site"_s));
-
-    // A found update is offered in the footer.
-    EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
-    harness.services().updates().setPending(u"2.0"_s);
-    EXPECT_TRUE(harness.texts().contains(u"Update to 2.0"_s));
-    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-}
-
 TEST(MenuBarPanel, NamesItsMenuBarItem)
 {
     ViewHarness harness;
@@ -141,7 +109,7 @@ TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
-TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnFromTheActivity)
+TEST(FooterProtectionStatus, OpensTheSetupOnItsFlagAndLeadsOnFromTheActivity)
 {
     ViewHarness harness;
     WorkspaceNavigation &navigation = harness.services().navigation();
@@ -152,18 +120,10 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnF
         return footer->property(name).toBool();
     };
 
-    // The menu-bar footer keeps its own flag.
     QMetaObject::invokeMethod(footer, "clicked");
     EXPECT_TRUE(flag("setupOpen"));
-    EXPECT_FALSE(navigation.filterSetup());
-
-    // The dashboard's footer follows the dashboard's flag, also when set from elsewhere.
-    footer->setProperty("ownSetup", false);
-    footer->setProperty("embedsSetup", true);
-    EXPECT_FALSE(flag("setupOpen"));
-    navigation.setFilterSetup(true);
-    EXPECT_TRUE(flag("setupOpen"));
-    navigation.setFilterSetup(false);
+    EXPECT_TRUE(flag("opensSetup"));
+    footer->setProperty("opensSetup", false);
 
     // "Set up" in the activity closes it and opens the setup a quarter of a second later.
     footer->setProperty("activityOpen", true);
@@ -171,8 +131,8 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnF
     waited.start();
     QMetaObject::invokeMethod(footer, "startSetup");
     EXPECT_FALSE(flag("activityOpen"));
-    EXPECT_FALSE(navigation.filterSetup());
-    ASSERT_TRUE(spinUntil([&] { return navigation.filterSetup(); }));
+    EXPECT_FALSE(flag("setupOpen"));
+    ASSERT_TRUE(spinUntil([&] { return flag("setupOpen"); }));
     EXPECT_GE(waited.elapsed(), 240);
 
     // A day of the activity opens that day's blocked connections.
