@@ -82,7 +82,7 @@ void CommandLineProgram::runRelayed(const QStringList &words)
         m_environment.dataFolder, RelayCommandLine::requestText(words), verb->timeout, this,
         [this](std::optional<QByteArray> answer) {
             if (!answer)
-                return fail(tr("Zoradur didn’t answer in time."));
+                return fail(tr("Zoradur didn’t answer."));
             printBytes(*answer);
             finish(0);
         },

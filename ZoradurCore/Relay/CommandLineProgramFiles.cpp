@@ -100,7 +100,7 @@ void CommandLineProgram::runHistory(const QStringList &words)
         RelayCommandLine::verb(u"history")->timeout, this,
         [this, report](std::optional<QByteArray> answer) {
             if (!answer)
-                return fail(tr("Zoradur didn’t answer in time."));
+                return fail(tr("Zoradur didn’t answer."));
             const QJsonObject object = QJsonDocument::fromJson(*answer).object();
             if (object.contains(u"error"_s))
                 return fail(object.value(u"error"_s).toString());
