@@ -21,14 +21,14 @@ struct State
     // The app's own copy; none when the app carries no tool (then there is no row).
     std::optional<QString> bundledPath{};
     std::optional<CommandLineTool> tool{};
-    // The installed command's folder is on the app's search path; a link just made in a
-    // folder that is not (~/.local/bin before the next login) is found only later.
-    bool toolOnSearchPath = true;
     // The version the app's copy reports.
     std::optional<QString> bundled{};
     bool checked = false;
     bool busy = false;
     std::optional<QString> error{};
+    // The installed command's folder is on the app's search path; a link just made in a
+    // folder that is not (~/.local/bin before the next login) is found only later.
+    bool toolOnSearchPath = true;
 };
 
 enum class Control { none, progress, install, useAppCopy };
