@@ -10,6 +10,7 @@
 #include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LocalDataRemoval.h"
+#include "MovedAsideNotice.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
@@ -79,6 +80,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
                                                        m_installation.executable);
     if (!m_updater)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
+    m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
     m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);

@@ -33,6 +33,7 @@ class FilterServices;
 class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
+class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
@@ -45,6 +46,7 @@ class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
 class CommandRelayServices;
+struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
 class WorkspaceNavigation;
@@ -305,7 +307,7 @@ private:
     void flushStoreWriter();
     void removeDataIfAsked();
 
-    void handleDeepLink(const QUrl &url);
+    void handleDeepLink(const OpenedDeepLink &link);
     void routeNotification(const NotificationResponse &response);
 
     Paths m_paths;
@@ -324,6 +326,8 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    // Hears of damaged files moved aside from the first store load on; goes before the notifier.
+    std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
     std::unique_ptr<BudgetWatch> m_budgetWatch;
     // After the notifier and the stores it reads, so that it goes first.

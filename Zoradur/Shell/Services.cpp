@@ -27,6 +27,7 @@ Services *Services::create(QQmlEngine *qmlEngine, QJSEngine *)
 Services::Services(AppServices &services)
     : m_services(services)
     , m_started(services.isStarted())
+    , m_overview(new OverviewReadings(services.trafficStore(), services.clock(), this))
 {
     if (FilterController *filter = services.filterController())
         connect(filter, &FilterController::activeChanged, this, &Services::refresh);
@@ -104,6 +105,16 @@ CommandLineLink *Services::commandLineLink() const
 HistoryForgetting *Services::historyForgetting() const
 {
     return &m_services.historyForgetting();
+}
+
+TrafficStore *Services::trafficStore() const
+{
+    return m_services.trafficStore();
+}
+
+UserDefaults *Services::userDefaults() const
+{
+    return m_services.isStarted() ? &m_services.userDefaults() : nullptr;
 }
 
 AppIconSetting *Services::appIcon() const

@@ -3,7 +3,10 @@
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
+#include "Dashboard/OverviewReadings.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "Models/UserDefaults.h"
+#include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -37,6 +40,9 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
+    Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
+    Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
+    Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -60,6 +66,11 @@ public:
     CommandLineLink *commandLineLink() const;
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
+    // The app's traffic store and user defaults; none before the services started.
+    TrafficStore *trafficStore() const;
+    UserDefaults *userDefaults() const;
+    // The Overview cards' readings of the connection, the checks and the journal.
+    OverviewReadings *overview() const { return m_overview; }
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -84,6 +95,7 @@ private:
     QString m_protectionStatus;
     bool m_protectionHealthy = false;
     QString m_settingsNotSaved;
+    OverviewReadings *m_overview;
     // The status line tells how long ago the lists were confirmed.
     QTimer m_clockTick;
 };
