@@ -47,6 +47,7 @@ class AppIconController;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
+class CommandRelayServices;
 struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
@@ -358,6 +359,7 @@ private:
     HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
+    CommandRelayServices *m_commandRelay = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
     SurfaceVisibility *m_surfaceVisibility = nullptr;

@@ -145,26 +145,20 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsFlagAndLeadsOnFromTheActivity)
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
-// The link's system: a folder for the search path and the links, and a runner that answers
-// the version runs and refuses the password prompt.
-CommandLineTool::Environment commandLineEnvironment(const QString &folder, bool &dismissPrompt)
+// The link's system: a link folder that may be read-only and may be off the search path, and
+// a runner that answers the version runs.
+CommandLineTool::Environment commandLineEnvironment(const QString &folder, bool &readOnly,
+                                                    bool onSearchPath = true)
 {
     CommandLineTool::Environment environment;
     environment.home = folder;
-    environment.searchPath = {folder + u"/bin"_s};
-    environment.linkDirectories = {folder + u"/bin"_s};
-    environment.pkexec = u"/usr/bin/pkexec"_s;
-    environment.ln = u"/usr/bin/ln"_s;
-    environment.mkdir = u"/usr/bin/mkdir"_s;
-    environment.writable = [&dismissPrompt](const QString &) {
-        return !dismissPrompt;
-    };
-    environment.run = [&dismissPrompt](const QString &program, const QStringList &, double,
-                                       QObject *context, CommandRunner::Completion done) {
-        const CommandResult result = program == u"/usr/bin/pkexec"_s
-            ? CommandResult{QString(), dismissPrompt ? 126 : 0}
-            : CommandResult{u"zoradur 1.10\n"_s, 0};
-        QTimer::singleShot(0, context, [done, result] { done(result); });
+    environment.searchPath = {onSearchPath ? folder + u"/bin"_s : folder + u"/elsewhere"_s};
+    environment.linkDirectory = folder + u"/bin"_s;
+    environment.writable = [&readOnly](const QString &) { return !readOnly; };
+    environment.run = [](const QString &, const QStringList &, double, QObject *context,
+                         CommandRunner::Completion done) {
+        QTimer::singleShot(0, context,
+                           [done] { done(CommandResult{u"zoradur 1.10\n"_s, 0}); });
     };
     return environment;
 }
@@ -179,9 +173,9 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
     tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     tool.close();
-    bool dismissPrompt = true;
+    bool readOnly = true;
     CommandLineLink &link = harness.services().commandLineLink();
-    link.reset(commandLineEnvironment(folder.path(), dismissPrompt), appCopy);
+    link.reset(commandLineEnvironment(folder.path(), readOnly), appCopy);
 
     QQuickItem *row =
         harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/CommandLineToolRow.qml"_s), QSize(560, 64));
@@ -195,13 +189,16 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
     EXPECT_TRUE(harness.accessibleNames().contains(u"Command-line tool"_s));
     harness.savePng(u"shell-command-line-row"_s);
 
-    // A dismissed password prompt is the detail line, and the button stays for another try.
+    // A folder that cannot take the link is the detail line, and the button stays for another
+    // try.
     model->install();
     ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
-    EXPECT_TRUE(harness.texts().contains(u"Linking was cancelled."_s));
+    EXPECT_TRUE(harness.texts().contains(u"Zoradur couldn’t link the command in "_s
+                                         + folder.filePath(u"bin"_s) + u"."_s))
+        << lines(harness.texts());
     EXPECT_TRUE(harness.texts().contains(u"Install"_s));
 
-    dismissPrompt = false;
+    readOnly = false;
     model->install();
     ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
     const QString linked = folder.filePath(u"bin/zoradur"_s);
@@ -210,6 +207,17 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
         harness.texts().contains(u"Version 1.10 in "_s + linked + u". It updates with the app."_s))
         << lines(harness.texts());
     EXPECT_FALSE(harness.texts().contains(u"Install"_s));
+
+    // Linked into a folder the shell does not search yet: only a new login puts it there.
+    link.reset(commandLineEnvironment(folder.path(), readOnly, false), appCopy);
+    bool checkedAgain = false;
+    QObject::connect(model, &CommandLineToolRowModel::checked, [&] { checkedAgain = true; });
+    model->check();
+    ASSERT_TRUE(spinUntil([&] { return checkedAgain; }));
+    EXPECT_TRUE(harness.texts().contains(u"Version 1.10 in "_s + linked
+                                         + u". It updates with the app. A new login may be "
+                                           "needed before your shell finds it."_s))
+        << lines(harness.texts());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
