@@ -11,8 +11,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur {
 
 PopoverRateCardModel::PopoverRateCardModel(QObject *parent)
-    : QObject(parent)
-{ }
+    : OverviewRateReading(parent)
+{
+    connect(this, &OverviewRateReading::readingChanged, this, &PopoverRateCardModel::changed);
+    connect(this, &OverviewRateReading::downloadChanged, this, &PopoverRateCardModel::changed);
+    connect(this, &OverviewRateReading::storeChanged, this, &PopoverRateCardModel::followStore);
+}
 
 PopoverRateCardModel::RateParts PopoverRateCardModel::split(const QString &formatted)
 {
@@ -41,85 +45,37 @@ QString PopoverRateCardModel::accessibleLabel(bool download, const QString &tota
     return label;
 }
 
-void PopoverRateCardModel::setStore(TrafficStore *store)
+void PopoverRateCardModel::followStore()
 {
-    if (store == m_store)
-        return;
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
-    m_store = store;
-    if (store) {
+    m_connections.clear();
+    if (TrafficStore *traffic = store()) {
         // The count's start follows the network, its session and the usage history.
-        m_connections = {
-            connect(store, &TrafficStore::ratesChanged, this, &PopoverRateCardModel::changed),
-            connect(store, &TrafficStore::totalsChanged, this, &PopoverRateCardModel::changed),
-            connect(store, &TrafficStore::usageChanged, this, &PopoverRateCardModel::changed),
-            connect(store, &TrafficStore::networkKeyChanged, this, &PopoverRateCardModel::changed),
-            connect(store, &TrafficStore::budgetSessionChanged, this,
-                    &PopoverRateCardModel::changed),
-            connect(store, &TrafficStore::networkSessionsChanged, this,
-                    &PopoverRateCardModel::changed),
-        };
+        for (const auto signal :
+             {&TrafficStore::totalsChanged, &TrafficStore::usageChanged,
+              &TrafficStore::networkKeyChanged, &TrafficStore::budgetSessionChanged,
+              &TrafficStore::networkSessionsChanged})
+            m_connections.append(connect(traffic, signal, this, &PopoverRateCardModel::changed));
     }
-    Q_EMIT inputsChanged();
     Q_EMIT changed();
-}
-
-void PopoverRateCardModel::setDefaults(UserDefaults *defaults)
-{
-    if (defaults == m_defaults)
-        return;
-    disconnect(m_defaultsConnection);
-    m_defaults = defaults;
-    if (defaults) {
-        m_defaultsConnection = connect(defaults, &UserDefaults::changed, this,
-                                       [this](const QString &key) {
-                                           if (key == TrafficFormat::menuBitsKey.key())
-                                               Q_EMIT changed();
-                                       });
-    }
-    Q_EMIT inputsChanged();
-    Q_EMIT changed();
-}
-
-void PopoverRateCardModel::setDownload(bool download)
-{
-    if (download == m_download)
-        return;
-    m_download = download;
-    Q_EMIT inputsChanged();
-    Q_EMIT changed();
-}
-
-PopoverRateCardModel::RateParts PopoverRateCardModel::rate() const
-{
-    if (!m_store || !m_defaults)
-        return split({});
-    return split(TrafficFormat::rate(m_download ? m_store->download() : m_store->upload(),
-                                     *m_defaults));
-}
-
-QList<qreal> PopoverRateCardModel::history() const
-{
-    if (!m_store)
-        return {};
-    return m_download ? m_store->downloadHistory() : m_store->uploadHistory();
 }
 
 QString PopoverRateCardModel::total() const
 {
-    return TrafficFormat::bytes(m_store ? (m_download ? m_store->received() : m_store->sent()) : 0);
+    const TrafficStore *traffic = store();
+    return TrafficFormat::bytes(traffic ? (download() ? traffic->received() : traffic->sent()) : 0);
 }
 
 QString PopoverRateCardModel::since() const
 {
-    const std::optional<Date> start = m_store ? m_store->countingSince() : std::nullopt;
+    const std::optional<Date> start = store() ? store()->countingSince() : std::nullopt;
     return start ? sinceText(*start, Calendar::current()) : QString();
 }
 
 QString PopoverRateCardModel::tip() const
 {
-    return m_download
+    return download()
         ? QCoreApplication::translate("PopoverRateCard",
                                       "Downloading now; the line shows the last minute. Below: "
                                       "downloaded on this network since the day shown.",
