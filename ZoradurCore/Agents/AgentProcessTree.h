@@ -2,6 +2,7 @@
 
 #include "FilterModel/AgentIdentity.h"
 #include "Models/Date.h"
+#include "Platform/ForkWatcher.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +16,6 @@
 namespace zoradur {
 
 class Clock;
-class ForkWatcher;
 class ProcessSource;
 
 // Which processes belong to a run of an AI coding agent, and to which run. It keeps the

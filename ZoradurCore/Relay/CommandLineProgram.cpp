@@ -42,8 +42,8 @@ QString CommandLineProgram::usage()
         relayed.append(verb.name.toString());
     return tr("Use zoradur <command> [arguments], or zoradur --version.\n"
               "Commands answered by the running app: %1 (arguments are passed on as they are).\n"
-              "Also: history, protect, mcp (the Model Context Protocol server for agents) and "
-              "awake.")
+              "Also: history, protect, agent-log, mcp (the Model Context Protocol server for "
+              "agents) and awake.")
         .arg(relayed.join(u", "_s));
 }
 
@@ -68,6 +68,8 @@ void CommandLineProgram::run(const QStringList &arguments)
         return runMCP();
     if (verb == "awake"_L1)
         return runAwake(arguments);
+    if (verb == "agent-log"_L1)
+        return runAgentLog(arguments);
     if (RelayCommandLine::verb(verb))
         return runRelayed(arguments);
     fail(tr("Unknown command '%1'. Run zoradur --help.").arg(verb), 2);
