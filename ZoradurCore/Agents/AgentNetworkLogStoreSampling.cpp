@@ -111,12 +111,19 @@ void AgentNetworkLogStore::sample(const TrafficSnapshot &snapshot, Date now)
         const auto previous = m_previous.constFind(processKey);
         const SocketSample *prev = previous == m_previous.cend() ? nullptr : &*previous;
 
+        // Only sockets the log records take part: the bytes of listening, local and
+        // unparseable ones stay in the process's remainder, which is unmatched.
         SocketSample current;
         current.at = now;
         current.total = {process.received, process.sent};
+        QHash<QString, Endpoint> endpoints;
         const QHash<QString, ConnectionTraffic> sockets = connectionsByID(process.connections);
-        for (auto it = sockets.cbegin(); it != sockets.cend(); ++it)
-            current.sockets.insert(it.key(), {it->received, it->sent});
+        for (auto it = sockets.cbegin(); it != sockets.cend(); ++it) {
+            if (const std::optional<Endpoint> endpoint = parseConnection(it.key())) {
+                endpoints.insert(it.key(), *endpoint);
+                current.sockets.insert(it.key(), {it->received, it->sent});
+            }
+        }
         fresh.insert(processKey, current);
 
         // The first snapshot only primes the samples; a process that ran before sampling began
@@ -137,8 +144,8 @@ void AgentNetworkLogStore::sample(const TrafficSnapshot &snapshot, Date now)
 
         const ByteCount rest = current.delta(
             prev, [&](const QString &socket, quint64 received, quint64 sent, bool isNew) {
-                if (const std::optional<Endpoint> endpoint = parseConnection(socket))
-                    recordEndpoint(*endpoint, name, received, sent, isNew, now, run, filterNames);
+                recordEndpoint(endpoints.value(socket), name, received, sent, isNew, now, run,
+                               filterNames);
             });
         AgentNetworkSession &session = m_sessions[run];
         if (rest.received != 0) {
