@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AppIconChoice.h"
+#include "Agents/AgentLogServices.h"
 #include "AppUpdates.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
@@ -13,6 +14,7 @@
 #include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
+#include "Pasteboard.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
@@ -55,6 +57,8 @@ constexpr const char *storeFiles[] = {
         "filter-events.json",
         "filter-events-removed.json",
         "new-apps.json",
+        "agent-network-log.json",
+        "agent-network-log.json.changes",
         "Protection",
 };
 } // namespace
@@ -83,6 +87,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
                                                        m_installation.executable);
     if (!m_updater)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
+    m_pasteboard = std::make_unique<ClipboardPasteboard>();
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
@@ -192,6 +197,26 @@ ProfileScheduleUpkeep *AppServices::profileScheduleUpkeep()
 bool AppServices::isFilterActive() const
 {
     return m_filter && m_filter->controller().isActive();
+}
+
+AgentNetworkLogStore *AppServices::agentNetworkLog()
+{
+    if (!m_started)
+        return nullptr;
+    if (!m_agentLog)
+        m_agentLog = std::make_unique<AgentLogServices>(m_paths.root(), m_home, *m_clock,
+                                                        *m_kit->appIcons());
+    return &m_agentLog->store();
+}
+
+void AppServices::setPasteboard(std::unique_ptr<Pasteboard> pasteboard)
+{
+    m_pasteboard = std::move(pasteboard);
+}
+
+AgentIconPaths *AppServices::agentIconPaths()
+{
+    return agentNetworkLog() ? &m_agentLog->iconPaths() : nullptr;
 }
 
 ProtectionStore *AppServices::protectionStore()

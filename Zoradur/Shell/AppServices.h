@@ -25,6 +25,9 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class AgentIconPaths;
+class AgentLogServices;
+class AgentNetworkLogStore;
 class ApprovalCenter;
 class BudgetWatch;
 class DestinationHistoryStore;
@@ -36,6 +39,7 @@ class KillSwitchServices;
 class LiveReadingSurfaces;
 class MovedAsideNotice;
 class NewAppReview;
+class Pasteboard;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
@@ -133,6 +137,12 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // The agent network log, made on first use once the services started; none before.
+    AgentNetworkLogStore *agentNetworkLog();
+    AgentIconPaths *agentIconPaths();
+    // The desktop's clipboard, unless another was set.
+    Pasteboard &pasteboard() { return *m_pasteboard; }
+    void setPasteboard(std::unique_ptr<Pasteboard> pasteboard);
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
@@ -349,6 +359,9 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    // After the stores it reads, so that it goes first.
+    std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
     LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;

@@ -150,6 +150,21 @@ HistoryForgetting *Services::historyForgetting() const
     return &m_services.historyForgetting();
 }
 
+AgentNetworkLogStore *Services::agentLog() const
+{
+    return m_services.agentNetworkLog();
+}
+
+AgentIconPaths *Services::agentIcons() const
+{
+    return m_services.agentIconPaths();
+}
+
+Pasteboard *Services::pasteboard() const
+{
+    return &m_services.pasteboard();
+}
+
 TrafficStore *Services::trafficStore() const
 {
     return m_services.trafficStore();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppIconChoice.h"
+#include "Agents/AgentIconPaths.h"
+#include "Agents/AgentNetworkLogStoreForeign.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
@@ -10,6 +12,7 @@
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "LiveReadingSurfaces.h"
+#include "Pasteboard.h"
 #include "Models/UserDefaults.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
@@ -54,6 +57,9 @@ class Services : public QObject
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
+    Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
+    Q_PROPERTY(zoradur::AgentIconPaths *agentIcons READ agentIcons CONSTANT)
+    Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -89,6 +95,12 @@ public:
     KillSwitchMonitor *killSwitch() const;
     ToolsStore *tools() const;
     LiveReadingSurfaces *surfaces() const;
+    // The agent network log and where its runs' icons come from; none before the services
+    // started.
+    AgentNetworkLogStore *agentLog() const;
+    AgentIconPaths *agentIcons() const;
+    // The desktop's clipboard.
+    Pasteboard *pasteboard() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 

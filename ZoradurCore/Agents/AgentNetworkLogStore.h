@@ -92,6 +92,7 @@ public:
     void setViewsAreHidden(ViewsAreHidden hidden) { m_viewsAreHidden = std::move(hidden); }
 
     AgentProcessTree &tree() { return *m_tree; }
+    const Clock &clock() const { return m_clock; }
     const QList<AgentNetworkSession> &sessions() const { return m_sessions; }
     const QSet<QString> &pastHosts() const { return m_pastHosts; }
     const std::optional<QString> &file() const { return m_file; }
