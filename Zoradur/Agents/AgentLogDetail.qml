@@ -12,8 +12,8 @@ ColumnLayout {
     required property AgentNetworkLogPanelModel panel
     readonly property string dataInfo: qsTr(
         "Names come from Zoradur’s network filter when it’s on, local lookups of well-known "
-        + "hosts, or reverse DNS (marked). Traffic that goes through the system’s own services, "
-        + "such as DNS or a container VM, isn’t counted here.")
+        + "hosts, or reverse DNS (marked). Traffic that goes through system services, such as "
+        + "DNS or Docker’s VM, isn’t counted here.")
 
     spacing: 12
 
@@ -135,8 +135,10 @@ ColumnLayout {
             Accessible.ignored: true
         }
 
+        // Fills the width, so that the column is as wide as the detail.
         Text {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: root.panel.emptyText
             textFormat: Text.PlainText
             color: Theme.primaryText

@@ -9,6 +9,8 @@ import Zoradur.Kit
 CalloutBox {
     id: root
 
+    required property AgentNetworkLogStore log
+
     visible: line.shown
     HoverTip.text: line.tip
     Accessible.role: Accessible.Button
@@ -18,7 +20,7 @@ CalloutBox {
 
     AgentLogMenuLineModel {
         id: line
-        log: Services.agentLog
+        log: root.log
         navigation: Services.navigation
         iconPaths: Services.agentIcons
     }

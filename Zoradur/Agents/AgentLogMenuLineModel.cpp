@@ -83,6 +83,16 @@ const AgentLogEntry *AgentLogMenuLineModel::opened(const QList<AgentLogEntry> &r
     return running.isEmpty() ? nullptr : &running.constFirst();
 }
 
+AgentNetworkLogStore *AgentLogMenuLineModel::log() const
+{
+    return m_log;
+}
+
+AgentIconPaths *AgentLogMenuLineModel::iconPaths() const
+{
+    return m_iconPaths;
+}
+
 void AgentLogMenuLineModel::setLog(AgentNetworkLogStore *log)
 {
     if (m_log == log)

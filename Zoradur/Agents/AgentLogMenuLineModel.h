@@ -75,9 +75,9 @@ public:
     // the most recently active.
     [[nodiscard]] static const AgentLogEntry *opened(const QList<AgentLogEntry> &running);
 
-    AgentNetworkLogStore *log() const { return m_log; }
+    AgentNetworkLogStore *log() const;
     void setLog(AgentNetworkLogStore *log);
-    AgentIconPaths *iconPaths() const { return m_iconPaths; }
+    AgentIconPaths *iconPaths() const;
     void setIconPaths(AgentIconPaths *paths);
 
     bool shown() const { return !m_running.isEmpty(); }

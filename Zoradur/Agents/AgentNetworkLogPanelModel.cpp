@@ -58,6 +58,16 @@ AgentHostTableModel::Groups AgentNetworkLogPanelModel::groups(const AgentLogEntr
     return groups;
 }
 
+AgentNetworkLogStore *AgentNetworkLogPanelModel::log() const
+{
+    return m_log;
+}
+
+WorkspaceNavigation *AgentNetworkLogPanelModel::navigation() const
+{
+    return m_navigation;
+}
+
 void AgentNetworkLogPanelModel::setLog(AgentNetworkLogStore *log)
 {
     if (m_log == log)

@@ -73,9 +73,9 @@ public:
     [[nodiscard]] static AgentHostTableModel::Groups groups(const AgentLogEntry &entry,
                                                             bool onlyReview);
 
-    AgentNetworkLogStore *log() const { return m_log; }
+    AgentNetworkLogStore *log() const;
     void setLog(AgentNetworkLogStore *log);
-    WorkspaceNavigation *navigation() const { return m_navigation; }
+    WorkspaceNavigation *navigation() const;
     void setNavigation(WorkspaceNavigation *navigation);
     // The period of the History page; without one every run is listed.
     void setInterval(const std::optional<DateInterval> &interval);
