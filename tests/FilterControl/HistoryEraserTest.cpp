@@ -24,15 +24,22 @@ const Date noon = Date::fromSecondsSince1970(1'750'075'200);
 
 AgentHostRecord record(std::optional<QString> host, QString address, double age)
 {
-    return {.address = std::move(address), .host = std::move(host),
-            .last = noon.addingSeconds(-age)};
+    AgentHostRecord made;
+    made.address = std::move(address);
+    made.host = std::move(host);
+    made.last = noon.addingSeconds(-age);
+    return made;
 }
 
 AgentNetworkSession run(std::optional<Date> end, QList<AgentHostRecord> hosts, quint64 sent,
                         quint64 received)
 {
-    return {.end = end, .hosts = std::move(hosts), .unmatchedSent = sent,
-            .unmatchedReceived = received};
+    AgentNetworkSession made;
+    made.end = end;
+    made.hosts = std::move(hosts);
+    made.unmatchedSent = sent;
+    made.unmatchedReceived = received;
+    return made;
 }
 
 class HistoryEraserAgentLog : public ::testing::Test
