@@ -1,12 +1,6 @@
 #include "LinuxProcessSource.h"
 
-#include "Platform/ProcessTable.h"
-
-#include <QFile>
-
-#include <unistd.h>
-
-using namespace Qt::Literals::StringLiterals;
+#include "LinuxProcessTable.h"
 
 namespace zoradur {
 
@@ -75,21 +69,7 @@ std::optional<QStringList> LinuxProcessSource::arguments(qint32 pid) const
 
 std::optional<QString> LinuxProcessSource::cwd(qint32 pid) const
 {
-    if (pid < 1)
-        return std::nullopt;
-    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/cwd";
-    char buffer[4096];
-    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
-    if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer))
-        return std::nullopt;
-    QString path = QFile::decodeName(QByteArray(buffer, length));
-    // A directory removed since the process entered it keeps its old name, marked.
-    constexpr auto deleted = " (deleted)"_L1;
-    if (path.endsWith(deleted))
-        path.chop(deleted.size());
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return LinuxProcessTable::procLink(pid, "cwd");
 }
 
 QStringList LinuxProcessSource::argumentsFromCmdline(const QByteArray &cmdline)

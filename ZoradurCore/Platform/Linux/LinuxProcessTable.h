@@ -22,6 +22,10 @@ public:
     QList<qint32> processIds() const override;
     std::optional<Date> startTime(qint32 pid) const override;
 
+    // The target of a link under /proc/<pid> ("exe", "cwd"), without the " (deleted)" the
+    // kernel appends once the file or folder is gone; none when unreadable or empty.
+    static std::optional<QString> procLink(qint32 pid, const char *leaf);
+
     // Parses /proc/<pid>/stat and the real uid from /proc/<pid>/status; exposed for tests.
     static std::optional<ProcessRecord> parseRecord(const QByteArray &stat, const QByteArray &status,
                                                     qint32 pid, double bootTime,
