@@ -92,7 +92,7 @@ std::optional<AgentSkillBundle> AgentConnectStore::skillBundle() const
 {
     if (m_skillsFolder.isEmpty())
         return std::nullopt;
-    return AgentSkillBundle::load(m_skillsFolder);
+    return AgentSkillBundle::fromRoot(m_skillsFolder);
 }
 
 void AgentConnectStore::setPreviewing(bool previewing)
@@ -144,7 +144,7 @@ void AgentConnectStore::refresh(std::function<void()> done)
         [environment, skills] {
             const AgentEnvironment where = environment();
             Detection detection{AgentDetector::detect(where), {}};
-            if (const std::optional<AgentSkillBundle> bundle = AgentSkillBundle::load(skills)) {
+            if (const std::optional<AgentSkillBundle> bundle = AgentSkillBundle::fromRoot(skills)) {
                 for (const DetectedAgent &agent : std::as_const(detection.agents))
                     detection.connections.insert(
                         agent.kind, AgentConnector::connection(agent, *bundle, where.home));
@@ -177,7 +177,7 @@ void AgentConnectStore::connectAgent(const DetectedAgent &agent, std::function<v
     setError(kind, std::nullopt);
     const QString skills = m_skillsFolder;
     inBackground<bool>(
-        Priority::userInitiated, [skills] { return AgentSkillBundle::load(skills).has_value(); },
+        Priority::userInitiated, [skills] { return AgentSkillBundle::fromRoot(skills).has_value(); },
         [this, agent, done = std::move(done)](bool hasBundle) mutable {
             if (!hasBundle)
                 return finishConnect(agent, skillsMissing(), std::move(done));
@@ -190,7 +190,7 @@ void AgentConnectStore::connectAgent(const DetectedAgent &agent, std::function<v
                     Priority::userInitiated,
                     [environment, skills, agent, tool = *path]() -> std::optional<QString> {
                         const std::optional<AgentSkillBundle> bundle =
-                            AgentSkillBundle::load(skills);
+                            AgentSkillBundle::fromRoot(skills);
                         if (!bundle)
                             return skillsMissing();
                         const Result<void> installed =
@@ -262,7 +262,7 @@ void AgentConnectStore::disconnectAgent(const DetectedAgent &agent, std::functio
     inBackground<Outcome>(
         Priority::userInitiated,
         [environment, skills, agent] {
-            const std::optional<AgentSkillBundle> bundle = AgentSkillBundle::load(skills);
+            const std::optional<AgentSkillBundle> bundle = AgentSkillBundle::fromRoot(skills);
             if (!bundle)
                 return Outcome{};
             const QString home = environment().home;
@@ -298,7 +298,7 @@ void AgentConnectStore::recheck(const DetectedAgent &agent, std::function<void()
     inBackground<std::optional<AgentConnection>>(
         Priority::userInitiated,
         [environment, skills, agent]() -> std::optional<AgentConnection> {
-            const std::optional<AgentSkillBundle> bundle = AgentSkillBundle::load(skills);
+            const std::optional<AgentSkillBundle> bundle = AgentSkillBundle::fromRoot(skills);
             if (!bundle)
                 return std::nullopt;
             return AgentConnector::connection(agent, *bundle, environment().home);
@@ -328,7 +328,7 @@ void AgentConnectStore::updateConnectedAgents(std::function<void()> done) const
                   done = std::move(done)] {
                      // Errors are dropped: the rows show the state when they are next shown.
                      if (const std::optional<AgentSkillBundle> bundle =
-                             AgentSkillBundle::load(skills)) {
+                             AgentSkillBundle::fromRoot(skills)) {
                          const AgentEnvironment where = environment();
                          for (const DetectedAgent &agent : AgentDetector::detect(where)) {
                              if (kinds.contains(agent.kind))

@@ -58,7 +58,7 @@ AgentSkillBundle::AgentSkillBundle(QString root, QList<Skill> skills)
     , m_skills(std::move(skills))
 { }
 
-std::optional<AgentSkillBundle> AgentSkillBundle::load(const QString &root)
+std::optional<AgentSkillBundle> AgentSkillBundle::fromRoot(const QString &root)
 {
     const QDir folder(root);
     if (!folder.exists() || !folder.isReadable())

@@ -31,7 +31,7 @@ public:
         u"Copied by the Zoradur app, which keeps it up to date.\n";
 
     // None when the folder cannot be listed or holds no skill with a digest.
-    [[nodiscard]] static std::optional<AgentSkillBundle> load(const QString &root);
+    [[nodiscard]] static std::optional<AgentSkillBundle> fromRoot(const QString &root);
 
     const QString &root() const { return m_root; }
     const QList<Skill> &skills() const { return m_skills; }

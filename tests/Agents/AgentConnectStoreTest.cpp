@@ -186,14 +186,14 @@ TEST_F(AgentConnectStoreTest, BringsTheRememberedAgentsSkillsUpToDateAtLaunch)
     await([this](auto done) { store->connectAgent(codex, done); });
     await([this](auto done) { store->connectAgent(gemini, done); });
     await([this](auto done) { store->disconnectAgent(gemini, done); });
-    AgentSkillBundle::load(skills())->install(home.file(u".gemini/skills"_s)).ok();
+    AgentSkillBundle::fromRoot(skills())->install(home.file(u".gemini/skills"_s)).ok();
     QFile::remove(home.file(u".codex/hooks.json"_s));
     AgentHome::writeAt(skills() + u"/zoradur-check/SKILL.md"_s, "check, version 2");
 
     bool updated = false;
     store->updateConnectedAgents([&updated] { updated = true; });
     ASSERT_TRUE(updated);
-    const AgentSkillBundle bundle = *AgentSkillBundle::load(skills());
+    const AgentSkillBundle bundle = *AgentSkillBundle::fromRoot(skills());
     EXPECT_EQ(AgentConnector::skillsState(AgentKind::codex, bundle, home.path()),
               AgentPartState::current);
     EXPECT_FALSE(home.exists(u".codex/hooks.json"_s)) << "hooks are left alone";

@@ -24,7 +24,7 @@ protected:
         AgentHome::writeAt(home.outside(u"skills/zoradur-check/SKILL.md"_s), "check");
     }
 
-    AgentSkillBundle bundle() const { return *AgentSkillBundle::load(home.outside(u"skills"_s)); }
+    AgentSkillBundle bundle() const { return *AgentSkillBundle::fromRoot(home.outside(u"skills"_s)); }
     AgentConnection connection(AgentKind kind, bool chat = false) const
     {
         return AgentConnector::connection({kind, u"Agent"_s, std::nullopt, chat}, bundle(),

@@ -58,7 +58,7 @@ protected:
 
     AgentSkillBundle bundle() const
     {
-        return *AgentSkillBundle::load(home.outside(u"skills"_s));
+        return *AgentSkillBundle::fromRoot(home.outside(u"skills"_s));
     }
     Result<void> connect(AgentKind kind, const QString &withTool = tool) const
     {

@@ -29,7 +29,7 @@ protected:
     }
 
     QString shipped(const QString &relative) const { return home.outside(u"skills/"_s + relative); }
-    AgentSkillBundle bundle() const { return *AgentSkillBundle::load(home.outside(u"skills"_s)); }
+    AgentSkillBundle bundle() const { return *AgentSkillBundle::fromRoot(home.outside(u"skills"_s)); }
     QString installed(const QString &relative = {}) const
     {
         return home.file(u".cursor/skills"_s) + (relative.isEmpty() ? QString() : u'/' + relative);
@@ -45,9 +45,9 @@ protected:
 TEST_F(AgentSkillBundleTest, ShipsTheFoldersWithASkillFileWithTheirDigests)
 {
     EXPECT_EQ(bundle().names(), (QStringList{u"zoradur-check"_s, u"zoradur-firewall"_s}));
-    EXPECT_FALSE(AgentSkillBundle::load(home.outside(u"nowhere"_s)));
+    EXPECT_FALSE(AgentSkillBundle::fromRoot(home.outside(u"nowhere"_s)));
     AgentHome::writeAt(home.outside(u"only-notes/notes/README.md"_s), "x");
-    EXPECT_FALSE(AgentSkillBundle::load(home.outside(u"only-notes"_s)));
+    EXPECT_FALSE(AgentSkillBundle::fromRoot(home.outside(u"only-notes"_s)));
 
     AgentHome::writeAt(home.outside(u"abc/SKILL.md"_s), "abc");
     EXPECT_EQ(AgentSkillBundle::hash(home.outside(u"abc"_s)),

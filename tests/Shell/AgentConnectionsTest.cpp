@@ -182,7 +182,7 @@ TEST_F(AgentConnections, TheLaunchBringsConnectedAgentsSkillsUpToDate)
     services->finishLaunching();
     // The update runs on the shared worker threads, unawaited by the app.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
-    const AgentSkillBundle bundle = *AgentSkillBundle::load(file(u"usr/share/zoradur/skills"_s));
+    const AgentSkillBundle bundle = *AgentSkillBundle::fromRoot(file(u"usr/share/zoradur/skills"_s));
     EXPECT_EQ(AgentConnector::skillsState(AgentKind::gemini, bundle, home.path()),
               AgentPartState::current);
 }
