@@ -34,6 +34,7 @@ class FilterServices;
 class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
+class LiveReadingSurfaces;
 class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
@@ -41,6 +42,7 @@ class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
 class TrafficServices;
+class ToolsStore;
 class TrafficStore;
 class AgentConnectStore;
 class AppIconController;
@@ -140,6 +142,11 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // The expert tools' state (the diagnostics store takes it over once it exists); present
+    // once started.
+    ToolsStore *toolsStore() { return m_tools.get(); }
+    // The surfaces that want live Wi-Fi readings.
+    LiveReadingSurfaces &surfaces() { return *m_surfaces; }
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -206,6 +213,8 @@ Q_SIGNALS:
     void stopped();
     // The Protection monitor exists from now on.
     void protectionStarted();
+    // The kill-switch monitor exists from now on.
+    void killSwitchStarted();
 
 private:
     struct Step
@@ -353,6 +362,8 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
+    std::unique_ptr<ToolsStore> m_tools;
+    LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
     bool m_snapshot = false;

@@ -174,6 +174,7 @@ void AppServices::startKillSwitchMonitor()
         monitor.allowFor(minutes);
     };
     monitor.start(trafficStore(), filterController());
+    Q_EMIT killSwitchStarted();
 }
 
 // The budget watch posts data-pack alerts with the "datapack" category when they offer to

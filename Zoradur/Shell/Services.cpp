@@ -39,6 +39,7 @@ Services::Services(AppServices &services)
                 &Services::refresh);
     }
     connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
+    connect(&services, &AppServices::killSwitchStarted, this, &Services::killSwitchChanged);
     followProtection();
     m_clockTick.setInterval(60'000);
     connect(&m_clockTick, &QTimer::timeout, this, &Services::refresh);
@@ -48,8 +49,9 @@ Services::Services(AppServices &services)
 }
 
 // The window's model over the app's stores. The kill-switch monitor joins with the one-time
-// start; the stores and services that are not built yet (diagnostics, product measurement,
-// shared profile files) leave their hooks empty.
+// start; the window's live-readings surface goes to the app's registry, which the popover's
+// shares; the stores and services that are not built yet (product measurement, shared profile
+// files) leave their hooks empty.
 void Services::makeDashboard()
 {
     TrafficStore *traffic = m_services.trafficStore();
@@ -71,6 +73,10 @@ void Services::makeDashboard()
             .recordMeasurement =
                 [&services](const QString &feature, const QString &result) {
                     services.recordMeasurement(feature, result);
+                },
+            .setSurface =
+                [&services](const QUuid &surface, std::optional<bool> radar) {
+                    services.surfaces().setSurface(surface, radar, false);
                 },
         },
         this);
@@ -167,6 +173,26 @@ UserDefaults *Services::userDefaults() const
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();
+}
+
+FilterController *Services::filter() const
+{
+    return m_services.filterController();
+}
+
+KillSwitchMonitor *Services::killSwitch() const
+{
+    return m_services.killSwitchMonitor();
+}
+
+ToolsStore *Services::tools() const
+{
+    return m_services.toolsStore();
+}
+
+LiveReadingSurfaces *Services::surfaces() const
+{
+    return &m_services.surfaces();
 }
 
 void Services::exportUsage()

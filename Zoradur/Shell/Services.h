@@ -6,7 +6,11 @@
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
 #include "Dashboard/OverviewReadings.h"
+#include "Explainer/ToolsStore.h"
+#include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "FilterControl/KillSwitchMonitor.h"
+#include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
 #include "Traffic/TrafficStore.h"
@@ -43,6 +47,10 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
+    Q_PROPERTY(zoradur::FilterController *filter READ filter CONSTANT)
+    Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch NOTIFY killSwitchChanged)
+    Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
+    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces READ surfaces CONSTANT)
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
@@ -82,6 +90,12 @@ public:
     OverviewReadings *overview() const { return m_overview; }
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
+    // The network filter's controller, the kill-switch monitor (once the services started), the
+    // expert tools' state and the surfaces that want live readings.
+    FilterController *filter() const;
+    KillSwitchMonitor *killSwitch() const;
+    ToolsStore *tools() const;
+    LiveReadingSurfaces *surfaces() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -90,6 +104,7 @@ Q_SIGNALS:
     void rulesNeedFilterChanged();
     void protectionChanged();
     void settingsNotSavedChanged();
+    void killSwitchChanged();
 
 private:
     explicit Services(AppServices &services);

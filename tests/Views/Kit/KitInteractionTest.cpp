@@ -2,7 +2,9 @@
 
 #include "Kit/FocusInput.h"
 #include "Kit/KitServices.h"
+#include "Kit/PopoverPlacement.h"
 #include "Kit/TipController.h"
+#include "Kit/WindowFocusWatch.h"
 #include "Shell/AppServices.h"
 
 #include "Support/QtPrinters.h"
@@ -58,6 +60,83 @@ QQuickWindow *visibleTipWindow()
             return qobject_cast<QQuickWindow *>(window);
     }
     return nullptr;
+}
+
+TEST(PopoverPlacement, AttachesToTheAnchorsEdgeAndStaysOnTheScreen)
+{
+    const QRectF screen(0, 0, 1000, 800);
+    const QSizeF size(200, 100);
+    struct Row
+    {
+        const char *name;
+        QRectF anchor;
+        Qt::Edge edge;
+        QPointF origin;
+        QRectF screen;
+    };
+    const Row rows[] = {
+        {"below, centred", {400, 100, 40, 20}, Qt::BottomEdge, {320, 126}, screen},
+        {"above, centred", {400, 300, 40, 20}, Qt::TopEdge, {320, 194}, screen},
+        {"pulled in from the right edge", {980, 100, 20, 20}, Qt::BottomEdge, {796, 126}, screen},
+        {"pulled in from the left edge", {0, 100, 20, 20}, Qt::BottomEdge, {4, 126}, screen},
+        {"no room below: above", {400, 750, 40, 20}, Qt::BottomEdge, {320, 644}, screen},
+        {"no room above: below", {400, 20, 40, 20}, Qt::TopEdge, {320, 46}, screen},
+        {"room on neither side: its own side", {400, 300, 40, 20}, Qt::BottomEdge, {320, 326},
+         {0, 250, 1000, 150}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PopoverPlacement::origin(row.anchor, size, row.edge, row.screen), row.origin);
+    }
+}
+
+TEST(PopoverWindow, OpensAsItsOwnWindowBelowItsAnchorAndCloses)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"PopoverProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    auto *popover = qvariant_cast<QQuickWindow *>(view->property("popover"));
+    ASSERT_NE(popover, nullptr);
+    QQuickItem *anchor = named(view, u"anchor"_s);
+    ASSERT_NE(anchor, nullptr);
+
+    QMetaObject::invokeMethod(popover, "toggle");
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->transientParent(), &harness.window());
+    EXPECT_TRUE(popover->flags().testFlag(Qt::Popup));
+    // Wider than the window it belongs to, below its anchor.
+    EXPECT_GT(popover->width(), harness.window().width());
+    const QPointF anchorCorner = anchor->mapToGlobal(QPointF(0, 0));
+    EXPECT_EQ(popover->y(), qRound(anchorCorner.y() + anchor->height() + 6));
+    harness.savePng(u"kit-popover-window"_s);
+
+    QMetaObject::invokeMethod(popover, "toggle");
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(WindowFocusWatch, TellsWhenAShownWindowLosesTheKeyboardToAnyOther)
+{
+    QWindow owner;
+    QWindow watched;
+    watched.setTransientParent(&owner);
+    WindowFocusWatch watch;
+    watch.setWindow(&watched);
+    int lost = 0;
+    QObject::connect(&watch, &WindowFocusWatch::lost, [&lost] { ++lost; });
+
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    EXPECT_EQ(lost, 0) << "a hidden window loses nothing";
+    watched.show();
+    watched.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &watched; }));
+    EXPECT_EQ(lost, 0);
+    // Qt still calls the transient window active once its owner has the keyboard.
+    owner.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &owner; }));
+    EXPECT_TRUE(watched.isActive());
+    EXPECT_EQ(lost, 1);
 }
 
 TEST(HoverTip, ShowsTheSharedTipAfterTheRestAndHidesItOnAClick)

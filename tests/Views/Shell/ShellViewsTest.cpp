@@ -33,25 +33,23 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 namespace {
 
-TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
+TEST(MenuBarPanel, NamesItsMenuBarItem)
 {
     ViewHarness harness;
     QQuickItem *panel =
         harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
-                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+                     {{u"title"_s, u"Keep awake"_s}});
     ASSERT_NE(panel, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
-    EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
+    EXPECT_TRUE(harness.accessibleNames().contains(u"Keep awake"_s));
     harness.savePng(u"shell-menu-panel"_s);
 }
 
-TEST(MenuBarPanel, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
+TEST(MenuBarPopover, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
 {
     ViewHarness harness;
     QQuickItem *panel =
-        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
-                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Popover/ContentView.qml"_s), QSize(360, 600));
     ASSERT_NE(panel, nullptr) << lines(harness.warnings());
     const auto notice = [&] {
         const QStringList texts = harness.texts();
@@ -70,7 +68,7 @@ TEST(MenuBarPanel, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
     EXPECT_TRUE(notice().contains(u"settings changes are not being saved. Could not read"_s))
         << notice().toStdString();
     EXPECT_TRUE(harness.accessibleNames().contains(notice()));
-    harness.savePng(u"shell-menu-panel-unsaved-settings"_s);
+    harness.savePng(u"shell-popover-unsaved-settings"_s);
 
     ASSERT_TRUE(QDir().rmdir(file));
     traffic.reloadPreferencesIfChanged();
