@@ -36,6 +36,11 @@ const QList<AgentIconPaths::LinuxBuild> &AgentIconPaths::linuxBuilds()
         {u"Gemini"_s, {}},
         {u"Antigravity"_s, {u"antigravity"_s}},
         {u"T3 Code"_s, {}},
+        // The desktop apps an agent runs in, by their host labels.
+        {u"VS Code"_s, {u"code"_s}},
+        {u"VS Code Insiders"_s, {u"code-insiders"_s}},
+        {u"Windsurf"_s, {u"windsurf"_s}},
+        {u"Zed"_s, {u"dev.zed.Zed"_s}},
     };
     return table;
 }

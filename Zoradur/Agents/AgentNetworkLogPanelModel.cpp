@@ -180,7 +180,9 @@ void AgentNetworkLogPanelModel::copyMarkdown()
 {
     if (!m_shown || !m_pasteboard)
         return;
-    m_pasteboard->setText(m_shown->markdown(false, m_onlyReview));
+    // Without a clipboard (no display) nothing was copied, and nothing says so.
+    if (!m_pasteboard->copyText(m_shown->markdown(false, m_onlyReview)))
+        return;
     m_copied = true;
     Q_EMIT copiedChanged();
     // A second copy starts a second wait; the first to end clears the mark.

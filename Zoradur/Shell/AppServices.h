@@ -7,6 +7,7 @@
 #include "Models/Paths.h"
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
+#include "Pasteboard.h"
 #include "Platform/Clock.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
@@ -39,7 +40,6 @@ class KillSwitchServices;
 class LiveReadingSurfaces;
 class MovedAsideNotice;
 class NewAppReview;
-class Pasteboard;
 class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
@@ -47,6 +47,7 @@ class ProtectionStore;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
+class AgentConnectStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
@@ -83,6 +84,11 @@ public:
         // configured with: its folder is the prefix's bin folder and the prefix holds the
         // app's desktop entry. None for a build folder or a copy on its own.
         [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
+        // The app runs from under one of its install roots.
+        [[nodiscard]] bool runsInstalled() const;
+        // The agent skills that ship with this copy of the app: in its prefix's data folder,
+        // else beside it (a build folder); empty when neither holds any.
+        [[nodiscard]] QString skillsFolder() const;
     };
 
     struct Dependencies
@@ -95,6 +101,8 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // The desktop's clipboard when none is given.
+        std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
         bool snapshot = false;
@@ -140,9 +148,6 @@ public:
     // The agent network log, made on first use once the services started; none before.
     AgentNetworkLogStore *agentNetworkLog();
     AgentIconPaths *agentIconPaths();
-    // The desktop's clipboard, unless another was set.
-    Pasteboard &pasteboard() { return *m_pasteboard; }
-    void setPasteboard(std::unique_ptr<Pasteboard> pasteboard);
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
@@ -159,6 +164,9 @@ public:
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     CommandLineLink &commandLineLink() { return *m_commandLineLink; }
+    Pasteboard &pasteboard() { return *m_pasteboard; }
+    // The agents panel's store; present once started.
+    AgentConnectStore *agentConnect() const { return m_agentConnect; }
     // Whether anything of the app is on screen; present once the services have started.
     SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
@@ -352,6 +360,7 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Pasteboard> m_pasteboard;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -359,7 +368,6 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
-    std::unique_ptr<Pasteboard> m_pasteboard;
     // After the stores it reads, so that it goes first.
     std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
@@ -372,6 +380,7 @@ private:
     HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
+    AgentConnectStore *m_agentConnect = nullptr;
     CommandRelayServices *m_commandRelay = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;

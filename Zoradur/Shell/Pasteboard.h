@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Models/Result.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace zoradur {
 
-// The desktop's clipboard as the views copy to it: plain text only, replacing what was there.
+// The desktop's clipboard, as the views copy texts to it. Copying where there is no clipboard
+// (no display) fails with a sentence rather than doing nothing. Tests hand a fake that keeps
+// what was copied.
 class Pasteboard : public QObject
 {
     Q_OBJECT
@@ -15,17 +19,20 @@ class Pasteboard : public QObject
 
 public:
     using QObject::QObject;
-    virtual void setText(const QString &text) = 0;
+
+    // Replaces whatever the clipboard held with the plain text.
+    [[nodiscard]] virtual Result<void> copyText(const QString &text) = 0;
 };
 
-// The clipboard of the running application's desktop session.
+// The clipboard of the application's display, through Qt.
 class ClipboardPasteboard final : public Pasteboard
 {
     Q_OBJECT
 
 public:
     using Pasteboard::Pasteboard;
-    void setText(const QString &text) override;
+
+    Result<void> copyText(const QString &text) override;
 };
 
 } // namespace zoradur

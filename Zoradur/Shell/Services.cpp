@@ -145,6 +145,11 @@ CommandLineLink *Services::commandLineLink() const
     return &m_services.commandLineLink();
 }
 
+AgentConnectStore *Services::agentConnect() const
+{
+    return m_services.agentConnect();
+}
+
 HistoryForgetting *Services::historyForgetting() const
 {
     return &m_services.historyForgetting();

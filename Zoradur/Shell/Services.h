@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "Agents/AgentIconPaths.h"
 #include "Agents/AgentNetworkLogStoreForeign.h"
@@ -12,8 +13,8 @@
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "LiveReadingSurfaces.h"
-#include "Pasteboard.h"
 #include "Models/UserDefaults.h"
+#include "Pasteboard.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -59,6 +60,8 @@ class Services : public QObject
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
     Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
     Q_PROPERTY(zoradur::AgentIconPaths *agentIcons READ agentIcons CONSTANT)
+    // The agents panel's store; none before the services started.
+    Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
 
 public:
@@ -89,6 +92,8 @@ public:
     UserDefaults *userDefaults() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
+    AgentConnectStore *agentConnect() const;
+    Pasteboard *pasteboard() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;
@@ -99,8 +104,6 @@ public:
     // started.
     AgentNetworkLogStore *agentLog() const;
     AgentIconPaths *agentIcons() const;
-    // The desktop's clipboard.
-    Pasteboard *pasteboard() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 

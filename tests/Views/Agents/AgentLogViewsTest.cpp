@@ -7,7 +7,7 @@
 #include "FilterModel/FilterEvent.h"
 #include "Models/TrafficSnapshot.h"
 #include "Shell/AppServices.h"
-#include "Shell/Pasteboard.h"
+#include "Support/FakePasteboard.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/ViewHarness.h"
 
@@ -22,13 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur::test {
 namespace {
-
-class RecordingPasteboard final : public Pasteboard
-{
-public:
-    void setText(const QString &text) override { copied = text; }
-    QString copied;
-};
 
 ConnectionTraffic socket(const QString &remote, quint64 received, quint64 sent)
 {
@@ -62,7 +55,6 @@ protected:
                                           {u"104.16.2.34"_s, u"registry.npmjs.org"_s},
                                           {u"3.134.125.175"_s, u"abc.ngrok.io"_s}};
         });
-        harness.services().setPasteboard(std::unique_ptr<Pasteboard>(pasteboard));
     }
 
     void record()
@@ -98,7 +90,6 @@ protected:
     std::shared_ptr<AgentProcessTree> tree =
         std::make_shared<AgentProcessTree>(source, harness.clock());
     AgentNetworkLogStore store{std::nullopt, tree, lookup, harness.clock(), u"/home/ada"_s};
-    RecordingPasteboard *pasteboard = new RecordingPasteboard;
 };
 
 TEST_F(AgentLogViews, TheMenuLineSaysWhoRunsAndOpensTheirLog)
@@ -161,8 +152,9 @@ TEST_F(AgentLogViews, ThePanelShowsARunsHostsAndCopiesItAsMarkdown)
     panel->copyMarkdown();
     EXPECT_TRUE(panel->copied());
     EXPECT_TRUE(harness.texts().contains(u"Copied"_s));
-    EXPECT_TRUE(pasteboard->copied.startsWith(u"## Claude Code · zoradur\n"_s));
-    EXPECT_TRUE(pasteboard->copied.contains(u"| claude | api.anthropic.com | 443/TCP |"_s));
+    const QString copied = harness.pasteboard().copied.constLast();
+    EXPECT_TRUE(copied.startsWith(u"## Claude Code · zoradur\n"_s));
+    EXPECT_TRUE(copied.contains(u"| claude | api.anthropic.com | 443/TCP |"_s));
 
     // The popover's request: only what needs review, with the hint, and so is the copy.
     harness.services().navigation().setAgentLogRequest(WorkspaceNavigation::AgentLogRequest{
@@ -174,8 +166,9 @@ TEST_F(AgentLogViews, ThePanelShowsARunsHostsAndCopiesItAsMarkdown)
         u"unexpected and still running, stop the agent and inspect its recent commands."_s));
     harness.savePng(u"agent-log-panel-review"_s);
     panel->copyMarkdown();
-    EXPECT_FALSE(pasteboard->copied.contains(u"api.anthropic.com"_s));
-    EXPECT_TRUE(pasteboard->copied.contains(u"abc.ngrok.io"_s));
+    const QString review = harness.pasteboard().copied.constLast();
+    EXPECT_FALSE(review.contains(u"api.anthropic.com"_s));
+    EXPECT_TRUE(review.contains(u"abc.ngrok.io"_s));
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
