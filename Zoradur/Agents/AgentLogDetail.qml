@@ -220,4 +220,9 @@ ColumnLayout {
         color: Theme.secondaryText
         font: Theme.font(10.5)
     }
+
+    // Takes what room is left, so that the detail stays at the top of a taller panel.
+    Item {
+        Layout.fillHeight: true
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "Agents/AgentLogMenuLineModel.h"
 #include "Agents/AgentNetworkLogPanelModel.h"
+#include "Agents/AgentLogFile.h"
 #include "Agents/AgentNetworkLogStore.h"
 #include "FilterModel/FilterEvent.h"
 #include "Models/TrafficSnapshot.h"
@@ -15,6 +16,8 @@
 #include "FakeProcessSource.h"
 
 #include <QQuickItem>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,51 @@ TEST_F(AgentLogViews, ThePanelSaysWhenThereIsNothingToShow)
     harness.savePng(u"agent-log-panel-nothing-to-review"_s);
     panel->setOnlyReview(false);
     EXPECT_TRUE(harness.texts().contains(u"api.anthropic.com"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(AgentLogHistoryPage, TheDashboardsHistoryPageOpensAtTheRequestedRun)
+{
+    ViewHarness harness;
+    // Two ended runs in the app's log file, the older one asked for.
+    const Date now = harness.clock().now();
+    AgentLogFile saved;
+    saved.updated = now;
+    for (const auto &[agent, id, ago] : {std::tuple{u"Codex"_s, u"codex"_s, 600.0},
+                                         std::tuple{u"Claude Code"_s, u"claude"_s, 7200.0}}) {
+        AgentNetworkSession run = AgentNetworkSession::make(
+            u"9@1"_s, {id, agent, false}, 9, now.addingSeconds(-ago - 300), std::nullopt,
+            std::nullopt, std::nullopt, {});
+        run.end = now.addingSeconds(-ago);
+        AgentHostRecord record;
+        record.process = id;
+        record.address = u"192.0.2.1"_s;
+        record.port = u"443"_s;
+        record.transport = u"TCP"_s;
+        record.host = id + u".example"_s;
+        record.nameSource = u"filter"_s;
+        record.first = *run.end;
+        record.last = *run.end;
+        record.sent = 4096;
+        record.connections = 1;
+        run.hosts = {record};
+        saved.sessions.append(run);
+    }
+    ASSERT_TRUE(saved.write(harness.services().paths().file(AgentLogFile::fileName)));
+    WorkspaceNavigation &navigation = harness.services().navigation();
+    navigation.setAgentLogRequest(WorkspaceNavigation::AgentLogRequest{
+        saved.sessions.constLast().id, false, QUuid::createUuid()});
+    navigation.setSelection(u"History"_s);
+
+    QQuickItem *view = harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s),
+                                    QSize(1200, 800));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    auto *panel = view->findChild<AgentNetworkLogPanelModel *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->selected(), saved.sessions.constLast().id);
+    EXPECT_EQ(panel->title(), u"Claude Code"_s);
+    EXPECT_TRUE(harness.texts().contains(u"claude.example"_s)) << lines(harness.texts());
+    harness.savePng(u"dashboard-history-agent-log"_s);
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
