@@ -1,5 +1,7 @@
 #include "CommandRunner.h"
 
+#include "IdleCounters.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -70,9 +72,12 @@ void run(const QString &path, const QStringList &arguments, double timeout, qsiz
         const qsizetype room = state->limit - state->output.size();
         state->output.append(chunk.first(std::min(room, chunk.size())));
         // What passes the cap would be dropped anyway; a tool still writing is not left to
-        // run until its time-out. With no cap at all nothing is kept and the tool runs on.
-        if (state->limit > 0 && chunk.size() > room)
+        // run until its time-out, and the closed pipe keeps it from filling memory meanwhile.
+        // With no cap at all nothing is kept and the tool runs on.
+        if (state->limit > 0 && chunk.size() > room) {
+            process->closeReadChannel(QProcess::StandardOutput);
             endTool(process);
+        }
     };
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, collect);
     QObject::connect(process, &QProcess::finished, process, [process, state, collect](int status) {
@@ -87,7 +92,14 @@ void run(const QString &path, const QStringList &arguments, double timeout, qsiz
 
     const auto deadline = std::chrono::milliseconds(qint64(std::max(timeout, 0.0) * 1000));
     QTimer::singleShot(deadline, process, [process] { endTool(process); });
+    IdleCounters::count(u"launch "_s + path);
     process->start();
+}
+
+void runWithDefaultLimit(const QString &path, const QStringList &arguments, double timeout,
+                         QObject *context, Completion done)
+{
+    run(path, arguments, timeout, defaultLimit, context, std::move(done));
 }
 
 } // namespace zoradur::CommandRunner
