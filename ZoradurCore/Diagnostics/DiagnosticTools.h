@@ -25,7 +25,7 @@ struct ToolRequest
 {
     DiagnosticTool tool = DiagnosticTool::ping;
     // What to ping, how many probes and how many seconds apart.
-    QString host;
+    QString host{};
     int count = 0;
     double interval = 0;
 };

@@ -19,15 +19,15 @@ struct RadioSample
     std::optional<QString> bssid = std::nullopt;
     std::optional<QString> ssid = std::nullopt;
     std::optional<QString> interface = std::nullopt;
-    std::optional<int> rssi; // dBm
-    std::optional<int> noise; // dBm
+    std::optional<int> rssi = std::nullopt; // dBm
+    std::optional<int> noise = std::nullopt; // dBm
     std::optional<double> transmitMbps = std::nullopt;
     std::optional<int> channel = std::nullopt;
     // "2.4 GHz", "5 GHz" or "6 GHz".
     std::optional<QString> band = std::nullopt;
     std::optional<int> widthMHz = std::nullopt;
-    std::optional<QString> standard; // "Wi-Fi 6"
-    std::optional<QString> phyMode; // "802.11ax"
+    std::optional<QString> standard = std::nullopt; // "Wi-Fi 6"
+    std::optional<QString> phyMode = std::nullopt; // "802.11ax"
     // The link security's name, as WiFiLink names it.
     std::optional<QString> security = std::nullopt;
     std::optional<int> transmitPowerDBm = std::nullopt;
