@@ -41,6 +41,18 @@ std::optional<QVariant> property(const QDBusConnection &bus, const QString &serv
     return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
 }
 
+// A compound value as the bus gave it, when it has the expected signature.
+std::optional<QDBusArgument> marshalled(const std::optional<QVariant> &value,
+                                        const QString &signature)
+{
+    if (!value || !value->canConvert<QDBusArgument>())
+        return std::nullopt;
+    QDBusArgument argument = value->value<QDBusArgument>();
+    if (argument.currentSignature() != signature)
+        return std::nullopt;
+    return argument;
+}
+
 } // namespace
 
 LinuxResolverSource::LinuxResolverSource(QDBusConnection bus, QString resolverFile,
@@ -52,18 +64,38 @@ LinuxResolverSource::LinuxResolverSource(QDBusConnection bus, QString resolverFi
 
 std::optional<QStringList> LinuxResolverSource::servers() const
 {
-    if (const std::optional<QVariant> dns =
+    if (const std::optional<QDBusArgument> dns = marshalled(
             property(m_bus, u"org.freedesktop.resolve1"_s, u"/org/freedesktop/resolve1"_s,
-                     u"org.freedesktop.resolve1.Manager"_s, u"DNS"_s, m_timeout)) {
-        if (std::optional<QStringList> servers = fromResolved(*dns); servers && !servers->isEmpty())
+                     u"org.freedesktop.resolve1.Manager"_s, u"DNS"_s, m_timeout),
+            u"a(iiay)"_s)) {
+        QList<ResolvedServer> records;
+        dns->beginArray();
+        while (!dns->atEnd()) {
+            ResolvedServer record;
+            dns->beginStructure();
+            *dns >> record.interfaceIndex >> record.family >> record.address;
+            dns->endStructure();
+            records.append(record);
+        }
+        dns->endArray();
+        if (const QStringList servers = fromResolved(records); !servers.isEmpty())
             return servers;
     }
-    if (const std::optional<QVariant> configuration = property(
-            m_bus, u"org.freedesktop.NetworkManager"_s,
-            u"/org/freedesktop/NetworkManager/DnsManager"_s,
-            u"org.freedesktop.NetworkManager.DnsManager"_s, u"Configuration"_s, m_timeout)) {
-        if (std::optional<QStringList> servers = fromNetworkManager(*configuration);
-            servers && !servers->isEmpty())
+    if (const std::optional<QDBusArgument> configuration = marshalled(
+            property(m_bus, u"org.freedesktop.NetworkManager"_s,
+                     u"/org/freedesktop/NetworkManager/DnsManager"_s,
+                     u"org.freedesktop.NetworkManager.DnsManager"_s, u"Configuration"_s,
+                     m_timeout),
+            u"aa{sv}"_s)) {
+        QList<QVariantMap> entries;
+        configuration->beginArray();
+        while (!configuration->atEnd()) {
+            QVariantMap entry;
+            *configuration >> entry;
+            entries.append(entry);
+        }
+        configuration->endArray();
+        if (const QStringList servers = fromNetworkManager(entries); !servers.isEmpty())
             return servers;
     }
     QFile file(m_resolverFile);
@@ -72,50 +104,28 @@ std::optional<QStringList> LinuxResolverSource::servers() const
     return fromResolverFile(file.read(resolverFileLimit));
 }
 
-std::optional<QStringList> LinuxResolverSource::fromResolved(const QVariant &dns)
+QStringList LinuxResolverSource::fromResolved(const QList<ResolvedServer> &servers)
 {
-    if (!dns.canConvert<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument argument = dns.value<QDBusArgument>();
-    if (argument.currentSignature() != u"a(iiay)"_s)
-        return std::nullopt;
-    QStringList servers;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        qint32 interfaceIndex = 0;
-        qint32 family = 0;
-        QByteArray address;
-        argument.beginStructure();
-        argument >> interfaceIndex >> family >> address;
-        argument.endStructure();
+    QStringList texts;
+    for (const ResolvedServer &server : servers) {
         char text[INET6_ADDRSTRLEN] = {};
-        const bool fits = (family == AF_INET && address.size() == 4)
-            || (family == AF_INET6 && address.size() == 16);
-        if (fits && ::inet_ntop(family, address.constData(), text, sizeof text) != nullptr)
-            appendOnce(servers, QString::fromLatin1(text));
+        const bool fits = (server.family == AF_INET && server.address.size() == 4)
+            || (server.family == AF_INET6 && server.address.size() == 16);
+        if (fits && ::inet_ntop(server.family, server.address.constData(), text, sizeof text))
+            appendOnce(texts, QString::fromLatin1(text));
     }
-    argument.endArray();
-    return servers;
+    return texts;
 }
 
-std::optional<QStringList> LinuxResolverSource::fromNetworkManager(const QVariant &configuration)
+QStringList LinuxResolverSource::fromNetworkManager(const QList<QVariantMap> &configuration)
 {
-    if (!configuration.canConvert<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument argument = configuration.value<QDBusArgument>();
-    if (argument.currentSignature() != u"aa{sv}"_s)
-        return std::nullopt;
     QStringList servers;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QVariantMap entry;
-        argument >> entry;
+    for (const QVariantMap &entry : configuration) {
         for (const QString &server : entry.value(u"nameservers"_s).toStringList()) {
             if (AddressRange::addressBytes(server))
                 appendOnce(servers, server);
         }
     }
-    argument.endArray();
     return servers;
 }
 

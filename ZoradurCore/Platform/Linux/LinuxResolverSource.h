@@ -23,10 +23,17 @@ public:
 
     std::optional<QStringList> servers() const override;
 
-    // systemd-resolved's "DNS" property: (interface, family, address bytes) records.
-    [[nodiscard]] static std::optional<QStringList> fromResolved(const QVariant &dns);
+    // One record of systemd-resolved's "DNS" property.
+    struct ResolvedServer
+    {
+        qint32 interfaceIndex = 0;
+        qint32 family = 0;
+        QByteArray address;
+    };
+
+    [[nodiscard]] static QStringList fromResolved(const QList<ResolvedServer> &servers);
     // NetworkManager's DNS configuration: dictionaries with their "nameservers".
-    [[nodiscard]] static std::optional<QStringList> fromNetworkManager(const QVariant &configuration);
+    [[nodiscard]] static QStringList fromNetworkManager(const QList<QVariantMap> &configuration);
     [[nodiscard]] static QStringList fromResolverFile(const QByteArray &contents);
 
 private:
