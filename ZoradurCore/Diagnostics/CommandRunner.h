@@ -12,8 +12,9 @@ class QObject;
 namespace zoradur {
 
 // The one way a system tool is run: no shell, input from the null device, output and errors
-// on one pipe, bounded in size and in time. Runs on the calling thread's event loop and never
-// blocks it.
+// on one pipe, bounded in size and in time. Tools are started and read on a thread of the
+// runner's own; the calling thread only hands the run over and hears its end on its event
+// loop, and is never blocked.
 namespace CommandRunner {
 
 inline constexpr qsizetype defaultLimit = 8'388'608;

@@ -11,6 +11,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,17 +20,112 @@ namespace zoradur {
 
 namespace {
 
-std::optional<double> number(const QString &text)
+bool isDigitOrPoint(QChar c)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return (c >= u'0' && c <= u'9') || c == u'.';
+}
+
+// The captures are digits and points: read as the C library reads them, the whole text or
+// nothing, without a detour through a locale.
+std::optional<double> number(QStringView text)
+{
+    std::array<char, 64> digits;
+    if (text.size() > qsizetype(digits.size())) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!isDigitOrPoint(c))
+            return std::nullopt;
+        digits[std::size_t(i)] = char(c.unicode());
+    }
+    double value = 0;
+    const char *end = digits.data() + text.size();
+    const auto [stopped, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc() || stopped != end)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QString> firstCapture(const QString &pattern, const QString &text)
 {
     const QStringList captures = regexCaptures(pattern, text);
     return captures.isEmpty() ? std::nullopt : std::optional<QString>(captures.constFirst());
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// What "\\s" matches in the patterns: the ASCII white space.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+qsizetype runOf(const QString &text, qsizetype from, bool (*take)(QChar))
+{
+    qsizetype end = from;
+    while (end < text.size() && take(text[end]))
+        ++end;
+    return end;
+}
+
+// A ping's reply lines are read by hand rather than through the regular expressions, which
+// cost a match object each and make a long ping slow to read. They find exactly what
+// "time[=<]([0-9.]+)\\s*ms" and "icmp_seq=([0-9]+).*?time[=<]" find: the tests and the fuzz
+// target hold the two readings side by side.
+template<typename Take>
+void eachReplyTime(const QString &text, Take take)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype found = text.indexOf(u"time"_s, from);
+        if (found < 0)
+            return;
+        from = found + 1;
+        const qsizetype sign = found + 4;
+        if (sign >= text.size() || (text[sign] != u'=' && text[sign] != u'<'))
+            continue;
+        const qsizetype end = runOf(text, sign + 1, isDigitOrPoint);
+        if (end == sign + 1)
+            continue;
+        const qsizetype unit = runOf(text, end, isBlank);
+        if (QStringView(text).sliced(unit).startsWith(u"ms")) {
+            take(QStringView(text).sliced(sign + 1, end - sign - 1));
+            from = unit + 2;
+        }
+    }
+}
+
+template<typename Take>
+void eachSequenceNumber(const QString &text, Take take)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype found = text.indexOf(u"icmp_seq="_s, from);
+        if (found < 0)
+            return;
+        from = found + 1;
+        const qsizetype start = found + 9;
+        const qsizetype end = runOf(text, start, isDigit);
+        if (end == start)
+            continue;
+        // The nearest "time=" or "time<" before the line ends.
+        const qsizetype lineEnd = text.indexOf(u'\n', end);
+        const qsizetype limit = lineEnd < 0 ? text.size() : lineEnd;
+        for (qsizetype at = text.indexOf(u"time"_s, end); at >= 0 && at + 5 <= limit;
+             at = text.indexOf(u"time"_s, at + 1)) {
+            if (text[at + 4] == u'=' || text[at + 4] == u'<') {
+                take(QStringView(text).sliced(start, end - start));
+                from = at + 5;
+                break;
+            }
+        }
+    }
 }
 
 bool isRouterAddress(const std::optional<QString> &router)
@@ -43,17 +140,25 @@ PingResult DiagnosticProbe::parsePing(const QString &output, const QString &host
 {
     PingResult result;
     result.host = host;
-    for (const QString &capture : regexCaptures(u"time[=<]([0-9.]+)\\s*ms"_s, output)) {
+    eachReplyTime(output, [&result](QStringView capture) {
         if (const std::optional<double> milliseconds = number(capture))
             result.samples.append(*milliseconds);
+    });
+    // The summary closes the output: the pattern is looked for from the line of its first
+    // "% packet loss" on, which finds the same first match (a number never spans lines)
+    // without trying every reply line's digits.
+    if (const qsizetype summary = output.indexOf(u"% packet loss"_s); summary >= 0) {
+        const QString tail = output.sliced(output.lastIndexOf(u'\n', summary) + 1);
+        forEachCapture(u"([0-9.]+)% packet loss"_s, tail, [&result](QStringView capture) {
+            result.lossPercent = number(capture);
+            return false;
+        });
     }
-    if (const std::optional<QString> loss = firstCapture(u"([0-9.]+)% packet loss"_s, output))
-        result.lossPercent = number(*loss);
     QList<double> sequence;
-    for (const QString &capture : regexCaptures(u"icmp_seq=([0-9]+).*?time[=<]"_s, output)) {
+    eachSequenceNumber(output, [&sequence](QStringView capture) {
         if (const std::optional<double> value = number(capture))
             sequence.append(*value);
-    }
+    });
     if (sequence.size() == result.samples.size()) {
         QList<double> offsets;
         offsets.reserve(sequence.size());

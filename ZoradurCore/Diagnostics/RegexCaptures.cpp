@@ -47,18 +47,28 @@ std::optional<QRegularExpression> compiled(const QString &pattern)
 
 } // namespace
 
-QStringList regexCaptures(const QString &pattern, const QString &text)
+void forEachCapture(const QString &pattern, const QString &text,
+                    const std::function<bool(QStringView)> &take)
 {
     const std::optional<QRegularExpression> expression = compiled(pattern);
     if (!expression)
-        return {};
-    QStringList captures;
+        return;
     QRegularExpressionMatchIterator matches = expression->globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (match.lastCapturedIndex() >= 1 && match.capturedStart(1) >= 0)
-            captures.append(match.captured(1));
+        if (match.lastCapturedIndex() >= 1 && match.capturedStart(1) >= 0
+            && !take(match.capturedView(1)))
+            return;
     }
+}
+
+QStringList regexCaptures(const QString &pattern, const QString &text)
+{
+    QStringList captures;
+    forEachCapture(pattern, text, [&captures](QStringView capture) {
+        captures.append(capture.toString());
+        return true;
+    });
     return captures;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 namespace zoradur {
 
@@ -10,5 +13,9 @@ namespace zoradur {
 // Compiled patterns are kept for reuse (up to 512, then the cache starts over); safe from any
 // thread. The common reader of tool output.
 [[nodiscard]] QStringList regexCaptures(const QString &pattern, const QString &text);
+// The same captures handed over one at a time as views into the text, for readers of long
+// outputs that need no copies; `take` returns false to stop.
+void forEachCapture(const QString &pattern, const QString &text,
+                    const std::function<bool(QStringView)> &take);
 
 } // namespace zoradur

@@ -63,6 +63,9 @@ TEST(CommandRunner, CollectsOutputAndErrorsWithTheStatus)
         {"input is the null device", "cat; echo done", u"done\n"_s, 0},
         {"the C locale", "echo \"$LC_ALL $LANG\"", u"C C\n"_s, 0},
         {"invalid text repaired", "printf 'a\\377b'", u"a\uFFFDb"_s, 0},
+        {"a character split between writes", "printf 'a\\303'; sleep 0.1; printf '\\251b'",
+         u"a\u00e9b"_s, 0},
+        {"a character cut short at the end", "printf 'a\\303'", u"a\uFFFD"_s, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -103,6 +106,11 @@ TEST(CommandRunner, KeepsNoMoreThanTheCap)
     EXPECT_EQ(finished->result.output.size(), 1000);
     EXPECT_NE(finished->result.status, 0);
     EXPECT_LT(finished->milliseconds, 5'000);
+
+    // The cap falls inside a character: what was kept is repaired.
+    const std::optional<Finished> cut = runShell("printf 'a\\303\\251b'", 10, 2);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->result.output, u"a\uFFFD"_s);
 
     const std::optional<Finished> silent = runShell("echo ignored", 10, 0);
     ASSERT_TRUE(silent.has_value());

@@ -1,4 +1,5 @@
 #include "Diagnostics/DiagnosticProbe.h"
+#include "Diagnostics/RegexCaptures.h"
 
 #include "ProbeRig.h"
 #include "Support/QtPrinters.h"
@@ -217,4 +218,35 @@ TEST(ProbeReaders, ScansRetryWhileTheRadioIsBusy)
     rig.probe.scanNetworks(&rig.probe, [&](Result<QList<NearbyNetwork>> r) { scan = r; });
     ASSERT_TRUE(spinUntil([&] { return scan.has_value(); }));
     EXPECT_EQ(scan->message(), u"Wi-Fi is unavailable or switched off."_s);
+}
+
+TEST(ProbeReaders, ReadsRepliesAsTheirPatternsDo)
+{
+    // The reply reader against the patterns it stands for, on outputs that try its edges.
+    const QStringList outputs{
+        ProbeRig::fixture("diagnostics/ping-macos.txt"),
+        ProbeRig::fixture("diagnostics/ping-iputils.txt"),
+        u"time=5ms time=6 ms time= 7 ms time=.\tms time=8\r\nms uptime=9ms time<1ms"_s,
+        u"icmp_seq=1 time=2 ms\nicmp_seq=2\ntime=3 ms icmp_seq= time=4 icmp_seq=3time<5ms"_s,
+        u"icmp_seq=4 ttl time=x icmp_seq=5 tim time=6 msicmp_seq=66 timetime=7ms\n"_s,
+        u"time=1.2.3 ms time=99"_s,
+    };
+    for (const QString &output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        const PingResult read = Probe::parsePing(output, u"h"_s, 1);
+        QList<double> samples;
+        for (const QString &capture : regexCaptures(u"time[=<]([0-9.]+)\\s*ms"_s, output)) {
+            bool ok = false;
+            if (const double value = capture.toDouble(&ok); ok)
+                samples.append(value);
+        }
+        EXPECT_EQ(read.samples, samples);
+        QList<double> sequence;
+        for (const QString &capture : regexCaptures(u"icmp_seq=([0-9]+).*?time[=<]"_s, output))
+            sequence.append(capture.toDouble());
+        EXPECT_EQ(read.sampleOffsets.has_value(), sequence.size() == samples.size());
+        if (read.sampleOffsets) {
+            EXPECT_EQ(*read.sampleOffsets, sequence);
+        }
+    }
 }
