@@ -35,17 +35,23 @@ Error error(const char *source)
     return Error{QCoreApplication::translate("FilterConfigurationStore", source)};
 }
 
-std::optional<FilterConfigurationStore::Stored> decoded(const QByteArray &bytes)
+// The stored configuration, or why it does not decode (for the log).
+Result<FilterConfigurationStore::Stored> decoded(const QByteArray &bytes)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
+    if (parseError.error != QJsonParseError::NoError)
+        return Error{u"not JSON: %1 at byte %2"_s.arg(parseError.errorString(),
+                                                      QString::number(parseError.offset))};
+    if (!document.isObject())
+        return Error{u"not a JSON object"_s};
     const QJsonObject object = document.object();
     const QJsonValue enabled = object.value(u"enabled"_s);
     const QJsonValue configuration = object.value(u"configuration"_s);
-    if (!enabled.isBool() || !configuration.isObject())
-        return std::nullopt;
+    if (!enabled.isBool())
+        return Error{u"“enabled” is not a Boolean"_s};
+    if (!configuration.isObject())
+        return Error{u"“configuration” is not an object"_s};
     return FilterConfigurationStore::Stored{enabled.toBool(), configuration.toObject()};
 }
 
@@ -80,11 +86,19 @@ Result<void> FilterConfigurationStore::load()
     if (file.error() != QFileDevice::NoError)
         return error(unreadable);
     file.close();
-    const std::optional<Stored> stored = decoded(bytes);
+    const Result<Stored> stored = decoded(bytes);
     if (!stored) {
         // Kept for a person to look at; the next save writes a fresh file.
-        QFile::remove(filePath() + u".corrupt"_s);
-        QFile::rename(filePath(), filePath() + u".corrupt"_s);
+        const QString aside = filePath() + u".corrupt"_s;
+        QFile::remove(aside);
+        if (QFile::rename(filePath(), aside))
+            qCWarning(configurationLog).noquote()
+                << u"Moved %1 aside to %2, as it does not decode (%3); no configuration is in "
+                   "force until one is saved."_s.arg(filePath(), aside, stored.message());
+        else
+            qCWarning(configurationLog).noquote()
+                << u"%1 does not decode (%2) and could not be moved aside to %3."_s.arg(
+                       filePath(), stored.message(), aside);
         return error(unreadable);
     }
     adopt(*stored);

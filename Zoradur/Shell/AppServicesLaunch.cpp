@@ -6,6 +6,7 @@
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "DeepLinks.h"
+#include "Profiles/SharedProfile.h"
 #include "ShellDefaults.h"
 #include "WorkspaceNavigation.h"
 
@@ -127,19 +128,31 @@ void AppServices::openUrls(const QStringList &arguments)
     for (const QString &argument : arguments) {
         const OpenedItem item = classifyOpened(argument);
         if (const auto *link = std::get_if<OpenedDeepLink>(&item)) {
-            handleDeepLink(link->url);
+            handleDeepLink(*link);
         } else if (const auto *document = std::get_if<OpenedProfileDocument>(&item)) {
-            // The profile inbox of the profiles views takes shared-profile documents.
-            qCInfo(lcShell).noquote() << "Shared profile opened:" << document->path;
+            // The profile inbox of the profiles views takes the shared-profile documents that
+            // read; one that does not is never opened, and the person hears why.
+            if (const Result<SharedProfile> profile = SharedProfile::read(document->path);
+                !profile) {
+                qCWarning(lcShell).noquote()
+                    << "Shared profile not opened:" << document->path << profile.message();
+                m_notifier->post(unopenedDocumentNotice(*document, profile.message()));
+            } else {
+                qCInfo(lcShell).noquote() << "Shared profile opened:" << document->path;
+            }
         }
     }
 }
 
-void AppServices::handleDeepLink(const QUrl &url)
+void AppServices::handleDeepLink(const OpenedDeepLink &link)
 {
     WorkspaceNavigation &navigation = *m_navigation;
-    const DeepLinkRoute route = deepLinkRoute(url);
+    const DeepLinkRoute route = deepLinkRoute(link.url);
     if (std::holds_alternative<OpenDashboardRoute>(route)) {
+        navigation.openDashboard();
+    } else if (std::holds_alternative<UnknownLinkRoute>(route)) {
+        qCInfo(lcShell).noquote() << "Link not understood:" << link.text;
+        m_notifier->post(unknownLinkNotice(link));
         navigation.openDashboard();
     } else if (std::holds_alternative<AttributionRoute>(route)) {
         // Product measurement records the attribution.

@@ -1,5 +1,6 @@
 #include "DeepLinks.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,6 +12,8 @@ namespace {
 constexpr QLatin1StringView scheme = "zoradur"_L1;
 constexpr QLatin1StringView profileExtension = "zoradurprofile"_L1;
 constexpr QLatin1StringView unknownValue = "unknown"_L1;
+// A notice names at most this much of a link or file name; a page can hand over any length.
+constexpr qsizetype longestName = 200;
 
 // The raw scheme of a URL text: letters, digits, "+", "-" and "." before the first ":".
 QString rawScheme(const QString &text)
@@ -56,6 +59,24 @@ QString queryValue(const QUrl &url, QStringView name)
     return unknownValue;
 }
 
+// Outside text, kept plain, but with the characters that would not show (line breaks,
+// controls) written as their escapes, and cut to a length a notice can carry.
+QString plainName(const QString &text)
+{
+    QString named;
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            named += QString::fromLatin1(QUrl::toPercentEncoding(QString(c)));
+        else
+            named += c;
+    }
+    if (named.size() > longestName)
+        named = named.left(longestName) + u'…';
+    return named;
+}
+
 } // namespace
 
 const QStringList deepLinkSections = {
@@ -67,7 +88,7 @@ OpenedItem classifyOpened(const QString &argument)
 {
     const QString schemeText = rawScheme(argument);
     if (schemeText == scheme)
-        return OpenedDeepLink{QUrl(argument)};
+        return OpenedDeepLink{QUrl(argument), argument};
     QString path;
     if (schemeText.isEmpty() && argument.startsWith(u'/'))
         path = argument;
@@ -80,6 +101,8 @@ OpenedItem classifyOpened(const QString &argument)
 
 DeepLinkRoute deepLinkRoute(const QUrl &url)
 {
+    if (!url.isValid())
+        return UnknownLinkRoute{};
     const QStringList parts = routeParts(url);
     if (parts.isEmpty())
         return OpenDashboardRoute{};
@@ -99,7 +122,31 @@ DeepLinkRoute deepLinkRoute(const QUrl &url)
         }
         return SectionRoute{u"Overview"_s};
     }
-    return OpenDashboardRoute{};
+    return UnknownLinkRoute{};
+}
+
+NotificationRequest unknownLinkNotice(const OpenedDeepLink &link)
+{
+    NotificationRequest notice;
+    // One notice per link: the same link again replaces it, another one shows beside it.
+    notice.identifier = u"link-"_s + link.text;
+    notice.title = QCoreApplication::translate("DeepLinks", "Link not understood");
+    notice.body = QCoreApplication::translate("DeepLinks",
+                                              "Zoradur didn’t understand the link "
+                                              "“%1”, so it opened the dashboard.")
+                      .arg(plainName(link.text));
+    return notice;
+}
+
+NotificationRequest unopenedDocumentNotice(const OpenedProfileDocument &document,
+                                           const QString &reason)
+{
+    NotificationRequest notice;
+    notice.identifier = u"document-"_s + document.path;
+    notice.title = QCoreApplication::translate("DeepLinks", "Couldn’t open “%1”")
+                       .arg(plainName(QFileInfo(document.path).fileName()));
+    notice.body = reason;
+    return notice;
 }
 
 } // namespace zoradur

@@ -2,6 +2,8 @@
 
 #include "WorkspaceNavigation.h"
 
+#include "Platform/Notifier.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -19,6 +21,8 @@ struct OpenedProfileDocument
 struct OpenedDeepLink
 {
     QUrl url;
+    // As it was given, to name a link that is not understood (an invalid URL has no text).
+    QString text;
     bool operator==(const OpenedDeepLink &) const = default;
 };
 struct IgnoredOpen
@@ -58,12 +62,24 @@ struct SectionRoute
     QString section;
     bool operator==(const SectionRoute &) const = default;
 };
-using DeepLinkRoute =
-    std::variant<OpenDashboardRoute, AttributionRoute, ShareRoute, SpeedTestRoute, SectionRoute>;
+// A link that is no URL, or whose route the app does not know: the dashboard opens, and the
+// person is told the link was not understood rather than left wondering.
+struct UnknownLinkRoute
+{
+    bool operator==(const UnknownLinkRoute &) const = default;
+};
+using DeepLinkRoute = std::variant<OpenDashboardRoute, AttributionRoute, ShareRoute, SpeedTestRoute,
+                                   SectionRoute, UnknownLinkRoute>;
 
 // The route of one link: its host and path parts, lower-cased, read as a small route
-// language; unknown routes, kinds and pages fall back as the link table says.
+// language; unknown share kinds and pages fall back as the link table says.
 [[nodiscard]] DeepLinkRoute deepLinkRoute(const QUrl &url);
+
+// What the person is told when a link of the app's scheme is not understood, naming it.
+[[nodiscard]] NotificationRequest unknownLinkNotice(const OpenedDeepLink &link);
+// What the person is told when a shared-profile document cannot be opened, with the reason.
+[[nodiscard]] NotificationRequest unopenedDocumentNotice(const OpenedProfileDocument &document,
+                                                         const QString &reason);
 
 // The sections a link can open, in the order they are matched.
 extern const QStringList deepLinkSections;

@@ -65,8 +65,10 @@ Result<AlertLedger> AlertLedger::load(const QString &path, bool moveAside)
     case Loaded<AlertLedger>::Kind::missing:
         return AlertLedger{};
     case Loaded<AlertLedger>::Kind::unreadable:
-        qCWarning(alertLedgerLog) << "Moved a damaged alert ledger aside:" << loaded.error;
-        return AlertLedger{};
+        // Moved aside, so the ledger starts empty; left in place, it must not be written over.
+        if (moveAside)
+            return AlertLedger{};
+        break;
     case Loaded<AlertLedger>::Kind::failed:
         break;
     }

@@ -49,8 +49,9 @@ struct AlertLedger
     }
 
     // The file's ledger. A missing file gives an empty one, as does a file that does not
-    // decode (moved aside when `moveAside`); one that could not be read at all fails, so that
-    // the caller knows not to write over it.
+    // decode once it has been moved aside (`moveAside`); one that could not be read at all, or
+    // that does not decode and stays in place, fails, so that the caller knows not to write
+    // over it.
     [[nodiscard]] static Result<AlertLedger> load(const QString &path, bool moveAside);
     // Writes the whole file atomically; the folder is not created.
     [[nodiscard]] Result<void> save(const QString &path) const;

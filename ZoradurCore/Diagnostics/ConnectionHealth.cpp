@@ -1,5 +1,7 @@
 #include "ConnectionHealth.h"
 
+#include "ConnectionHealthRun.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -64,14 +66,7 @@ double HealthVerdict::weight(ConnectionHealth health)
 
 QList<HealthVerdict::Run> HealthVerdict::runs(const QList<ConnectionHealth> &levels)
 {
-    QList<Run> result;
-    for (const ConnectionHealth level : levels) {
-        if (!result.isEmpty() && result.last().first == level)
-            ++result.last().second;
-        else
-            result.append({level, 1});
-    }
-    return result;
+    return ConnectionHealths::runs(levels);
 }
 
 } // namespace zoradur

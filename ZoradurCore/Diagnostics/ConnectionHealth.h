@@ -33,11 +33,12 @@ struct RawValues<ConnectionHealth>
 [[nodiscard]] ConnectionHealth merged(ConnectionHealth health,
                                       std::optional<ConnectionHealth> other);
 
+struct ConnectionHealthRun;
+
 // Helpers of the health strip that shows the levels of recent samples.
 struct HealthVerdict
 {
-    // A level run: the level and how many samples in a row had it.
-    using Run = std::pair<ConnectionHealth, int>;
+    using Run = ConnectionHealthRun;
 
     [[nodiscard]] static double weight(ConnectionHealth health);
     // Consecutive equal levels folded into runs, in order.

@@ -3,6 +3,7 @@
 
 #include "RegexCaptures.h"
 
+#include "Explainer/PlausibleHost.h"
 #include "FilterModel/AddressRange.h"
 #include "Platform/CurrentRoute.h"
 #include "Platform/InterfaceKinds.h"
@@ -253,18 +254,14 @@ DiagnosticProbe::linkAddressState(const QString &interfaceName,
 
 bool DiagnosticProbe::isPingable(const QString &host)
 {
-    if (host.isEmpty() || host.size() > 253)
-        return false;
-    // An address, with an interface zone where a link-local address needs one.
+    // An address may carry the zone of the link it is on ("fe80::1%wlp2s0").
     const qsizetype zone = host.indexOf(u'%');
-    if (AddressRange::addressBytes(host)) {
-        static const QRegularExpression zoneName(u"^[A-Za-z0-9_.-]+$"_s);
-        return zone < 0 || zoneName.match(QStringView(host).sliced(zone + 1)).hasMatch();
-    }
-    // A host name: dot-separated labels of letters, digits and inner hyphens.
-    static const QRegularExpression hostName(
-        u"^(?!-)[A-Za-z0-9-]{1,63}(?<!-)(\\.(?!-)[A-Za-z0-9-]{1,63}(?<!-))*\\.?$"_s);
-    return hostName.match(host).hasMatch();
+    if (zone < 0)
+        return isPlausibleHost(host);
+    const QStringView address = QStringView(host).first(zone);
+    const QStringView link = QStringView(host).sliced(zone + 1);
+    return AddressRange::addressBytes(address).has_value() && isPlausibleHost(address)
+        && isPlausibleHost(link);
 }
 
 double channelCrowding(int channel, const QString &band, const QList<NearbyNetwork> &networks)

@@ -52,9 +52,8 @@ void DestinationHistoryStore::load()
         m_readError.reset();
         break;
     case Loaded<DestinationHistoryFile>::Kind::unreadable:
+        // Moved aside: the history starts afresh.
         m_readError.reset();
-        qCWarning(destinationHistoryLog) << "Moved a damaged destination history aside:"
-                                         << loaded.error;
         break;
     case Loaded<DestinationHistoryFile>::Kind::failed:
         m_readError = loaded.error;
@@ -116,6 +115,8 @@ void DestinationHistoryStore::ingest(const TrafficSnapshot &snapshot)
     const std::optional<DestinationHistorySettings> settings = m_settings();
     if (!settings || !settings->isOn()) {
         m_previous.clear();
+        m_seen.clear();
+        m_watching = false;
         persist(now, false);
         return;
     }
@@ -124,6 +125,13 @@ void DestinationHistoryStore::ingest(const TrafficSnapshot &snapshot)
             return !settings->includes(entry.value().app);
         });
         m_lastSettings = settings;
+        m_watching = false;
+    }
+    // A new run of the table starts every count afresh; a long run is forgotten rather than
+    // remembered without end.
+    if (snapshot.startsRun || m_seen.size() > maxSeenProcesses) {
+        m_seen.clear();
+        m_watching = false;
     }
 
     QHash<QString, Watched> fresh;
@@ -144,17 +152,21 @@ void DestinationHistoryStore::ingest(const TrafficSnapshot &snapshot)
             socket.received = saturatingAdd(socket.received, connection.received);
             socket.sent = saturatingAdd(socket.sent, connection.sent);
         }
-        // A process seen for the first time, or now under another app, only sets the base.
+        const auto credit = [&](const QString &socket, quint64 received, quint64 sent, bool) {
+            creditSocket(socket, received, sent, app->name, now, names, changed);
+        };
+        // A process seen again under the same app adds its growth; one that opened its first
+        // socket since the last sample adds everything it has; one seen before without a base
+        // (a long absence, another app) only sets the base.
         if (const auto previous = m_previous.constFind(key);
-            previous != m_previous.cend() && previous->app == *app) {
-            (void)sample.delta(&previous->sample,
-                               [&](const QString &socket, quint64 received, quint64 sent, bool) {
-                                   creditSocket(socket, received, sent, app->name, now, names,
-                                                changed);
-                               });
-        }
+            previous != m_previous.cend() && previous->app == *app)
+            (void)sample.delta(&previous->sample, credit);
+        else if (m_watching && !m_seen.contains(key))
+            (void)sample.delta(nullptr, credit);
+        m_seen.insert(key);
         fresh.insert(key, Watched{*app, std::move(sample)});
     }
+    m_watching = true;
 
     if (!m_previous.isEmpty() || !fresh.isEmpty()) {
         m_previous.removeIf([now](const auto &entry) {

@@ -6,6 +6,7 @@
 #include "Models/SocketSample.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 
 #include <functional>
@@ -34,6 +35,7 @@ public:
     static constexpr double writeInterval = 60.0;
     // A previous sample is a base for the next only while it is younger than this.
     static constexpr double sampleFreshness = 30.0;
+    static constexpr qsizetype maxSeenProcesses = 100'000;
     static constexpr qint64 fileVersion = 1;
 
     // Without a folder nothing is read or written. Loads the file and prunes it at `now`. A
@@ -90,6 +92,11 @@ private:
     QList<DestinationRecord> m_records;
     DestinationHistory::RecordIndex m_index;
     QHash<QString, Watched> m_previous;
+    // Processes seen since the table's run began under these settings. One that is not among
+    // them opened its first socket since the last sample, so its whole first reading is new
+    // traffic; the first sample of a run, or of new settings, only sets the bases.
+    QSet<QString> m_seen;
+    bool m_watching = false;
     std::optional<DestinationHistorySettings> m_lastSettings;
     bool m_dirty = false;
     std::optional<Date> m_lastPersist;

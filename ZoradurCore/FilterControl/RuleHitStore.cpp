@@ -69,7 +69,7 @@ bool RuleHitStore::load()
         m_unreadFile = false;
         return true;
     case Loaded<Counts>::Kind::unreadable:
-        qCWarning(ruleHitsLog) << "Moved a damaged rule-hit file aside:" << loaded.error;
+        // Moved aside: the counts start afresh.
         m_unreadFile = false;
         return true;
     case Loaded<Counts>::Kind::failed:

@@ -1,18 +1,28 @@
 #include "LocalFiles.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
 
+Q_LOGGING_CATEGORY(lcFiles, "zoradur.files")
+
 namespace {
+
+// The listeners of moved-aside files; there is one set per process, as there is one folder.
+std::mutex listenersMutex;
+std::vector<LocalFiles::MovedAsideListener *> listeners;
 
 QString systemError(int error)
 {
@@ -56,6 +66,20 @@ bool writeAll(int fd, const char *data, qsizetype size)
 }
 
 } // namespace
+
+LocalFiles::MovedAsideListener::MovedAsideListener(
+    std::function<void(const MovedAsideFile &)> heard)
+    : m_heard(std::move(heard))
+{
+    std::lock_guard lock(listenersMutex);
+    listeners.push_back(this);
+}
+
+LocalFiles::MovedAsideListener::~MovedAsideListener()
+{
+    std::lock_guard lock(listenersMutex);
+    std::erase(listeners, this);
+}
 
 bool LocalFiles::moves() const
 {
@@ -154,6 +178,33 @@ Result<void> LocalFiles::appendBytesLine(const QByteArray &encoded, const QStrin
         return Result<void>::failure(
                 u"Could not write to %1: %2."_s.arg(path, systemError(errno)));
     return {};
+}
+
+QString LocalFiles::asidePath(const QString &path)
+{
+    return path + u".corrupt"_s;
+}
+
+Result<MovedAsideFile> LocalFiles::moveAside(const QString &path, const QString &reason)
+{
+    const MovedAsideFile moved{path, asidePath(path), reason};
+    // rename(2) replaces an older copy in the same step, so there is never a moment with
+    // neither; it fails when something other than a file holds the aside name.
+    if (::rename(QFile::encodeName(path).constData(),
+                 QFile::encodeName(moved.asidePath).constData())
+        != 0) {
+        const QString error = u"%1 does not decode and could not be moved aside to %2: %3."_s.arg(
+            path, moved.asidePath, systemError(errno));
+        qCWarning(lcFiles).noquote() << error << "It is left in place and not written over."
+                                     << "Why it does not decode:" << reason;
+        return Result<MovedAsideFile>::failure(error);
+    }
+    qCWarning(lcFiles).noquote() << "Moved" << path << "aside to" << moved.asidePath
+                                 << "and started it afresh, as it does not decode:" << reason;
+    std::lock_guard lock(listenersMutex);
+    for (const MovedAsideListener *listener : listeners)
+        listener->m_heard(moved);
+    return moved;
 }
 
 } // namespace zoradur

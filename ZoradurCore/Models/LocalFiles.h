@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 namespace zoradur {
@@ -23,6 +24,17 @@ struct FileRead
     QString error; // user-facing, for failed
 
     bool ok() const { return status == Status::read; }
+};
+
+// A store file that did not decode and was moved out of the way, so that its store could
+// start afresh without destroying what the person had.
+struct MovedAsideFile
+{
+    QString path; // where it was
+    QString asidePath; // where it is now
+    QString reason; // why it did not decode
+
+    bool operator==(const MovedAsideFile &) const = default;
 };
 
 // File rules shared by every store: whether this process may move aside damaged files and
@@ -55,6 +67,32 @@ public:
         return appendBytesLine(*bytes, path);
     }
     [[nodiscard]] static Result<void> appendBytesLine(const QByteArray &line, const QString &path);
+
+    // Where a file that does not decode is kept: the same name with ".corrupt" added.
+    static QString asidePath(const QString &path);
+    // Moves a file that does not decode to its aside path, replacing an older copy there, logs
+    // it with the reason and tells every listener. When it cannot be moved it stays where it
+    // is and the failure says why: its store must then leave it alone, as with a file it
+    // could not read.
+    [[nodiscard]] static Result<MovedAsideFile> moveAside(const QString &path,
+                                                          const QString &reason);
+
+    // Hears of every file this process moves aside, while it lives. Stores load their files
+    // on any thread and know nothing of who should be told, so the news goes through here:
+    // AppServices keeps one that tells the person. `heard` runs on the thread that moved the
+    // file, under a lock, so it should only hand the news on.
+    class MovedAsideListener
+    {
+    public:
+        explicit MovedAsideListener(std::function<void(const MovedAsideFile &)> heard);
+        ~MovedAsideListener();
+        MovedAsideListener(const MovedAsideListener &) = delete;
+        MovedAsideListener &operator=(const MovedAsideListener &) = delete;
+
+    private:
+        friend class LocalFiles;
+        std::function<void(const MovedAsideFile &)> m_heard;
+    };
 
 private:
     mutable std::mutex m_mutex;

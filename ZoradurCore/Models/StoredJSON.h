@@ -3,8 +3,6 @@
 #include "JsonCoding.h"
 #include "LocalFiles.h"
 
-#include <QFile>
-
 #include <optional>
 
 namespace zoradur {
@@ -17,7 +15,9 @@ struct Loaded
         value, // decoded
         missing, // no such file
         unreadable, // present but does not decode (moved aside when the loader may)
-        failed, // could not be read at all: leave it alone and do not overwrite it
+        // could not be read at all, or could not be moved aside: leave it alone and do not
+        // overwrite it
+        failed,
     };
 
     Kind kind = Kind::missing;
@@ -29,14 +29,10 @@ struct Loaded
 
 namespace StoredJSON {
 
-// Where a file that fails to decode is moved: the same name with ".corrupt" added.
-inline QString corruptPath(const QString &path)
-{
-    return path + QStringLiteral(".corrupt");
-}
-
-// Loads and decodes a store file. With moveAside, a file that does not decode replaces any
-// earlier "<name>.corrupt" so the store can start empty without destroying the evidence.
+// Loads and decodes a store file. With moveAside, a file that does not decode is moved aside
+// (LocalFiles::moveAside: logged, and the person told) so the store can start empty without
+// destroying the evidence; one that cannot be moved counts as failed, so it is not written
+// over either.
 template<typename T>
 Loaded<T> load(const QString &path, bool moveAside, json::Context context = {})
 {
@@ -49,9 +45,9 @@ Loaded<T> load(const QString &path, bool moveAside, json::Context context = {})
     if (decoded)
         return {Loaded<T>::Kind::value, std::move(decoded).value(), {}};
     if (moveAside) {
-        const QString aside = corruptPath(path);
-        QFile::remove(aside);
-        QFile::rename(path, aside);
+        if (const Result<MovedAsideFile> moved = LocalFiles::moveAside(path, decoded.message());
+            !moved)
+            return {Loaded<T>::Kind::failed, std::nullopt, moved.message()};
     }
     return {Loaded<T>::Kind::unreadable, std::nullopt, decoded.message()};
 }

@@ -247,7 +247,8 @@ void NettopMonitor::consume(Run run, const QUuid &generation, const QString &int
     const NettopTableReader::SampleHandler onRows = [&](QList<ProcessTraffic> rows) {
         if (!isCurrent(generation))
             return;
-        handlers->onSample(TrafficSnapshot{m_clock.now(), std::move(rows)});
+        // Each run of the tool begins its counters anew: its first table is a baseline.
+        handlers->onSample(TrafficSnapshot{m_clock.now(), std::move(rows), !delivered});
         delivered = true;
     };
 

@@ -197,11 +197,16 @@ std::optional<ProcessFlow> ProcessFlow::measure(const Input &input, const Interf
     const bool hasBaseline = previous && previous->traffic.process == input.name
         && (!input.started || (previous->started && *previous->started == *input.started));
 
+    // A process the table shows for the first time is counted from zero: the table lists
+    // only processes with sockets, so one that started long ago may just have opened its
+    // first, and its whole first reading is traffic. Only the first reading of a run of the
+    // table holds traffic from before the run; there, a process without a baseline is counted
+    // only when it began after the previous sample.
     ByteCount growth;
     if (hasBaseline) {
         growth = {saturatingSub(input.received, previous->traffic.received),
                   saturatingSub(input.sent, previous->traffic.sent)};
-    } else if (input.started && *input.started > input.lastSample) {
+    } else if (!input.startsRun || (input.started && *input.started > input.lastSample)) {
         growth = {input.received, input.sent};
     } else {
         return std::nullopt;

@@ -44,6 +44,8 @@ struct ProcessFlow
         // The baseline kept for this process id, if any.
         const SeenProcess *previous = nullptr;
         Date lastSample;
+        // The sample is the first of a run of the table (TrafficSnapshot::startsRun).
+        bool startsRun = false;
         // Bytes the interface counters saw during this sample on the interfaces in scope.
         ByteCount counterBytes;
         // False switches on the device-link check, which drops traffic that neither the
@@ -54,8 +56,10 @@ struct ProcessFlow
         QSet<QString> wifiInterfaces;
     };
 
-    // The process's flow since its baseline; absent when the row can only become the new
-    // baseline (no usable baseline and the process began before the previous sample).
+    // The process's flow since its baseline. Without a usable baseline the whole counters
+    // are the flow, except in the first sample of a run of the table, where they are
+    // absent (the row only becomes the baseline) unless the process began after the
+    // previous sample.
     [[nodiscard]] static std::optional<ProcessFlow> measure(const Input &input,
                                                             const InterfaceKinds &kinds);
 };

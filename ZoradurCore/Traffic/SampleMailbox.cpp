@@ -21,6 +21,10 @@ void SampleMailbox::deliver(TrafficSnapshot sample)
 {
     {
         const QMutexLocker locker(&m_lock);
+        // A run's first sample that is replaced before it was applied hands its part on: the
+        // newer one holds the same traffic from before the run.
+        if (m_latest && m_latest->startsRun)
+            sample.startsRun = true;
         m_latest = std::move(sample);
         if (m_scheduled)
             return;

@@ -14,7 +14,8 @@ namespace zoradur {
 
 // Carries samples from the sampler's queue to the traffic store's thread, one slot deep: a
 // sample that arrives before the previous one was taken replaces it, so a store that falls
-// behind applies only the newest and never a backlog. One mailbox per monitoring binding.
+// behind applies only the newest and never a backlog; the newest then also starts the run
+// when the sample it replaced did. One mailbox per monitoring binding.
 class SampleMailbox : public std::enable_shared_from_this<SampleMailbox>
 {
 public:

@@ -217,6 +217,7 @@ void TrafficStore::resetBaselines()
     m_lastSample.reset();
     m_counters.tally.reset();
     m_localCarry = {};
+    m_countedAhead = {};
     Q_EMIT pendingChanged();
 }
 

@@ -201,6 +201,8 @@ public:
         quint64 local = 0;
         QMap<QString, quint64> appsLocal;
         quint64 attributed = 0;
+        // What `apps` holds, split as `appsSent` splits it: the totals never fall below it.
+        ByteCount appsSum;
         bool operator==(const Pending &) const = default;
     };
     const Pending &pending() const { return m_pending; }
@@ -570,6 +572,8 @@ private:
     void noteSightings(const TrafficSnapshot &snapshot);
     ByteCount sessionBytes(const std::optional<ByteCount> &interfaceDelta, ByteCount attributed,
                            ByteCount countedLocal);
+    ByteCount coverApps(ByteCount session, ByteCount appsMoved, bool hadReading,
+                        bool comparable);
     std::optional<QString> owner(qint32 pid);
     std::optional<Date> startTime(qint32 pid) const;
 
@@ -625,6 +629,9 @@ private:
     Pending m_pending;
     InterfaceCounterCheck m_counters;
     ByteCount m_localCarry;
+    // Bytes the totals took from the apps while the interface reading was missing; the next
+    // comparable reading spans the gap and holds them again.
+    ByteCount m_countedAhead;
     QSet<QString> m_wifiNames;
     QHash<qint32, Identity> m_identities;
     QMap<qint32, QString> m_executables;

@@ -90,8 +90,11 @@ void TrafficStore::loadPreferences()
         record.profile = NetworkProfile::unrestricted;
         break;
     case Loaded<SavedPreferences>::Kind::unreadable:
+        // A store that owns the file has moved it aside (and said so); any other leaves it.
         m_preferencesUnreadable = !m_ownsFiles;
-        qCWarning(lcTraffic).noquote() << "preferences.json does not decode:" << loaded.error;
+        if (!m_ownsFiles)
+            qCWarning(lcTraffic).noquote()
+                << "preferences.json does not decode and is left in place:" << loaded.error;
         break;
     case Loaded<SavedPreferences>::Kind::failed:
         // The file is there but could not be read: starting on "Unrestricted" and saving

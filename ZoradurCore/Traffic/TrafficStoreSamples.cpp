@@ -216,6 +216,33 @@ ByteCount TrafficStore::sessionBytes(const std::optional<ByteCount> &interfaceDe
     return session;
 }
 
+ByteCount TrafficStore::coverApps(ByteCount session, ByteCount appsMoved, bool hadReading,
+                                  bool comparable)
+{
+    if (m_deps.counters) {
+        if (comparable)
+            session = {saturatingSub(session.received, m_countedAhead.received),
+                       saturatingSub(session.sent, m_countedAhead.sent)};
+        // A reading that is there moved the baseline on, past the gap, whether it was
+        // comparable or not; after the last failure the baseline starts afresh.
+        if (hadReading || !m_counters.isUsable())
+            m_countedAhead = {};
+    }
+    // The interface counters can see fewer bytes than the apps moved: traffic over an
+    // interface they do not count, a reading taken a moment before the sockets moved, or
+    // no usable reading at all. The totals then take what the apps moved, so that no usage
+    // row holds an app above the row's own bytes.
+    add(m_pending.appsSum, appsMoved);
+    const ByteCount shortfall{
+            saturatingSub(m_pending.appsSum.received,
+                          saturatingAdd(m_pending.received, session.received)),
+            saturatingSub(m_pending.appsSum.sent, saturatingAdd(m_pending.sent, session.sent))};
+    add(session, shortfall);
+    if (m_deps.counters && !hadReading && m_counters.isUsable())
+        add(m_countedAhead, shortfall);
+    return session;
+}
+
 void TrafficStore::applySample(const TrafficSnapshot &snapshot)
 {
     // 1–3: the settings file and the metered state first; a reload that restarted the
@@ -295,13 +322,14 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     QList<AppBytes> appBytes;
     QHash<QString, qsizetype> appBytesAt;
     QList<qsizetype> rowBytes(rows.size(), -1);
-    ByteCount total, localSum, tunnelSum, attributed, countedLocal;
+    ByteCount total, localSum, tunnelSum, attributed, countedLocal, appsMoved;
     const QSet<qint32> carriers = m_deps.proxies.carrierPIDs();
 
     // What every process of the sample shares is set once.
     ProcessFlow::Input input;
     input.elapsed = elapsed;
     input.lastSample = lastSample;
+    input.startsRun = snapshot.startsRun;
     input.trafficScope = scope;
     input.wifiInterfaces = m_wifiNames;
     for (const ProcessTraffic &process : snapshot.processes) {
@@ -382,6 +410,7 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
                 appBytesAt.insert(usageKey, slot);
             }
         }
+        add(appsMoved, nonLocal);
         AppBytes &bytes = appBytes[slot];
         bytes.total = saturatingAdd(bytes.total, nonLocal.total());
         bytes.sent = saturatingAdd(bytes.sent, nonLocal.sent);
@@ -433,7 +462,9 @@ void TrafficStore::applySample(const TrafficSnapshot &snapshot)
     }
     m_liveSeries = std::move(series);
 
-    const ByteCount session = sessionBytes(interfaceDelta, attributed, countedLocal);
+    const ByteCount session =
+            coverApps(sessionBytes(interfaceDelta, attributed, countedLocal), appsMoved,
+                      readings.has_value(), interfaceDelta.has_value());
     m_received = saturatingAdd(m_received, session.received);
     m_sent = saturatingAdd(m_sent, session.sent);
     m_pending.received = saturatingAdd(m_pending.received, session.received);

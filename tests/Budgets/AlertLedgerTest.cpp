@@ -4,6 +4,7 @@
 #include "Support/TemporaryFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -101,6 +102,12 @@ TEST(AlertLedger, DamagedFilesMoveAsideAndUnreadableOnesFail)
     ASSERT_TRUE(missing.ok());
     EXPECT_TRUE(missing->seen.isEmpty());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+
+    // A damaged file this process may not move is no ledger to start over from either.
+    folder.write(u"alerts.json"_s, "alerts");
+    EXPECT_FALSE(AlertLedger::load(folder.file(u"alerts.json"_s), false).ok());
+    EXPECT_EQ(folder.read(u"alerts.json"_s), "alerts");
+    ASSERT_TRUE(QFile::remove(folder.file(u"alerts.json"_s)));
 
     // Something that cannot be read at all is not a ledger to start over from.
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"alerts.json"_s));

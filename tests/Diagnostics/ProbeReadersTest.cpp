@@ -117,7 +117,7 @@ TEST(ProbeReaders, OnlyAddressesAndHostNamesArePinged)
         EXPECT_TRUE(Probe::isPingable(host));
     }
     for (const QString &host : {u""_s, u"-f"_s, u"--help"_s, u"a b"_s, u"x;rm"_s,
-                                u"fe80::1%$(id)"_s, u"-1.1.1.1"_s, u"host-"_s}) {
+                                u"fe80::1%$(id)"_s, u"-1.1.1.1"_s, u"host%en0"_s}) {
         SCOPED_TRACE(host.toStdString());
         EXPECT_FALSE(Probe::isPingable(host));
     }

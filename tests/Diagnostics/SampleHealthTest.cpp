@@ -1,3 +1,4 @@
+#include "Diagnostics/ConnectionHealthRun.h"
 #include "Diagnostics/DiagnosticSnapshot.h"
 
 #include "Support/QtPrinters.h"

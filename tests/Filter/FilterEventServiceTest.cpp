@@ -4,6 +4,7 @@
 #include "Ipc/FilterEventProtocol.h"
 #include "Ipc/IpcClient.h"
 #include "Ipc/IpcFrameReader.h"
+#include "Support/LoggedLines.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 
@@ -39,29 +40,6 @@ IpcFrame request(const char16_t *method, QJsonObject arguments = {}, QByteArray 
     arguments.insert(text(P::method), text(method));
     return IpcFrame{arguments, std::move(payload)};
 }
-
-// The filter's warnings about the configurations it puts in force, while it lives.
-class ConfigurationWarnings
-{
-public:
-    ConfigurationWarnings() { s_lines.clear(), m_previous = qInstallMessageHandler(&record); }
-    ~ConfigurationWarnings() { qInstallMessageHandler(m_previous); }
-    ConfigurationWarnings(const ConfigurationWarnings &) = delete;
-    ConfigurationWarnings &operator=(const ConfigurationWarnings &) = delete;
-
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (context.category
-            && QLatin1StringView(context.category) == "zoradur.filter.configuration"_L1)
-            s_lines.append(message);
-    }
-
-    inline static QStringList s_lines;
-    QtMessageHandler m_previous;
-};
 
 const quint32 me = quint32(::geteuid());
 const QByteArray myToken = AuditToken::make(me, 20, 100, 1);
@@ -320,7 +298,7 @@ TEST_F(FilterEventServiceTest, LogsTheLeftOutDestinationRulesOnceWhenAConfigurat
               QJsonObject{{u"connectionRules"_s, base64(QJsonArray{withoutPort, readable})}}}}}};
     const QByteArray saved = QJsonDocument(policy).toJson();
 
-    ConfigurationWarnings warnings;
+    test::LoggedLines warnings("zoradur.filter.configuration");
     ASSERT_EQ(value(request(P::saveConfiguration, {{text(P::enabled), true}}, saved)), true);
     ASSERT_EQ(warnings.lines().size(), 3) << warnings.lines().join(u'\n').toStdString();
     EXPECT_TRUE(warnings.lines().at(0).startsWith(u"The policy in force: Destination rule 2 "_s));
@@ -356,7 +334,15 @@ TEST(FilterConfigurationStore, SetsAsideAFileItCannotReadAndRefusesAnOpenFolder)
     ASSERT_TRUE(SocketFolder::prepare(folder.file(u"state"_s), SocketFolder::Access::Private));
     folder.write(u"state/filter-configuration.json"_s, "{broken");
     FilterConfigurationStore store(folder.file(u"state"_s));
-    EXPECT_FALSE(store.load());
+    {
+        test::LoggedLines warnings("zoradur.filter.configuration");
+        EXPECT_FALSE(store.load());
+        // The log says what went where, and why.
+        ASSERT_EQ(warnings.lines().size(), 1);
+        EXPECT_TRUE(warnings.lines().at(0).contains(
+            folder.file(u"state/filter-configuration.json.corrupt"_s)));
+        EXPECT_TRUE(warnings.lines().at(0).contains(u"does not decode (not JSON: "_s));
+    }
     EXPECT_FALSE(store.stored());
     EXPECT_TRUE(folder.exists(u"state/filter-configuration.json.corrupt"_s));
 

@@ -249,3 +249,30 @@ TEST_F(DestinationHistoryStoreTest, DamagedFileIsMovedAsideAndUnreadableOneKept)
     EXPECT_TRUE(store->isDirty());
     EXPECT_TRUE(QFileInfo(folder.file(u"destination-history.json"_s)).isDir());
 }
+
+TEST_F(DestinationHistoryStoreTest, AProcessFirstSeenInARunCountsItsWholeFirstReading)
+{
+    const auto withPid = [this](double seconds, qint32 pid, quint64 received, bool startsRun) {
+        TrafficSnapshot taken = snapshot(seconds, {{toExample, received}}, u"curl"_s);
+        taken.processes.first().pid = pid;
+        taken.startsRun = startsRun;
+        return taken;
+    };
+    settings = DestinationHistorySettings{false, {u"Mail"_s, u"curl"_s}, {}};
+    // The run's first sample only sets the bases: what came before it is not this run's.
+    store->ingest(withPid(0, 42, 700, true));
+    EXPECT_EQ(receivedFrom(u"93.184.216.34"_s), 0u);
+    // A download that opened its first socket since: a burst, then idle.
+    store->ingest(withPid(1, 43, 5000, false));
+    store->ingest(withPid(2, 43, 5000, false));
+    EXPECT_EQ(receivedFrom(u"93.184.216.34"_s), 5000u);
+    // A restarted table's first sample is a base again, even for a process new to the store.
+    store->ingest(withPid(3, 44, 900, true));
+    EXPECT_EQ(receivedFrom(u"93.184.216.34"_s), 5000u);
+    // New settings take their bases first too.
+    settings = DestinationHistorySettings{true, {}, {}};
+    store->ingest(withPid(4, 45, 300, false));
+    EXPECT_EQ(receivedFrom(u"93.184.216.34"_s), 5000u);
+    store->ingest(withPid(5, 46, 20, false));
+    EXPECT_EQ(receivedFrom(u"93.184.216.34"_s), 5020u);
+}

@@ -1,9 +1,11 @@
 #include "Models/LocalFiles.h"
 #include "Models/StoredJSON.h"
 
+#include "Support/LoggedLines.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -97,6 +99,51 @@ TEST(StoredJSON, LoadsDecodesAndMovesDamagedFilesAside)
     EXPECT_EQ(StoredJSON::load<Counter>(path, true).kind, Loaded<Counter>::Kind::unreadable);
     EXPECT_FALSE(folder.exists(u"counter.json"_s));
     EXPECT_EQ(folder.read(u"counter.json.corrupt"_s), R"({"count":"seven"})");
+}
+
+TEST(StoredJSON, EveryFileMovedAsideIsLoggedAndHeard)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(u"counter.json"_s);
+    folder.write(u"counter.json"_s, R"({"count":"seven"})");
+    QList<MovedAsideFile> heard;
+    const LocalFiles::MovedAsideListener listener(
+        [&heard](const MovedAsideFile &file) { heard.append(file); });
+    test::LoggedLines log("zoradur.files");
+
+    EXPECT_EQ(StoredJSON::load<Counter>(path, true).kind, Loaded<Counter>::Kind::unreadable);
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.at(0).path, path);
+    EXPECT_EQ(heard.at(0).asidePath, path + u".corrupt"_s);
+    EXPECT_EQ(heard.at(0).reason, u"The value at “count” is not a number."_s);
+    ASSERT_EQ(log.lines().size(), 1);
+    const QString parts[] = {path, path + u".corrupt"_s, heard.at(0).reason};
+    for (const QString &part : parts)
+        EXPECT_TRUE(log.lines().at(0).contains(part)) << part.toStdString();
+
+    // Left in place, nothing was moved and nothing is told.
+    folder.write(u"counter.json"_s, "not json");
+    EXPECT_EQ(StoredJSON::load<Counter>(path, false).kind, Loaded<Counter>::Kind::unreadable);
+    EXPECT_EQ(heard.size(), 1);
+}
+
+TEST(StoredJSON, ADamagedFileThatCannotBeMovedIsNeverWrittenOver)
+{
+    test::TemporaryFolder folder;
+    const QString path = folder.file(u"counter.json"_s);
+    folder.write(u"counter.json"_s, "not json");
+    // Something other than a file holds the aside name, so the move fails (also for root).
+    ASSERT_TRUE(QDir().mkpath(folder.file(u"counter.json.corrupt/kept"_s)));
+    int heard = 0;
+    const LocalFiles::MovedAsideListener listener([&heard](const MovedAsideFile &) { ++heard; });
+    test::LoggedLines log("zoradur.files");
+
+    const Loaded<Counter> loaded = StoredJSON::load<Counter>(path, true);
+    EXPECT_EQ(loaded.kind, Loaded<Counter>::Kind::failed);
+    EXPECT_TRUE(loaded.error.contains(u"could not be moved aside"_s));
+    EXPECT_EQ(folder.read(u"counter.json"_s), "not json");
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 TEST(StoredJSON, LeavesDamagedFilesInPlaceWhenItMayNotMoveThem)

@@ -112,6 +112,11 @@ PeerNamespace::~PeerNamespace()
         runIp({u"netns"_s, u"delete"_s, m_name});
 }
 
+QString PeerNamespace::ip(const QStringList &arguments) const
+{
+    return runIp(QStringList{u"-n"_s, m_name} + arguments);
+}
+
 int PeerNamespace::listenTcp(quint16 &port) const
 {
     // A socket stays in the namespace it was made in: made there, then back.

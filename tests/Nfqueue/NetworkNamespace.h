@@ -55,6 +55,8 @@ public:
 
     // A TCP listener inside the peer on both families and a free port, or -1.
     int listenTcp(quint16 &port) const;
+    // Runs the `ip` tool in the peer: empty, or why it failed.
+    QString ip(const QStringList &arguments) const;
 
 private:
     friend class NetworkNamespace;

@@ -13,6 +13,7 @@
 #include "Platform/Linux/SystemdSystemExtensions.h"
 #include "Profiles/NetworkProfile.h"
 #include "Profiles/ProfileScheduleUpkeep.h"
+#include "Profiles/SharedProfile.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionPreferences.h"
 #include "Protection/ProtectionStore.h"
@@ -21,6 +22,7 @@
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Support/LoggedLines.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 #include "Support/TemporaryFolder.h"
@@ -404,7 +406,7 @@ TEST_F(AppServicesTest, AnInstalledAppLinksItsCommandLineToolOnceByItself)
     tool.close();
     const QString links = home.path() + u"/.local/bin"_s;
     CommandLineTool::Environment environment;
-    environment.linkDirectories = {links};
+    environment.linkDirectory = links;
     environment.run = [](const QString &, const QStringList &, double, QObject *,
                          CommandRunner::Completion) {
         ADD_FAILURE() << "nothing is run";
@@ -470,6 +472,111 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(opened, 6);
     services->reopen(false);
     EXPECT_EQ(opened, 7);
+}
+
+TEST_F(AppServicesTest, ABadProfileDocumentIsAnsweredAndNeverOpened)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    SharedProfile good;
+    good.format = u"zoradur-profile"_s;
+    good.version = 1;
+    good.name = u"Home"_s;
+    const QByteArray tooLarge = good.encoded() + QByteArray(SharedProfile::maxFileBytes, ' ');
+
+    struct Row
+    {
+        const char *name;
+        std::optional<QByteArray> bytes; // none: no such file
+        QString reason; // how the person is told, in part
+        bool folder = false;
+    };
+    const Row rows[] = {
+        {"missing", std::nullopt, u"The file “doc.zoradurprofile” doesn’t exist."_s},
+        {"empty", QByteArray(), u"The file is not valid JSON"_s},
+        {"garbage", QByteArray("\x89PNG\r\n"), u"The file is not valid JSON"_s},
+        {"wrong shape", QByteArray(R"({"format":"zoradur-profile","version":1,"name":7})"),
+         u"“name”"_s},
+        {"a list", QByteArray("[]"), u"The document"_s},
+        {"too large", tooLarge, u"Nothing was imported. This profile file is too large."_s},
+        {"a folder", std::nullopt, u"This rules file is damaged or incomplete."_s, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TemporaryFolder documents;
+        const QString path = documents.file(u"doc.zoradurprofile"_s);
+        if (row.folder)
+            ASSERT_TRUE(QDir(documents.path()).mkdir(u"doc.zoradurprofile"_s));
+        else if (row.bytes)
+            documents.write(u"doc.zoradurprofile"_s, *row.bytes);
+        notifier->posted.clear();
+        test::LoggedLines log("zoradur.shell");
+
+        services->openUrls({path});
+        ASSERT_EQ(notifier->posted.size(), 1);
+        EXPECT_EQ(notifier->posted.at(0).title, u"Couldn’t open “doc.zoradurprofile”"_s);
+        EXPECT_TRUE(notifier->posted.at(0).body.contains(row.reason))
+            << notifier->posted.at(0).body.toStdString();
+        EXPECT_TRUE(log.lines().filter(u"Shared profile opened:"_s).isEmpty());
+    }
+
+    // A document that reads is opened, without a word.
+    test::TemporaryFolder documents;
+    documents.write(u"Home.ZORADURPROFILE"_s, good.encoded());
+    notifier->posted.clear();
+    test::LoggedLines log("zoradur.shell");
+    services->openUrls({documents.file(u"Home.ZORADURPROFILE"_s)});
+    EXPECT_TRUE(notifier->posted.isEmpty());
+    EXPECT_EQ(log.lines().filter(u"Shared profile opened:"_s).size(), 1);
+}
+
+TEST_F(AppServicesTest, ALinkThatIsNotUnderstoodIsNamedInANotice)
+{
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    int opened = 0;
+    QObject::connect(&services->navigation(), &WorkspaceNavigation::openDashboardRequested,
+                     [&] { ++opened; });
+
+    services->openUrls({u"zoradur://open/history"_s, u"zoradur://"_s});
+    EXPECT_TRUE(notifier->posted.isEmpty()) << "known routes say nothing";
+    services->openUrls({u"zoradur://frobnicate/now"_s, u"zoradur://[::1"_s});
+    ASSERT_EQ(notifier->posted.size(), 2);
+    EXPECT_EQ(notifier->posted.at(0).title, u"Link not understood"_s);
+    EXPECT_TRUE(notifier->posted.at(0).body.contains(u"“zoradur://frobnicate/now”"_s));
+    EXPECT_TRUE(notifier->posted.at(1).body.contains(u"“zoradur://[::1”"_s));
+    EXPECT_NE(notifier->posted.at(0).identifier, notifier->posted.at(1).identifier);
+    EXPECT_EQ(opened, 4) << "every link still brings the dashboard forward";
+}
+
+TEST_F(AppServicesTest, DamagedStoreFilesAreLoggedAndTheFirstIsTold)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    const QString preferences = dataFolder() + u"/preferences.json"_s;
+    const QString sleeps = dataFolder() + u"/sleeps.json"_s;
+    for (const QString &path : {preferences, sleeps}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"profile\": ");
+    }
+    auto services = make();
+    test::LoggedLines log("zoradur.files");
+    ASSERT_TRUE(services->start().ok());
+    QCoreApplication::processEvents();
+
+    // Each move is logged: which file, where it went, why.
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.at(0).contains(preferences + u" aside to "_s + preferences + u".corrupt"_s));
+    EXPECT_TRUE(lines.at(0).contains(u"not valid JSON"_s));
+    EXPECT_TRUE(lines.at(1).contains(sleeps + u".corrupt"_s));
+    EXPECT_TRUE(QFileInfo::exists(preferences + u".corrupt"_s));
+
+    // The person hears of the first, once.
+    ASSERT_EQ(notifier->posted.size(), 1);
+    EXPECT_EQ(notifier->posted.at(0).body,
+              u"Zoradur’s settings could not be read and were reset. The old file was kept as "_s
+                  + preferences + u".corrupt."_s);
 }
 
 TEST_F(AppServicesTest, ProtectionBlocksBecomeNoticesThatOpenTheBlockedConnections)

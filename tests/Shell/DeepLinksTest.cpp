@@ -32,7 +32,8 @@ TEST(DeepLinks, ReadsEachRouteWithItsFallbacks)
         {"zoradur://source?source=web&source=other&campaign",
          AttributionRoute{u"web"_s, u"unknown"_s}},
         {"zoradur://", OpenDashboardRoute{}},
-        {"zoradur://anything", OpenDashboardRoute{}},
+        {"zoradur://anything", UnknownLinkRoute{}},
+        {"zoradur://[::1", UnknownLinkRoute{}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.link);
@@ -46,13 +47,29 @@ TEST(DeepLinks, TakesProfileDocumentsAndLinksOfItsOwnSchemeOnly)
               OpenedItem(OpenedProfileDocument{u"/home/a/Work.zoradurprofile"_s}));
     EXPECT_EQ(classifyOpened(u"file:///home/a/Work.ZORADURPROFILE"_s),
               OpenedItem(OpenedProfileDocument{u"/home/a/Work.ZORADURPROFILE"_s}));
-    EXPECT_EQ(classifyOpened(u"zoradur://open/history"_s),
-              OpenedItem(OpenedDeepLink{QUrl(u"zoradur://open/history"_s)}));
+    EXPECT_EQ(
+        classifyOpened(u"zoradur://open/history"_s),
+        OpenedItem(OpenedDeepLink{QUrl(u"zoradur://open/history"_s), u"zoradur://open/history"_s}));
     // The scheme is compared exactly; a profile behind another scheme is no document.
     EXPECT_EQ(classifyOpened(u"Zoradur://open"_s), OpenedItem(IgnoredOpen{}));
     EXPECT_EQ(classifyOpened(u"https://example.com/Work.zoradurprofile"_s),
               OpenedItem(IgnoredOpen{}));
     EXPECT_EQ(classifyOpened(u"/home/a/notes.txt"_s), OpenedItem(IgnoredOpen{}));
+}
+
+TEST(DeepLinks, NamesALinkItDoesNotUnderstandAsGivenButShowable)
+{
+    const auto named = [](const QString &text) {
+        return unknownLinkNotice(OpenedDeepLink{QUrl(text), text}).body;
+    };
+    EXPECT_EQ(named(u"zoradur://frobnicate?a=<b>"_s),
+              u"Zoradur didn’t understand the link “zoradur://frobnicate?a=<b>”, so it opened "
+              "the dashboard."_s);
+    // A line break cannot push text of its own onto the notice, and a page cannot fill it.
+    EXPECT_TRUE(named(u"zoradur://x\nFake line"_s).contains(u"zoradur://x%0AFake line"_s));
+    const QString longLink = u"zoradur://"_s + QString(5000, u'a');
+    EXPECT_TRUE(named(longLink).contains(longLink.left(200) + u"…”"_s));
+    EXPECT_FALSE(named(longLink).contains(longLink.left(201)));
 }
 
 } // namespace

@@ -171,6 +171,11 @@ TEST(NettopMonitor, DeliversSamplesAndRestartsOneSecondAfterARunEnds)
     EXPECT_EQ(harness.launches().size(), 2);
     EXPECT_EQ(harness.samples().size(), 6);
     EXPECT_EQ(harness.monitor->secondsUntilNextRetry(), 1.0);
+    // The first sample of each run is marked as its start: its counters begin anew.
+    QList<bool> starts;
+    for (const TrafficSnapshot &sample : harness.samples())
+        starts.append(sample.startsRun);
+    EXPECT_EQ(starts, (QList<bool>{true, false, false, true, false, false}));
     EXPECT_TRUE(harness.errors().isEmpty());
 }
 

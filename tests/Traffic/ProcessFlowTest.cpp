@@ -76,7 +76,10 @@ TEST_F(ProcessFlowTest, MeasuresGrowthAgainstTheBaselineAndZeroesCountersThatWen
     EXPECT_EQ(measure(input(&previous, 400, 900)), (ProcessFlow {{0, 400}, {}, {}, {}}));
 }
 
-TEST_F(ProcessFlowTest, CountsANewProcessOnlyWhenItStartedAfterThePreviousSample)
+// A process without a usable baseline counts from zero, except in the first sample of a run
+// of the table, whose counters hold traffic from before the run: there it only sets its
+// baseline unless it began after the previous sample.
+TEST_F(ProcessFlowTest, CountsANewProcessFromZeroOutsideTheFirstSampleOfARun)
 {
     const Date justStarted = lastSample.addingSeconds(0.5);
     struct Row
@@ -85,26 +88,30 @@ TEST_F(ProcessFlowTest, CountsANewProcessOnlyWhenItStartedAfterThePreviousSample
         std::optional<SeenProcess> previous;
         std::optional<Date> started;
         std::optional<ProcessFlow> flow;
+        std::optional<ProcessFlow> flowStartingRun;
     };
     const ProcessFlow whole {{300, 30}, {}, {}, {}};
     const ProcessFlow growth {{200, 20}, {}, {}, {}};
     const Row rows[] = {
-        {"no baseline, start unknown", std::nullopt, std::nullopt, std::nullopt},
-        {"no baseline, started before", std::nullopt, longAgo, std::nullopt},
-        {"no baseline, started after", std::nullopt, justStarted, whole},
-        {"reused pid, started before", seen(u"Mail"_s, 100, 10), longAgo, std::nullopt},
-        {"reused pid, started after", seen(u"Mail"_s, 100, 10), justStarted, whole},
-        {"same name, other start", seen(u"Safari"_s, 100, 10), longAgo.addingSeconds(-1),
+        {"no baseline, start unknown", std::nullopt, std::nullopt, whole, std::nullopt},
+        {"no baseline, started before", std::nullopt, longAgo, whole, std::nullopt},
+        {"no baseline, started after", std::nullopt, justStarted, whole, whole},
+        {"reused pid, started before", seen(u"Mail"_s, 100, 10), longAgo, whole, std::nullopt},
+        {"reused pid, started after", seen(u"Mail"_s, 100, 10), justStarted, whole, whole},
+        {"same name, other start", seen(u"Safari"_s, 100, 10), longAgo.addingSeconds(-1), whole,
          std::nullopt},
         {"same name, baseline start unknown", seen(u"Safari"_s, 100, 10, {}, std::nullopt), longAgo,
-         std::nullopt},
-        {"same name, start unknown now", seen(u"Safari"_s, 100, 10), std::nullopt, growth},
+         whole, std::nullopt},
+        {"same name, start unknown now", seen(u"Safari"_s, 100, 10), std::nullopt, growth, growth},
+        {"same process", seen(u"Safari"_s, 100, 10), longAgo, growth, growth},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ProcessFlow::Input in = input(row.previous ? &*row.previous : nullptr, 300, 30);
         in.started = row.started;
         EXPECT_EQ(measure(in), row.flow);
+        in.startsRun = true;
+        EXPECT_EQ(measure(in), row.flowStartingRun) << "first sample of a run";
     }
 }
 

@@ -38,6 +38,25 @@ TEST(SampleMailbox, AppliesOnlyTheNewestSampleOfABusySpell)
     EXPECT_EQ(applied, (QList<Date>{Date::fromSecondsSince1970(2), Date::fromSecondsSince1970(3)}));
 }
 
+// A run's first sample replaced before it was applied must not turn the baselines of the
+// run into counted traffic: the newer sample takes its mark.
+TEST(SampleMailbox, AReplacedRunStartMarksTheSampleThatReplacesIt)
+{
+    QObject store;
+    QList<bool> starts;
+    const auto mailbox = SampleMailbox::create(
+        &store, [&](TrafficSnapshot sample) { starts.append(sample.startsRun); });
+
+    TrafficSnapshot first = sampleAt(1);
+    first.startsRun = true;
+    mailbox->deliver(first);
+    mailbox->deliver(sampleAt(2));
+    QCoreApplication::processEvents();
+    mailbox->deliver(sampleAt(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(starts, (QList<bool>{true, false}));
+}
+
 TEST(SampleMailbox, AppliesNothingOnceTheStoreIsGone)
 {
     auto store = std::make_unique<QObject>();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,25 @@ TEST(TrafficSampler, TakesTheCommandLinesOfTheToolTable)
         SCOPED_TRACE(wrong.join(u' ').toStdString());
         EXPECT_TRUE(std::holds_alternative<QString>(SamplerOptions::parse(wrong)));
     }
+}
+
+TEST(TrafficSampler, HelpPrintsTheUsageAndEnds)
+{
+    SamplerOptions help;
+    help.showsHelp = true;
+    EXPECT_EQ(SamplerOptions::parse({u"--help"_s}), (std::variant<SamplerOptions, QString>(help)));
+
+    QProcess sampler;
+    sampler.start(QStringLiteral(ZORADUR_TRAFFIC_SAMPLER), {u"--help"_s});
+    ASSERT_TRUE(sampler.waitForFinished(10'000));
+    EXPECT_EQ(sampler.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sampler.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(sampler.readAllStandardOutput()), SamplerOptions::usage());
+
+    sampler.start(QStringLiteral(ZORADUR_TRAFFIC_SAMPLER), {u"--traffic"_s, u"cellular"_s});
+    ASSERT_TRUE(sampler.waitForFinished(10'000));
+    EXPECT_EQ(sampler.exitCode(), 2);
+    EXPECT_TRUE(sampler.readAllStandardError().contains("--help"));
 }
 
 TEST(TrafficSampler, CountsTheSocketsOfItsScope)

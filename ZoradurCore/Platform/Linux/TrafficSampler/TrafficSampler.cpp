@@ -58,6 +58,10 @@ std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &a
             options.includeLoopback = true;
             continue;
         }
+        if (option == "--help"_L1 || option == "-h"_L1) {
+            options.showsHelp = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             return u"unknown option or missing value: "_s + option;
         const QString &value = arguments[++i];
@@ -91,6 +95,24 @@ std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &a
             return u"invalid value for "_s + option + u": "_s + value;
     }
     return options;
+}
+
+QString SamplerOptions::usage()
+{
+    return u"Usage: zoradur-traffic-sampler [options]\n"
+           "Prints the per-process traffic table from the kernel's socket diagnostics as CSV,\n"
+           "once per interval: a header, then each process with the TCP bytes its sockets\n"
+           "moved, followed by the rows of its sockets.\n"
+           "\n"
+           "  --samples N           tables to print before ending; 0 (the default) for no end\n"
+           "  --interval SECONDS    time between tables (default 1)\n"
+           "  --columns LIST        columns after the name, from interface, bytes_in and\n"
+           "                        bytes_out (default all three, in that order)\n"
+           "  --traffic KIND        count only sockets whose traffic leaves by: external (any\n"
+           "                        interface but loopback), wifi or wired (default: every\n"
+           "                        interface)\n"
+           "  --include-loopback    count loopback sockets whatever the kind\n"
+           "  -h, --help            print this text and end\n"_s;
 }
 
 TrafficSampler::TrafficSampler(SamplerOptions options, const ProcessTable &processes,

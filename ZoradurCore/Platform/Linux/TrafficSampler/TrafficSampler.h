@@ -31,11 +31,14 @@ struct SamplerOptions
     bool includeLoopback = false;
     int samples = 0; // 0: without end
     double interval = 1;
+    bool showsHelp = false;
 
     bool operator==(const SamplerOptions &) const = default;
 
     // The sampler's command line (without the program name); a text says what is wrong.
     static std::variant<SamplerOptions, QString> parse(const QStringList &arguments);
+    // What --help prints.
+    static QString usage();
 };
 
 // Prints the per-process traffic table from the kernel's socket diagnostics, one refresh at

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 using namespace zoradur;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -56,10 +57,14 @@ int main(int argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const auto parsed = SamplerOptions::parse(arguments);
     if (const QString *error = std::get_if<QString>(&parsed)) {
-        complain(*error);
+        complain(*error + u" (see --help)"_s);
         return 2;
     }
     const SamplerOptions options = std::get<SamplerOptions>(parsed);
+    if (options.showsHelp) {
+        std::fputs(SamplerOptions::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
     // A closed output shows as a failed write, which ends the sampler.
     ::signal(SIGPIPE, SIG_IGN);
