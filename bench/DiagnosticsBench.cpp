@@ -54,6 +54,17 @@ CommandResult runTool(const QString &path, const QStringList &arguments, double 
     return *result;
 }
 
+// A whole sample of the fakes' healthy Wi-Fi laptop.
+DiagnosticSnapshot takeSample()
+{
+    ProbeRig rig;
+    std::optional<DiagnosticSnapshot> sample;
+    rig.probe.sample(false, false, std::nullopt, &rig.probe,
+                     [&](DiagnosticSnapshot s) { sample = std::move(s); });
+    spin([&] { return sample.has_value(); });
+    return *sample;
+}
+
 void RunnerTrue(benchmark::State &state)
 {
     for (auto _ : state)
@@ -200,12 +211,7 @@ BENCHMARK(Nl80211Reading)->Unit(benchmark::kMicrosecond);
 
 void TenThousandSnapshotsStoredAndRead(benchmark::State &state)
 {
-    ProbeRig rig;
-    std::optional<DiagnosticSnapshot> sample;
-    rig.probe.sample(false, false, std::nullopt, &rig.probe,
-                     [&](DiagnosticSnapshot s) { sample = std::move(s); });
-    spin([&] { return sample.has_value(); });
-    const QList<DiagnosticSnapshot> samples(10'000, *sample);
+    const QList<DiagnosticSnapshot> samples(10'000, takeSample());
     for (auto _ : state) {
         const Result<QByteArray> bytes = json::encodeBytes(samples);
         benchmark::DoNotOptimize(json::decodeBytes<QList<DiagnosticSnapshot>>(*bytes));
@@ -215,12 +221,7 @@ BENCHMARK(TenThousandSnapshotsStoredAndRead)->Unit(benchmark::kMillisecond);
 
 void TenThousandSnapshotsStored(benchmark::State &state)
 {
-    ProbeRig rig;
-    std::optional<DiagnosticSnapshot> sample;
-    rig.probe.sample(false, false, std::nullopt, &rig.probe,
-                     [&](DiagnosticSnapshot s) { sample = std::move(s); });
-    spin([&] { return sample.has_value(); });
-    const QList<DiagnosticSnapshot> samples(10'000, *sample);
+    const QList<DiagnosticSnapshot> samples(10'000, takeSample());
     for (auto _ : state)
         benchmark::DoNotOptimize(json::encode(samples));
 }
@@ -228,12 +229,7 @@ BENCHMARK(TenThousandSnapshotsStored)->Unit(benchmark::kMillisecond);
 
 void TenThousandSnapshotsParsedOnly(benchmark::State &state)
 {
-    ProbeRig rig;
-    std::optional<DiagnosticSnapshot> sample;
-    rig.probe.sample(false, false, std::nullopt, &rig.probe,
-                     [&](DiagnosticSnapshot s) { sample = std::move(s); });
-    spin([&] { return sample.has_value(); });
-    const QByteArray bytes = *json::encodeBytes(QList<DiagnosticSnapshot>(10'000, *sample));
+    const QByteArray bytes = *json::encodeBytes(QList<DiagnosticSnapshot>(10'000, takeSample()));
     state.counters["bytes"] = double(bytes.size());
     for (auto _ : state) {
         QString error;
