@@ -82,7 +82,20 @@ bool isCanonicalAddress(QStringView text)
 
 } // namespace
 
-bool HostName::isCanonicalName(QStringView text)
+namespace {
+
+constexpr char16_t unitOf(QChar character)
+{
+    return character.unicode();
+}
+
+constexpr char16_t unitOf(char byte)
+{
+    return static_cast<uchar>(byte);
+}
+
+template<typename Text>
+bool isCanonicalNameIn(Text text)
 {
     // Every host and list entry passes here, so each character is classed by one look-up.
     constexpr quint8 other = 0;
@@ -105,8 +118,8 @@ bool HostName::isCanonicalName(QStringView text)
         return false;
     qsizetype labelLength = 0;
     bool hasNameCharacter = false;
-    for (const QChar character : text) {
-        const char16_t c = character.unicode();
+    for (const auto character : text) {
+        const char16_t c = unitOf(character);
         const quint8 kind = c < 128 ? classes[c] : other;
         if (kind == dot) {
             if (labelLength == 0)
@@ -119,6 +132,18 @@ bool HostName::isCanonicalName(QStringView text)
         hasNameCharacter = hasNameCharacter || kind == name;
     }
     return labelLength > 0 && hasNameCharacter;
+}
+
+} // namespace
+
+bool HostName::isCanonicalName(QStringView text)
+{
+    return isCanonicalNameIn(text);
+}
+
+bool HostName::isCanonicalName(QLatin1StringView text)
+{
+    return isCanonicalNameIn(text);
 }
 
 namespace {

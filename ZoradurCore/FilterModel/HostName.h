@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -28,6 +29,8 @@ inline constexpr qsizetype maxInputBytes = 1000;
 // back as it is: nothing to trim, lower, encode or refuse. Allocates nothing. The letter rule
 // keeps addresses and all-digit texts out, so such a name is never an address.
 [[nodiscard]] bool isCanonicalName(QStringView text);
+// The same for text as bytes: a byte past ASCII is never canonical.
+[[nodiscard]] bool isCanonicalName(QLatin1StringView text);
 
 // Whether the text is an IPv4 or IPv6 address literal.
 [[nodiscard]] bool isAddress(QStringView text);
