@@ -32,6 +32,17 @@ inline constexpr qsizetype maxInputBytes = 1000;
 // The same for text as bytes: a byte past ASCII is never canonical.
 [[nodiscard]] bool isCanonicalName(QLatin1StringView text);
 
+// The run of host characters and dots that starts ASCII text, and whether that run is a name
+// in the canonical form (as isCanonicalName judges a whole text) with a dot in it. One pass
+// both finds where a name in a longer text ends and judges it, for readers of long lists.
+struct CanonicalPrefix
+{
+    qsizetype length = 0;
+    bool canonical = false;
+    bool hasDot = false;
+};
+[[nodiscard]] CanonicalPrefix canonicalPrefix(QLatin1StringView text);
+
 // Whether the text is an IPv4 or IPv6 address literal.
 [[nodiscard]] bool isAddress(QStringView text);
 

@@ -129,7 +129,28 @@ void merge(const std::vector<quint64> &entries, const std::vector<size_t> &ends,
     }
     bool first = true;
     quint64 last = 0;
+    const auto take = [&](quint64 entry) {
+        // Only two lists under one number can give an entry twice.
+        if (first || entry != last)
+            emit(entry);
+        first = false;
+        last = entry;
+    };
     while (!runs.empty()) {
+        if (runs.size() == 2) {
+            // Two lists, the usual last pair: which one's entry comes next is random for
+            // hashes, so it is chosen without a branch.
+            Run &a = runs[0];
+            Run &b = runs[1];
+            while (a.next != a.end && b.next != b.end) {
+                const bool fromA = *a.next <= *b.next;
+                take(fromA ? *a.next : *b.next);
+                a.next += fromA;
+                b.next += !fromA;
+            }
+            runs.erase(a.next == a.end ? runs.begin() : runs.begin() + 1);
+            continue;
+        }
         // The run with the smallest next entry, and the bound up to which it may go on alone.
         size_t smallest = 0;
         quint64 bound = ~quint64(0);
@@ -143,12 +164,7 @@ void merge(const std::vector<quint64> &entries, const std::vector<size_t> &ends,
         }
         Run &run = runs[smallest];
         do {
-            const quint64 entry = *run.next++;
-            // Only two lists under one number can give an entry twice.
-            if (first || entry != last)
-                emit(entry);
-            first = false;
-            last = entry;
+            take(*run.next++);
         } while (run.next != run.end && *run.next <= bound);
         if (run.next == run.end)
             runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(smallest));

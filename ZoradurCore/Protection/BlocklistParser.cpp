@@ -6,6 +6,7 @@
 #include "FilterModel/RadixSort.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -77,9 +78,29 @@ bool contains(Text<Char> text, char c)
     return text.find(static_cast<Char>(c)) != Text<Char>::npos;
 }
 
+// The lengths and the first characters of the ignored names, one bit each: nearly every name
+// is told apart by these alone.
+constexpr quint64 ignoredLengths = [] {
+    quint64 lengths = 0;
+    for (const std::string_view name : ignoredNames)
+        lengths |= quint64(1) << name.size();
+    return lengths;
+}();
+constexpr std::array<quint64, 2> ignoredFirsts = [] {
+    std::array<quint64, 2> firsts{};
+    for (const std::string_view name : ignoredNames)
+        firsts[name.front() / 64] |= quint64(1) << (name.front() % 64);
+    return firsts;
+}();
+
 template<typename Char>
 bool isIgnored(Text<Char> name)
 {
+    if (name.empty() || name.size() >= 64 || ((ignoredLengths >> name.size()) & 1) == 0)
+        return false;
+    if (const char16_t first = unitOf(name.front());
+        first >= 128 || ((ignoredFirsts[first / 64] >> (first % 64)) & 1) == 0)
+        return false;
     return std::any_of(ignoredNames.begin(), ignoredNames.end(),
                        [name](std::string_view ignored) { return same(name, ignored); });
 }
@@ -94,6 +115,12 @@ template<typename Char>
 constexpr bool isFieldBlank(Char c)
 {
     return c == ' ' || c == '\t';
+}
+
+template<typename Char>
+constexpr bool isRuleNameEnd(Char c)
+{
+    return c == '^' || c == '$';
 }
 
 bool isLineBreak(char16_t c)
@@ -186,6 +213,64 @@ public:
     qint64 skipped = 0;
 
 private:
+    // A field of a line, or the name of a domain rule. For ASCII the pass that found its end
+    // tells whether it is a canonical name with a dot, as nearly every name on a list is: such
+    // a name is taken as it is, with no second look.
+    template<typename Char>
+    struct Field
+    {
+        Text<Char> text;
+        bool isCanonicalName = false;
+    };
+
+    // The field that starts at `from`, up to a blank or the text's end.
+    static Field<char> fieldAt(Text<char> text, size_t from)
+    {
+        return nameAt(text.substr(from), isFieldBlank<char>);
+    }
+
+    static Field<char16_t> fieldAt(Text<char16_t> text, size_t from)
+    {
+        const Text<char16_t> rest = text.substr(from);
+        const auto end = std::find_if(rest.begin(), rest.end(), isFieldBlank<char16_t>);
+        return {rest.substr(0, end - rest.begin())};
+    }
+
+    // A domain rule's name: up to its first "^" or "$", or the rule's end.
+    static Field<char> ruleName(Text<char> rule) { return nameAt(rule, isRuleNameEnd<char>); }
+
+    static Field<char16_t> ruleName(Text<char16_t> rule)
+    {
+        const auto end = std::find_if(rule.begin(), rule.end(), isRuleNameEnd<char16_t>);
+        return {rule.substr(0, end - rule.begin())};
+    }
+
+    // The name at the start of the text up to the first byte that `isEnd`: a canonical name
+    // ends where its run of host characters and dots does, at such a byte or the text's end.
+    static Field<char> nameAt(Text<char> text, bool (*isEnd)(char))
+    {
+        const HostName::CanonicalPrefix prefix = HostName::canonicalPrefix(
+            QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+        const auto run = static_cast<size_t>(prefix.length);
+        if (run == text.size() || isEnd(text[run]))
+            return {text.substr(0, run), prefix.canonical && prefix.hasDot};
+        const auto end = std::find_if(text.begin() + run, text.end(), isEnd);
+        return {text.substr(0, end - text.begin())};
+    }
+
+    bool offer(Field<char16_t> field) { return offer(field.text); }
+
+    bool offer(Field<char> field)
+    {
+        if (!field.isCanonicalName)
+            return offer(field.text);
+        if (isIgnored(field.text))
+            return false;
+        m_sink.domain(QLatin1StringView(field.text.data(),
+                                        static_cast<qsizetype>(field.text.size())));
+        return true;
+    }
+
     // Takes a candidate into its set, or answers false when it is refused. A candidate
     // already taken counts as taken again.
     template<typename Char>
@@ -262,14 +347,12 @@ private:
     template<typename Char>
     void domainRule(Text<Char> rule)
     {
-        size_t end = 0;
-        while (end < rule.size() && rule[end] != '^' && rule[end] != '$')
-            ++end;
-        const Text<Char> name = rule.substr(0, end);
-        Text<Char> options = rule.substr(end);
+        const Field<Char> name = ruleName(rule);
+        Text<Char> options = rule.substr(name.text.size());
         while (!options.empty() && options.front() == '^')
             options.remove_prefix(1);
-        if (contains(name, '/') || contains(name, '*') || contains(name, ':'))
+        if (!name.isCanonicalName
+            && (contains(name.text, '/') || contains(name.text, '*') || contains(name.text, ':')))
             ++skipped;
         else if (!options.empty() && !same(options, "$important"))
             ++skipped;
@@ -280,30 +363,32 @@ private:
     template<typename Char>
     void fields(Text<Char> text)
     {
-        const auto split = std::find_if(text.begin(), text.end(), isFieldBlank<Char>);
-        const Text<Char> first = text.substr(0, split - text.begin());
-        const Text<Char> rest = text.substr(split - text.begin());
-        if (rest.empty()) {
+        // A hosts line that starts with the address of the line before needs no look at it.
+        const size_t known = static_cast<size_t>(m_lastAddress.size());
+        const Field<Char> first =
+            known > 0 && known < text.size() && isFieldBlank(text[known])
+                && same(text.substr(0, known), QStringView(m_lastAddress))
+            ? Field<Char>{text.substr(0, known)}
+            : fieldAt(text, 0);
+        size_t position = first.text.size();
+        if (position == text.size()) {
             if (!offer(first))
                 ++skipped;
             return;
         }
-        if (!isHostsAddress(first)) {
+        if (!isHostsAddress(first.text)) {
             ++skipped;
             return;
         }
         // The address a hosts line maps its names to is never itself taken.
-        size_t position = 0;
-        while (position < rest.size()) {
-            while (position < rest.size() && isFieldBlank(rest[position]))
+        for (;;) {
+            while (position < text.size() && isFieldBlank(text[position]))
                 ++position;
-            const size_t start = position;
-            while (position < rest.size() && !isFieldBlank(rest[position]))
-                ++position;
-            if (position == start)
+            if (position == text.size())
                 break;
-            const Text<Char> name = rest.substr(start, position - start);
-            if (!offer(name) && !isIgnored(name))
+            const Field<Char> name = fieldAt(text, position);
+            position += name.text.size();
+            if (!offer(name) && !isIgnored(name.text))
                 ++skipped;
         }
     }
@@ -448,23 +533,49 @@ struct BlocklistParser::Reader::State
         const char *lineStart = begin;
         bool hasPastAscii = false;
         const char *commentStart = nullptr;
-        for (const char *byte = begin; byte != end; ++byte) {
+        const char *byte = begin;
+        while (byte != end) {
+            byte = nextNotPlain(byte, end);
+            if (byte == end)
+                break;
             const ByteKind kind = byteKinds[static_cast<uchar>(*byte)];
-            if (kind == plain)
-                continue;
             if (kind == pastAscii) {
                 hasPastAscii = true;
             } else if (kind == commentMark) {
                 if (!commentStart)
                     commentStart = byte;
-            } else {
+            } else if (kind == lineBreak) {
                 segment(lineStart, byte, hasPastAscii, commentStart);
                 lineStart = byte + 1;
                 hasPastAscii = false;
                 commentStart = nullptr;
             }
+            ++byte;
         }
         return lineStart;
+    }
+
+    // The first byte from `byte` on that may not be plain, eight bytes at a time: one past
+    // ASCII, below "\x0e" (the line breaks and a few plain control bytes) or "#".
+    static const char *nextNotPlain(const char *byte, const char *end)
+    {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highBits = 0x8080808080808080ULL;
+        while (end - byte >= 8) {
+            const quint64 word = qFromLittleEndian<quint64>(byte);
+            const quint64 hashes = word ^ (ones * '#');
+            // The usual tests for a byte below a value and for a zero byte, exact for the
+            // lowest byte they flag.
+            const quint64 flagged = (word | ((word - ones * 0x0e) & ~word)
+                                     | ((hashes - ones) & ~hashes))
+                & highBits;
+            if (flagged != 0)
+                return byte + qCountTrailingZeroBits(flagged) / 8;
+            byte += 8;
+        }
+        while (byte != end && byteKinds[static_cast<uchar>(*byte)] == plain)
+            ++byte;
+        return byte;
     }
 
     void pendingSegment()
