@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -56,14 +57,6 @@ bool same(Text<Char> text, std::string_view ascii)
     return text.size() == ascii.size()
         && std::equal(ascii.begin(), ascii.end(), text.begin(),
                       [](char a, Char c) { return unitOf(a) == unitOf(c); });
-}
-
-template<typename Char>
-bool same(Text<Char> text, QStringView other)
-{
-    return qsizetype(text.size()) == other.size()
-        && std::equal(text.begin(), text.end(), other.utf16(),
-                      [](Char c, char16_t o) { return unitOf(c) == o; });
 }
 
 template<typename Char>
@@ -332,15 +325,17 @@ private:
     template<typename Char>
     bool isHostsAddress(Text<Char> field)
     {
-        if (same(field, QStringView(m_lastAddress)))
+        if (same(field, m_lastAddress))
             return true;
         const bool mayBeAddress = contains(field, ':') || isDigitsAndDots(field);
         if (!mayBeAddress)
             return false;
-        QString address = toString(field);
+        const QString address = toString(field);
         if (!AddressRange::addressBytes(address))
             return false;
-        m_lastAddress = std::move(address);
+        // An address is plain ASCII; kept as bytes, it compares with an ASCII line in place.
+        if (std::all_of(field.begin(), field.end(), [](Char c) { return unitOf(c) < 0x80; }))
+            m_lastAddress = address.toLatin1().toStdString();
         return true;
     }
 
@@ -364,19 +359,18 @@ private:
     void fields(Text<Char> text)
     {
         // A hosts line that starts with the address of the line before needs no look at it.
-        const size_t known = static_cast<size_t>(m_lastAddress.size());
+        const size_t known = m_lastAddress.size();
+        const bool startsWithLastAddress = known > 0 && known < text.size()
+            && isFieldBlank(text[known]) && same(text.substr(0, known), m_lastAddress);
         const Field<Char> first =
-            known > 0 && known < text.size() && isFieldBlank(text[known])
-                && same(text.substr(0, known), QStringView(m_lastAddress))
-            ? Field<Char>{text.substr(0, known)}
-            : fieldAt(text, 0);
+            startsWithLastAddress ? Field<Char>{text.substr(0, known)} : fieldAt(text, 0);
         size_t position = first.text.size();
         if (position == text.size()) {
             if (!offer(first))
                 ++skipped;
             return;
         }
-        if (!isHostsAddress(first.text)) {
+        if (!startsWithLastAddress && !isHostsAddress(first.text)) {
             ++skipped;
             return;
         }
@@ -394,7 +388,7 @@ private:
     }
 
     BlocklistParser::Sink &m_sink;
-    QString m_lastAddress;
+    std::string m_lastAddress;
 };
 
 // The first eight characters packed into one number in the same order as the texts, so that
