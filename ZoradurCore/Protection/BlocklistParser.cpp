@@ -653,6 +653,7 @@ BlocklistParser::Parsed BlocklistParser::parseUtf8(QByteArrayView bytes)
 BlocklistParser::Counts BlocklistParser::countUtf8(QByteArrayView bytes)
 {
     ProtectionIndexEntries entries;
+    entries.reserve(bytes.size() / shortestEntryBytes + 1);
     TableSink sink(entries);
     Reader reader(sink);
     reader.feed(bytes);

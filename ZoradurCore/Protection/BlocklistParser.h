@@ -93,6 +93,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// Every entry takes at least this many bytes of a list: a name of three characters ("a.b")
+// and the line break or blank after it. A list of n bytes names at most n / 4 + 1 entries.
+inline constexpr qsizetype shortestEntryBytes = 4;
+
 [[nodiscard]] Parsed parse(QStringView text);
 // The same for the bytes of a download, read as UTF-8 with invalid sequences replaced.
 [[nodiscard]] Parsed parseUtf8(QByteArrayView bytes);

@@ -17,9 +17,6 @@ namespace zoradur {
 
 namespace {
 
-// An entry takes at least four bytes of a list: a name of three characters ("a.b") and the
-// break or blank after it.
-constexpr qint64 shortestEntryBytes = 4;
 // More than a valid index can hold; a bound that only keeps the reservation sensible.
 constexpr qint64 maximumEntries = ProtectionIndex::maximumSize / 8;
 
@@ -43,6 +40,7 @@ ProtectionUpdater::buildIndex(const QList<ProtectionList> &lists, const QStringL
                               Date now) const
 {
     ProtectionState state = loadState();
+    const QStringList known = normalizedHosts(knownHosts);
     ProtectionIndexEntries entries;
     // Room for as many entries as the copies could hold, which only reserves address space:
     // the table then fills without ever being copied to grow.
@@ -51,8 +49,9 @@ ProtectionUpdater::buildIndex(const QList<ProtectionList> &lists, const QStringL
         if (isSafeListID(list.id))
             bytes += QFileInfo(listFile(list.id)).size();
     }
-    entries.reserve(static_cast<qsizetype>(
-        std::min(bytes / shortestEntryBytes + lists.size(), maximumEntries)));
+    entries.reserve(static_cast<qsizetype>(std::min(
+        bytes / BlocklistParser::shortestEntryBytes + lists.size() + known.size(),
+        maximumEntries)));
 
     QList<ProtectionIndex::Slot> slots;
     for (qsizetype position = 0; position < lists.size(); ++position) {
@@ -81,7 +80,6 @@ ProtectionUpdater::buildIndex(const QList<ProtectionList> &lists, const QStringL
     if (slots.isEmpty())
         return nullptr;
 
-    const QStringList known = normalizedHosts(knownHosts);
     if (!known.isEmpty() && slots.size() < ProtectionIndex::maximumLists) {
         entries.add(known);
         (void)entries.endCountedList(knownHostsSlot);
