@@ -52,8 +52,13 @@ bool AppScenes::load()
 {
     m_dashboard = createWindow(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardWindow.qml"_s);
     m_approvals = createWindow(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsWindow.qml"_s);
-    m_panels = {createPanel(tr("Zoradur"), true), createPanel(tr("Wi-Fi & Bluetooth"), false),
-                createPanel(tr("Keep awake"), false)};
+    const QString panel = u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s;
+    const QString wifi = tr("Wi-Fi & Bluetooth");
+    const QString awake = tr("Keep awake");
+    m_panels = {createPanel(u"qrc:/qt/qml/Zoradur/Popover/ContentView.qml"_s, tr("Zoradur"),
+                            {{u"compact"_s, true}}),
+                createPanel(panel, wifi, {{u"title"_s, wifi}}),
+                createPanel(panel, awake, {{u"title"_s, awake}})};
     if (!m_errors.isEmpty())
         return false;
 
@@ -86,15 +91,15 @@ QQuickWindow *AppScenes::createWindow(const QString &url)
     return window;
 }
 
-QQuickWindow *AppScenes::createPanel(const QString &title, bool showsFooter)
+QQuickWindow *AppScenes::createPanel(const QString &url, const QString &title,
+                                     const QVariantMap &properties)
 {
-    QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s));
+    QQmlComponent component(m_engine.get(), QUrl(url));
     auto *window = new QQuickWindow;
     m_owned.append(window);
     window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     window->setTitle(title);
-    QObject *made = component.createWithInitialProperties(
-        {{u"title"_s, title}, {u"showsFooter"_s, showsFooter}});
+    QObject *made = component.createWithInitialProperties(properties);
     auto *content = qobject_cast<QQuickItem *>(made);
     if (!content) {
         m_errors.append(component.errorString());

@@ -4,17 +4,20 @@
 #include "AppUpdates.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
+#include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
+#include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
+#include "Settings/InterimSettingsPages.h"
 #include "TrafficServices.h"
 #include "UnsavedSettingsNotice.h"
 #include "UsageExport.h"
@@ -83,6 +86,9 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_surfaces = new LiveReadingSurfaces(this);
+    // Settings opens at the rows that exist so far until the settings workspace arrives.
+    InterimSettingsPages::install(*m_navigation);
     m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
     m_updates = new AppUpdates(*m_updater, this);
     // The app's copy of the command-line tool, looked up once per process.
@@ -143,6 +149,7 @@ Result<void> AppServices::start()
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
+    m_tools = std::make_unique<ToolsStore>(*m_clock);
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();

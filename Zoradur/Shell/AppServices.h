@@ -33,6 +33,7 @@ class FilterServices;
 class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
+class LiveReadingSurfaces;
 class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
@@ -40,11 +41,13 @@ class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
 class TrafficServices;
+class ToolsStore;
 class TrafficStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
+class CommandRelayServices;
 struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
@@ -130,6 +133,11 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // The expert tools' state (the diagnostics store takes it over once it exists); present
+    // once started.
+    ToolsStore *toolsStore() { return m_tools.get(); }
+    // The surfaces that want live Wi-Fi readings.
+    LiveReadingSurfaces &surfaces() { return *m_surfaces; }
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -176,6 +184,13 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Product measurement is not built yet: its events (feature, result) go nowhere until it
+    // is, and nothing counts as recorded.
+    void recordMeasurement(const QString &feature, const QString &result)
+    {
+        Q_UNUSED(feature);
+        Q_UNUSED(result);
+    }
     // Shows the data-removal alert; logged when no window can show it.
     void setAlert(std::function<void(const QString &message, const QString &detail)> alert);
 
@@ -186,6 +201,8 @@ Q_SIGNALS:
     void stopped();
     // The Protection monitor exists from now on.
     void protectionStarted();
+    // The kill-switch monitor exists from now on.
+    void killSwitchStarted();
 
 private:
     struct Step
@@ -332,6 +349,8 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
+    std::unique_ptr<ToolsStore> m_tools;
+    LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
     bool m_snapshot = false;
@@ -340,6 +359,7 @@ private:
     HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
+    CommandRelayServices *m_commandRelay = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
     SurfaceVisibility *m_surfaceVisibility = nullptr;

@@ -4,6 +4,8 @@
 #include "AppServices.h"
 
 #include "AppUpdates.h"
+#include "Approvals/ApprovalCenter.h"
+#include "CommandRelayServices.h"
 #include "Budgets/BudgetWatch.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
@@ -13,15 +15,20 @@
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
 #include "Profiles/ProfileScheduleUpkeep.h"
+#include "Protection/ProtectionStore.h"
 #include "ProtectionServices.h"
+#include "Relay/AppRelay.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
 #include "TrafficServices.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 namespace zoradur {
 
@@ -167,6 +174,7 @@ void AppServices::startKillSwitchMonitor()
         monitor.allowFor(minutes);
     };
     monitor.start(trafficStore(), filterController());
+    Q_EMIT killSwitchStarted();
 }
 
 // The budget watch posts data-pack alerts with the "datapack" category when they offer to
@@ -385,8 +393,28 @@ void AppServices::hookSignInPageWatch()
                                           nullptr));
 }
 
-// The command relay: the command-line tool's and the agents' requests.
-void AppServices::startCommandRelay() { }
+// The command relay: the command-line tool's and the agents' requests, answered through the
+// running stores. Keep-awake's sessions and lid helper join the handler as they arrive.
+void AppServices::startCommandRelay()
+{
+    if (m_commandRelay)
+        return;
+    RelayedCommandHandler::Services services;
+    services.clock = m_clock.get();
+    services.historyForgetting = m_historyForgetting;
+    services.approvals = approvalCenter();
+    services.killSwitch = killSwitchMonitor();
+    services.inspection.protectionIndex = [this]() -> std::shared_ptr<const ProtectionIndex> {
+        const ProtectionStore *store = protectionStore();
+        return store ? store->index() : nullptr;
+    };
+    m_commandRelay = new CommandRelayServices(AppRelay::folder(m_paths.root()), *m_clock,
+                                              std::move(services), trafficStore(),
+                                              filterController(), this);
+    if (const Result<void> listening = m_commandRelay->listen(); !listening)
+        qCWarning(lcShell).noquote() << "The command relay is not listening:"
+                                     << listening.message();
+}
 // An AirDrop link an earlier run left paused.
 void AppServices::recoverAirDropLink() { }
 // Bluetooth an earlier radio check left off ("radioCheck.bluetoothOff").

@@ -2,12 +2,14 @@
 
 #include "AppServices.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "FooterStatus.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionStore.h"
 #include "Traffic/TrafficStore.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlEngine>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
@@ -37,11 +39,52 @@ Services::Services(AppServices &services)
                 &Services::refresh);
     }
     connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
+    connect(&services, &AppServices::killSwitchStarted, this, &Services::killSwitchChanged);
     followProtection();
     m_clockTick.setInterval(60'000);
     connect(&m_clockTick, &QTimer::timeout, this, &Services::refresh);
     m_clockTick.start();
     refresh();
+    makeDashboard();
+}
+
+// The window's model over the app's stores. The kill-switch monitor joins with the one-time
+// start; the window's live-readings surface goes to the app's registry, which the popover's
+// shares; the stores and services that are not built yet (product measurement, shared profile
+// files) leave their hooks empty.
+void Services::makeDashboard()
+{
+    TrafficStore *traffic = m_services.trafficStore();
+    if (!traffic)
+        return;
+    FilterController *filter = m_services.filterController();
+    AppServices &services = m_services;
+    m_dashboard = new DashboardModel(
+        {
+            .navigation = services.navigation(),
+            .traffic = *traffic,
+            .defaults = services.userDefaults(),
+            .clock = services.clock(),
+            .pushPolicy =
+                [filter = QPointer(filter)](const FilterController::PolicyInputs &inputs) {
+                    if (filter)
+                        filter->pushPolicy(inputs);
+                },
+            .recordMeasurement =
+                [&services](const QString &feature, const QString &result) {
+                    services.recordMeasurement(feature, result);
+                },
+            .setSurface =
+                [&services](const QUuid &surface, std::optional<bool> radar) {
+                    services.surfaces().setSurface(surface, radar, false);
+                },
+        },
+        this);
+    const auto followKillSwitch = [this] {
+        m_dashboard->setKillSwitch(m_services.killSwitchMonitor());
+    };
+    connect(&services, &AppServices::stepRan, this, followKillSwitch);
+    followKillSwitch();
 }
 
 void Services::followProtection()
@@ -120,6 +163,26 @@ UserDefaults *Services::userDefaults() const
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();
+}
+
+FilterController *Services::filter() const
+{
+    return m_services.filterController();
+}
+
+KillSwitchMonitor *Services::killSwitch() const
+{
+    return m_services.killSwitchMonitor();
+}
+
+ToolsStore *Services::tools() const
+{
+    return m_services.toolsStore();
+}
+
+LiveReadingSurfaces *Services::surfaces() const
+{
+    return &m_services.surfaces();
 }
 
 void Services::exportUsage()

@@ -3,8 +3,13 @@
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
+#include "Dashboard/DashboardModel.h"
 #include "Dashboard/OverviewReadings.h"
+#include "Explainer/ToolsStore.h"
+#include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "FilterControl/KillSwitchMonitor.h"
+#include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
@@ -40,6 +45,12 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
+    Q_PROPERTY(zoradur::FilterController *filter READ filter CONSTANT)
+    Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch NOTIFY killSwitchChanged)
+    Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
+    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces READ surfaces CONSTANT)
+    // The main window's model; none before the services started.
+    Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
@@ -66,11 +77,18 @@ public:
     CommandLineLink *commandLineLink() const;
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
+    DashboardModel *dashboard() const { return m_dashboard; }
     // The app's traffic store and user defaults; none before the services started.
     TrafficStore *trafficStore() const;
     UserDefaults *userDefaults() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
+    // The network filter's controller, the kill-switch monitor (once the services started), the
+    // expert tools' state and the surfaces that want live readings.
+    FilterController *filter() const;
+    KillSwitchMonitor *killSwitch() const;
+    ToolsStore *tools() const;
+    LiveReadingSurfaces *surfaces() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -79,11 +97,13 @@ Q_SIGNALS:
     void rulesNeedFilterChanged();
     void protectionChanged();
     void settingsNotSavedChanged();
+    void killSwitchChanged();
 
 private:
     explicit Services(AppServices &services);
 
     void followProtection();
+    void makeDashboard();
     // Reads the filter's, the rules' and Protection's state again and says what changed.
     void refresh();
 
@@ -95,6 +115,7 @@ private:
     QString m_protectionStatus;
     bool m_protectionHealthy = false;
     QString m_settingsNotSaved;
+    DashboardModel *m_dashboard = nullptr;
     OverviewReadings *m_overview;
     // The status line tells how long ago the lists were confirmed.
     QTimer m_clockTick;

@@ -88,7 +88,9 @@ void ViewHarness::recordMessage(QtMsgType type, const QMessageLogContext &contex
 QQuickItem *ViewHarness::load(const QUrl &url, QSize size, const QVariantMap &properties)
 {
     QQmlComponent component(m_engine.get(), url);
-    m_root.reset(component.createWithInitialProperties(properties));
+    // Qt 6.4 crashes making a component that did not compile.
+    if (!component.isError())
+        m_root.reset(component.createWithInitialProperties(properties));
     if (component.isError()) {
         for (const QQmlError &error : component.errors())
             m_warnings.append(error.toString());
