@@ -233,7 +233,17 @@ TEST(BlocklistParser, ReadsAMillionLinesOfEveryKindAsRecorded)
     EXPECT_EQ(parsed.skipped, 268'757);
     EXPECT_EQ(QCryptographicHash::hash(described(parsed), QCryptographicHash::Sha256).toHex(),
               "a827dcfe85c8322c5d66a3827fc919e7c24f36ea60a55e9c27455ccd62046211");
-    // In a file's blocks, with lines and characters cut at every block's end, straight into
-    // an index's table, as the update cycle's build and the download check read a list.
-    EXPECT_EQ(tableReadInPieces(bytes, 65'537), std::make_pair(tableOf(parsed), parsed.skipped));
+    EXPECT_EQ(QCryptographicHash::hash(tableOf(parsed), QCryptographicHash::Sha256).toHex(),
+              "5ef00e05f6f62a11c494a99696f847377bca0c681b22286fbe57a437afb6e821");
+}
+
+// The same list in a file's blocks, with lines and characters cut at every block's end,
+// straight into an index's table, as the update cycle's build and the download check read a
+// list: the table of the recorded names, and the recorded skipped lines.
+TEST(BlocklistParser, ReadsAMillionLinesInBlocksIntoTheTableOfTheRecordedNames)
+{
+    const auto [table, skipped] = tableReadInPieces(test::generatedBlocklist(1'000'000), 65'537);
+    EXPECT_EQ(QCryptographicHash::hash(table, QCryptographicHash::Sha256).toHex(),
+              "5ef00e05f6f62a11c494a99696f847377bca0c681b22286fbe57a437afb6e821");
+    EXPECT_EQ(skipped, 268'757);
 }
