@@ -1,5 +1,6 @@
 #include "AppServices.h"
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "Budgets/BudgetWatch.h"
@@ -13,6 +14,7 @@
 #include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
+#include "Pasteboard.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
@@ -56,6 +58,10 @@ constexpr const char *storeFiles[] = {
         "filter-events-removed.json",
         "new-apps.json",
         "Protection",
+        "agent-events.jsonl",
+        "agent-events.jsonl.lock",
+        "agent-event.log",
+        "agent-event.log.1",
 };
 } // namespace
 
@@ -68,6 +74,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     , m_notifier(std::move(dependencies.notifier))
     , m_loginItems(std::move(dependencies.loginItems))
     , m_updater(std::move(dependencies.updater))
+    , m_pasteboard(std::move(dependencies.pasteboard))
     , m_installation(std::move(dependencies.installation))
     , m_snapshot(dependencies.snapshot)
     , m_home(dependencies.home.isEmpty() ? QDir::homePath() : dependencies.home)
@@ -83,6 +90,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
                                                        m_installation.executable);
     if (!m_updater)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
+    if (!m_pasteboard)
+        m_pasteboard = std::make_unique<ClipboardPasteboard>();
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
@@ -142,6 +151,20 @@ Result<void> AppServices::start()
             },
             this);
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
+    m_agentConnect = new AgentConnectStore(
+        {
+            .environment = [home = m_home] { return AgentEnvironment(home); },
+            .skillsFolder = m_installation.skillsFolder(),
+            .commandPath =
+                [this](QObject *context, AgentCommandPath::Done done) {
+                    AgentCommandPath::find(m_commandLineLink->environment(),
+                                           m_commandLineLink->appCopy(),
+                                           m_installation.runsInstalled(), context,
+                                           std::move(done));
+                },
+            .defaults = *m_userDefaults,
+        },
+        this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
     // Settings that stop being saved are told at once, also before any surface is up.

@@ -7,6 +7,7 @@
 #include "Models/Paths.h"
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
+#include "Pasteboard.h"
 #include "Platform/Clock.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
@@ -43,6 +44,7 @@ class ProtectionStore;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
+class AgentConnectStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
@@ -79,6 +81,11 @@ public:
         // configured with: its folder is the prefix's bin folder and the prefix holds the
         // app's desktop entry. None for a build folder or a copy on its own.
         [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
+        // The app runs from under one of its install roots.
+        [[nodiscard]] bool runsInstalled() const;
+        // The agent skills that ship with this copy of the app: in its prefix's data folder,
+        // else beside it (a build folder); empty when neither holds any.
+        [[nodiscard]] QString skillsFolder() const;
     };
 
     struct Dependencies
@@ -91,6 +98,8 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // The desktop's clipboard when none is given.
+        std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
         bool snapshot = false;
@@ -149,6 +158,9 @@ public:
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     CommandLineLink &commandLineLink() { return *m_commandLineLink; }
+    Pasteboard &pasteboard() { return *m_pasteboard; }
+    // The agents panel's store; present once started.
+    AgentConnectStore *agentConnect() const { return m_agentConnect; }
     // Whether anything of the app is on screen; present once the services have started.
     SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
@@ -342,6 +354,7 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Pasteboard> m_pasteboard;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -359,6 +372,7 @@ private:
     HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
+    AgentConnectStore *m_agentConnect = nullptr;
     CommandRelayServices *m_commandRelay = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;

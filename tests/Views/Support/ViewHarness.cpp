@@ -42,8 +42,13 @@ ViewHarness::ViewHarness()
 {
     auto clock = std::make_unique<ManualClock>();
     auto icons = std::make_unique<FakeAppIconSource>();
+    auto pasteboard = std::make_unique<FakePasteboard>();
     m_clock = clock.get();
     m_icons = icons.get();
+    m_pasteboard = pasteboard.get();
+    // Views that look at the person's files (the agents' settings) look here, never at the
+    // real home folder.
+    QDir().mkpath(home());
     m_services = std::make_unique<AppServices>(AppServices::Dependencies{
             .paths = Paths(m_folder.path()),
             .clock = std::move(clock),
@@ -51,9 +56,10 @@ ViewHarness::ViewHarness()
             .notifier = std::make_unique<FakeNotifier>(),
             .loginItems = std::make_unique<FakeLoginItems>(),
             .updater = std::make_unique<FakeSoftwareUpdater>(),
+            .pasteboard = std::move(pasteboard),
             .installation = {},
             .snapshot = false,
-            .home = {},
+            .home = home(),
             .monitorsTraffic = false,
     });
     current = this;
@@ -115,7 +121,8 @@ QStringList ViewHarness::texts() const
     collectItems(m_window->contentItem(), items);
     QStringList result;
     for (const QQuickItem *item : std::as_const(items)) {
-        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+            || item->inherits("QQuickTextEdit"))
             result.append(item->property("text").toString());
     }
     return result;
