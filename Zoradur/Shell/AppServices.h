@@ -8,8 +8,10 @@
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
 #include "Platform/Clock.h"
+#include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/SoftwareUpdater.h"
 
 #include <QHash>
@@ -26,6 +28,7 @@ class QQmlEngine;
 namespace zoradur {
 
 class ApprovalCenter;
+class ApprovalServices;
 class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
@@ -91,6 +94,9 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // Where secrets are kept and texts copied to; the desktop's when none is given.
+        std::unique_ptr<Keychain> keychain = {};
+        std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
         bool snapshot = false;
@@ -121,6 +127,8 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    // The approval window's presenter and decider with what the approval views act through.
+    ApprovalServices *approvals() { return m_approvals.get(); }
     DestinationHistoryStore *destinationHistory();
     ProfileScheduleUpkeep *profileScheduleUpkeep();
     BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
@@ -336,12 +344,16 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     std::unique_ptr<FilterServices> m_filter;
+    // After the filter and the traffic store, which it uses, so that it goes first.
+    std::unique_ptr<ApprovalServices> m_approvals;
     UnsavedSettingsNotice *m_unsavedSettings = nullptr;
     bool m_started = false;
 
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Keychain> m_keychain;
+    std::unique_ptr<Pasteboard> m_pasteboard;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.

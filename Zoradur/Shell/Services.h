@@ -5,6 +5,7 @@
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
 #include "Dashboard/OverviewReadings.h"
+#include "Approvals/ApprovalContext.h"
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
@@ -54,6 +55,8 @@ class Services : public QObject
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
+    // What the approval views act through; none before the services started.
+    Q_PROPERTY(zoradur::ApprovalContext *approvals READ approvals CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -83,6 +86,7 @@ public:
     UserDefaults *userDefaults() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
+    ApprovalContext *approvals() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;
