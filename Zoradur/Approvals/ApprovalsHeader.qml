@@ -13,7 +13,7 @@ RowLayout {
     spacing: 8
 
     Text {
-        Layout.alignment: Qt.AlignBaseline
+        Layout.alignment: Qt.AlignVCenter
         text: root.approvals.title
         textFormat: Text.PlainText
         color: Theme.primaryText
@@ -28,7 +28,7 @@ RowLayout {
     }
 
     ZoradurActionButton {
-        Layout.alignment: Qt.AlignBaseline
+        Layout.alignment: Qt.AlignVCenter
         //: Approval window: close without answering
         text: qsTr("Not now")
         tint: Theme.secondaryText
@@ -43,7 +43,7 @@ RowLayout {
     }
 
     Shortcut {
-        sequences: ["Escape"]
+        sequences: ["Esc"]
         enabled: !root.approvals.confirmingAllowAll
         onActivated: root.approvals.notNow()
     }

@@ -76,25 +76,30 @@ Item {
             }
         }
 
-        ColumnLayout {
+        Item {
             visible: !approvals.askGoal && !approvals.hasCurrent
             Layout.fillWidth: true
-            Layout.margins: 30
-            spacing: 8
+            implicitHeight: empty.implicitHeight + 60
 
-            SymbolImage {
-                Layout.alignment: Qt.AlignHCenter
-                symbol: "checkmark.shield.fill"
-                pointSize: 26
-                color: Theme.blue
-            }
+            Column {
+                id: empty
+                anchors.centerIn: parent
+                spacing: 8
 
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                text: qsTr("Nothing is waiting")
-                textFormat: Text.PlainText
-                color: Theme.primaryText
-                font: Theme.font(12, Font.Medium)
+                SymbolImage {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    symbol: "checkmark.shield.fill"
+                    pointSize: 26
+                    color: Theme.blue
+                }
+
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Nothing is waiting")
+                    textFormat: Text.PlainText
+                    color: Theme.primaryText
+                    font: Theme.font(12, Font.Medium)
+                }
             }
         }
 

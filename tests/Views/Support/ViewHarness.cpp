@@ -1,7 +1,9 @@
 #include "ViewHarness.h"
 
+#include "FakeKeychain.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
+#include "FakePasteboard.h"
 #include "FakeSoftwareUpdater.h"
 #include "Shell/AppServices.h"
 #include "Shell/UiEngine.h"
@@ -51,6 +53,8 @@ ViewHarness::ViewHarness()
             .notifier = std::make_unique<FakeNotifier>(),
             .loginItems = std::make_unique<FakeLoginItems>(),
             .updater = std::make_unique<FakeSoftwareUpdater>(),
+            .keychain = std::make_unique<FakeKeychain>(),
+            .pasteboard = std::make_unique<FakePasteboard>(),
             .installation = {},
             .snapshot = false,
             .home = {},
@@ -115,7 +119,8 @@ QStringList ViewHarness::texts() const
     collectItems(m_window->contentItem(), items);
     QStringList result;
     for (const QQuickItem *item : std::as_const(items)) {
-        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+            || item->inherits("QQuickTextEdit"))
             result.append(item->property("text").toString());
     }
     return result;
