@@ -77,7 +77,15 @@ protected:
             .client = nullptr,
             .folder = folder.path(),
         });
-    std::unique_ptr<TrafficStore> store = makeStore();
+    // The apps an organisation blocks: the settings refuse to allow them.
+    QSet<QString> organisationBlocked;
+    std::unique_ptr<TrafficStore> store = std::make_unique<TrafficStore>(
+        [this] {
+            TrafficStore::Dependencies deps = dependencies();
+            deps.organisationBlocked = [this] { return organisationBlocked; };
+            return deps;
+        }(),
+        TrafficStore::Options{folder.path(), false, true, true});
     UserDefaults defaults{folder.file(QStringLiteral("user-defaults.ini"))};
     FakeKeychain keychain;
     QNetworkAccessManager network;
