@@ -12,6 +12,8 @@ Item {
     id: root
 
     property bool compact: false
+    // What the menu acts through: the app's, unless a host of the view gives another.
+    property ApprovalContext context: Services.approvals
     readonly property bool highlighted: !menu.unrestricted && capsule.hovered
 
     implicitWidth: capsule.implicitWidth
@@ -21,7 +23,7 @@ Item {
 
     NewAppPolicyMenuModel {
         id: menu
-        context: Services.approvals
+        context: root.context
     }
 
     AbstractButton {

@@ -10,6 +10,8 @@ Item {
     id: root
 
     property bool reviewing: false
+    // What the strip acts through: the app's, unless a host of the view gives another.
+    property ApprovalContext context: Services.approvals
 
     visible: review.count > 0
     implicitWidth: strip.implicitWidth
@@ -18,7 +20,7 @@ Item {
 
     NewAppsReviewModel {
         id: review
-        context: Services.approvals
+        context: root.context
         icons: Kit.appIcons
     }
 

@@ -42,12 +42,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <atomic>
 #include <cerrno>
@@ -125,13 +127,13 @@ protected:
 
     QString runtime() const { return m_filterFolder.file(u"run"_s); }
 
-    // The app as a new user leaves it: the Work profile asks about new apps; the filter is
+    // The app as a new user finds it: the Work profile lets new apps connect; the filter is
     // turned on and polled.
     void startTheApp()
     {
         m_store->modifyPreferences([](SavedPreferences &p) {
             p.profile = NetworkProfile::work;
-            p.setNewAppMode(p.profile.rawValue, NewAppPolicy::Mode::ask);
+            p.setNewAppMode(p.profile.rawValue, NewAppPolicy::Mode::allow);
         });
         m_controller = std::make_unique<FilterController>(FilterController::Dependencies{
             .clock = clock,
@@ -204,6 +206,34 @@ protected:
         m_presenter->attach([this] { m_window->show(); }, [] {});
     }
 
+    // The app's settings say new apps are asked about, and the filter has them.
+    bool filterAsksAboutNewApps() const
+    {
+        return m_configuration->vendorConfiguration()
+            .value_or(QVariantMap())
+            .value(u"askNewApps"_s)
+            .toBool();
+    }
+
+    // Clicks the item a screen reader names so, as the person would.
+    static bool click(QQuickWindow &window, const QString &name)
+    {
+        QList<QQuickItem *> items{window.contentItem()};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QQuickItem *item = items.at(i);
+            if (!item->isVisible())
+                continue;
+            items += item->childItems();
+            const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (accessible && accessible->text(QAccessible::Name) == name && item->isEnabled()) {
+                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+                QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+                return true;
+            }
+        }
+        return false;
+    }
+
     ApprovalsViewModel &approvals() const { return *m_view->findChild<ApprovalsViewModel *>(); }
 
     bool shown(const QString &app) const
@@ -274,6 +304,9 @@ protected:
 
 TEST_F(ApprovalsEndToEnd, AHeldConnectionIsShownAndTheAnswerDecidesIt)
 {
+    m_store->modifyPreferences(
+        [](SavedPreferences &p) { p.setNewAppMode(u"Work"_s, NewAppPolicy::Mode::ask); });
+    ASSERT_TRUE(spinUntil([&] { return filterAsksAboutNewApps(); }, 5s));
     // No window yet: nothing fetches what the filter would hold, so it holds nothing.
     spinFor(2500ms);
     EXPECT_FALSE(m_provider->eventServer().approvals.isWatched(quint32(::geteuid())));
@@ -315,6 +348,52 @@ TEST_F(ApprovalsEndToEnd, AHeldConnectionIsShownAndTheAnswerDecidesIt)
     EXPECT_NE(bash.exitCode(), 0) << "refused";
     EXPECT_TRUE(spinUntil(
         [&] { return m_store->preferences().rules.value(u"Work"_s).value(u"process:bash"_s, true) == false; },
+        5s));
+    EXPECT_TRUE(spinUntil([&] { return !m_window->isVisible(); }, 5s));
+}
+
+// As a new user would: new apps set to Ask in the app list's menu, a program started as from a
+// terminal (bash opening a connection), the window comes up
+// with it, and its Allow button lets it through for good.
+TEST_F(ApprovalsEndToEnd, ANewUserAsksAboutNewAppsAndAllowsAProgramFromTheWindow)
+{
+    wireTheWindow();
+    QQuickWindow menuWindow;
+    QQmlComponent component(&m_harness.engine(),
+                            QUrl(u"qrc:/qt/qml/Zoradur/Approvals/NewAppPolicyMenu.qml"_s));
+    std::unique_ptr<QQuickItem> menu(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{u"context"_s, QVariant::fromValue(m_context.get())}})));
+    ASSERT_NE(menu, nullptr) << component.errorString().toStdString();
+    menu->setParentItem(menuWindow.contentItem());
+    menu->setSize(QSizeF(menu->implicitWidth(), menu->implicitHeight()));
+    menuWindow.resize(menu->size().toSize());
+    menuWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menuWindow));
+    ASSERT_TRUE(click(menuWindow, u"New apps"_s));
+    QQuickWindow *popover = menu->findChild<QQuickWindow *>();
+    ASSERT_TRUE(popover && spinUntil([&] { return popover->isVisible(); }, 2s));
+    spinFor(100ms);
+    ASSERT_TRUE(click(*popover, u"Ask about new apps"_s));
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(m_store->preferences().newAppMode(u"Work"_s), NewAppPolicy::Mode::ask);
+    ASSERT_TRUE(spinUntil([&] { return filterAsksAboutNewApps(); }, 5s));
+    ASSERT_TRUE(spinUntil(
+        [&] { return m_provider->eventServer().approvals.isWatched(quint32(::geteuid())); }, 5s));
+
+    QProcess program;
+    program.start(u"/usr/bin/bash"_s,
+                  {u"-c"_s, u"exec 3<>/dev/tcp/"_s + QLatin1String(PeerNamespace::peerIPv4) + u'/'
+                                + QString::number(m_port)});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(spinUntil([&] { return shown(u"process:bash"_s); }, 4s + 2s));
+    spinFor(100ms);
+    EXPECT_EQ(approvals().cardTitle(), u"bash"_s);
+    EXPECT_EQ(program.state(), QProcess::Running) << "held until the answer";
+    ASSERT_TRUE(click(*m_window, u"Allow"_s));
+    ASSERT_TRUE(spinUntil([&] { return program.state() == QProcess::NotRunning; }, 10s));
+    EXPECT_EQ(program.exitCode(), 0) << "connected";
+    EXPECT_TRUE(spinUntil(
+        [&] { return m_store->preferences().rules.value(u"Work"_s).value(u"process:bash"_s); },
         5s));
     EXPECT_TRUE(spinUntil([&] { return !m_window->isVisible(); }, 5s));
 }
