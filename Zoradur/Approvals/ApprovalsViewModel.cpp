@@ -10,7 +10,7 @@
 #include "FilterModel/ProfileRuleIdentity.h"
 #include "Kit/Theme.h"
 #include "Platform/Clock.h"
-#include "Platform/Pasteboard.h"
+#include "Shell/Pasteboard.h"
 #include "Platform/PlatformTraits.h"
 #include "Profiles/NetworkProfile.h"
 #include "Relay/ConfirmationSummary.h"

@@ -1,9 +1,9 @@
 #include "AppServices.h"
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"
-#include "ClipboardPasteboard.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "Explainer/ToolsStore.h"
@@ -15,6 +15,7 @@
 #include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
+#include "Pasteboard.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
@@ -59,6 +60,10 @@ constexpr const char *storeFiles[] = {
         "filter-events-removed.json",
         "new-apps.json",
         "Protection",
+        "agent-events.jsonl",
+        "agent-events.jsonl.lock",
+        "agent-event.log",
+        "agent-event.log.1",
 };
 } // namespace
 
@@ -151,6 +156,20 @@ Result<void> AppServices::start()
             },
             this);
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
+    m_agentConnect = new AgentConnectStore(
+        {
+            .environment = [home = m_home] { return AgentEnvironment(home); },
+            .skillsFolder = m_installation.skillsFolder(),
+            .commandPath =
+                [this](QObject *context, AgentCommandPath::Done done) {
+                    AgentCommandPath::find(m_commandLineLink->environment(),
+                                           m_commandLineLink->appCopy(),
+                                           m_installation.runsInstalled(), context,
+                                           std::move(done));
+                },
+            .defaults = *m_userDefaults,
+        },
+        this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
     // Settings that stop being saved are told at once, also before any surface is up.
@@ -162,8 +181,8 @@ Result<void> AppServices::start()
         .store = m_traffic->store(),
         .filter = *m_filter,
         .navigation = *m_navigation,
-        .keychain = std::move(m_keychain),
-        .pasteboard = std::move(m_pasteboard),
+        .keychain = *m_keychain,
+        .pasteboard = *m_pasteboard,
         .recordMeasurement =
             [this](const QString &feature, const QString &result) {
                 recordMeasurement(feature, result);

@@ -7,11 +7,11 @@
 #include "Models/Paths.h"
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
+#include "Pasteboard.h"
 #include "Platform/Clock.h"
 #include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
-#include "Platform/Pasteboard.h"
 #include "Platform/SoftwareUpdater.h"
 
 #include <QHash>
@@ -46,6 +46,7 @@ class ProtectionStore;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
+class AgentConnectStore;
 class AppIconController;
 class AppIconSetting;
 class AppUpdates;
@@ -82,6 +83,11 @@ public:
         // configured with: its folder is the prefix's bin folder and the prefix holds the
         // app's desktop entry. None for a build folder or a copy on its own.
         [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
+        // The app runs from under one of its install roots.
+        [[nodiscard]] bool runsInstalled() const;
+        // The agent skills that ship with this copy of the app: in its prefix's data folder,
+        // else beside it (a build folder); empty when neither holds any.
+        [[nodiscard]] QString skillsFolder() const;
     };
 
     struct Dependencies
@@ -94,8 +100,9 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
-        // Where secrets are kept and texts copied to; the desktop's when none is given.
+        // Where secrets are kept: the desktop's secret store when none is given.
         std::unique_ptr<Keychain> keychain = {};
+        // The desktop's clipboard when none is given.
         std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
@@ -157,6 +164,9 @@ public:
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     CommandLineLink &commandLineLink() { return *m_commandLineLink; }
+    Pasteboard &pasteboard() { return *m_pasteboard; }
+    // The agents panel's store; present once started.
+    AgentConnectStore *agentConnect() const { return m_agentConnect; }
     // Whether anything of the app is on screen; present once the services have started.
     SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
@@ -344,8 +354,6 @@ private:
     bool m_monitorsTraffic = true;
     std::unique_ptr<TrafficServices> m_traffic;
     std::unique_ptr<FilterServices> m_filter;
-    // After the filter and the traffic store, which it uses, so that it goes first.
-    std::unique_ptr<ApprovalServices> m_approvals;
     UnsavedSettingsNotice *m_unsavedSettings = nullptr;
     bool m_started = false;
 
@@ -354,6 +362,9 @@ private:
     std::unique_ptr<SoftwareUpdater> m_updater;
     std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    // After the filter, the traffic store, the keychain and the clipboard, which it uses, so
+    // that it goes first.
+    std::unique_ptr<ApprovalServices> m_approvals;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -371,6 +382,7 @@ private:
     HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
+    AgentConnectStore *m_agentConnect = nullptr;
     CommandRelayServices *m_commandRelay = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;

@@ -8,22 +8,20 @@
 #include "FilterServices.h"
 #include "Platform/Keychain.h"
 #include "Platform/Linux/UnavailableAppBundles.h"
-#include "Platform/Pasteboard.h"
+#include "Pasteboard.h"
 
 namespace zoradur {
 
 ApprovalServices::ApprovalServices(Dependencies dependencies)
     : m_explainer(std::make_unique<Explainer>(std::nullopt, QStringList()))
     , m_bundles(std::make_unique<UnavailableAppBundles>())
-    , m_keychain(std::move(dependencies.keychain))
-    , m_pasteboard(std::move(dependencies.pasteboard))
-    , m_service(std::make_unique<DecisionService>(m_network, *m_keychain,
+    , m_service(std::make_unique<DecisionService>(m_network, dependencies.keychain,
                                                   DecisionService::Settings{}))
 {
     m_decider = std::make_unique<ApprovalAutoDecider>(ApprovalAutoDecider::Dependencies{
         .approvals = dependencies.filter.approvals(),
         .defaults = dependencies.defaults,
-        .keychain = *m_keychain,
+        .keychain = dependencies.keychain,
         .service = *m_service,
         .explainer = *m_explainer,
         .bundles = *m_bundles,
@@ -48,7 +46,7 @@ ApprovalServices::ApprovalServices(Dependencies dependencies)
         .explainer = *m_explainer,
         .bundles = *m_bundles,
         .navigation = dependencies.navigation,
-        .pasteboard = *m_pasteboard,
+        .pasteboard = dependencies.pasteboard,
         .clock = dependencies.clock,
         .recordMeasurement = std::move(dependencies.recordMeasurement),
     });

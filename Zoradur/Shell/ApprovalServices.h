@@ -35,8 +35,8 @@ public:
         TrafficStore &store;
         FilterServices &filter;
         WorkspaceNavigation &navigation;
-        std::unique_ptr<Keychain> keychain;
-        std::unique_ptr<Pasteboard> pasteboard;
+        Keychain &keychain;
+        Pasteboard &pasteboard;
         std::function<void(const QString &, const QString &)> recordMeasurement;
     };
 
@@ -51,8 +51,6 @@ public:
 private:
     std::unique_ptr<Explainer> m_explainer;
     std::unique_ptr<AppBundles> m_bundles;
-    std::unique_ptr<Keychain> m_keychain;
-    std::unique_ptr<Pasteboard> m_pasteboard;
     QNetworkAccessManager m_network;
     std::unique_ptr<DecisionService> m_service;
     std::unique_ptr<ApprovalAutoDecider> m_decider;

@@ -152,6 +152,16 @@ CommandLineLink *Services::commandLineLink() const
     return &m_services.commandLineLink();
 }
 
+AgentConnectStore *Services::agentConnect() const
+{
+    return m_services.agentConnect();
+}
+
+Pasteboard *Services::pasteboard() const
+{
+    return &m_services.pasteboard();
+}
+
 HistoryForgetting *Services::historyForgetting() const
 {
     return &m_services.historyForgetting();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
@@ -12,6 +13,7 @@
 #include "FilterControl/KillSwitchMonitor.h"
 #include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
+#include "Pasteboard.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -57,6 +59,9 @@ class Services : public QObject
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
     // What the approval views act through; none before the services started.
     Q_PROPERTY(zoradur::ApprovalContext *approvals READ approvals CONSTANT)
+    // The agents panel's store; none before the services started.
+    Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
+    Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -87,6 +92,8 @@ public:
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
     ApprovalContext *approvals() const;
+    AgentConnectStore *agentConnect() const;
+    Pasteboard *pasteboard() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;

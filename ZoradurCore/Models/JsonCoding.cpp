@@ -34,9 +34,17 @@ bool Decoder::fail(const QString &reason)
 {
     if (!m_failed) {
         m_failed = true;
-        m_error = m_path.isEmpty()
-                ? u"The document %1."_s.arg(reason)
-                : u"The value at “%1” %2."_s.arg(m_path.join(u'.'), reason);
+        QStringList path;
+        for (const Component &component : m_path) {
+            if (const auto *view = std::get_if<QStringView>(&component))
+                path.append(view->toString());
+            else if (const auto *text = std::get_if<QString>(&component))
+                path.append(*text);
+            else
+                path.append(QString::number(std::get<qsizetype>(component)));
+        }
+        m_error = path.isEmpty() ? u"The document %1."_s.arg(reason)
+                                 : u"The value at “%1” %2."_s.arg(path.join(u'.'), reason);
     }
     return false;
 }

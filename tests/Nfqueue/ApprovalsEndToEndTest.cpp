@@ -18,7 +18,7 @@
 #include "FakeCurrentRoute.h"
 #include "FakeDecisionService.h"
 #include "FakeKeychain.h"
-#include "FakePasteboard.h"
+#include "Support/FakePasteboard.h"
 #include "FakeSystemExtensions.h"
 #include "FilterControl/FilterController.h"
 #include "Ipc/FilterService.h"

@@ -16,7 +16,7 @@
 #include "FakeDecisionService.h"
 #include "FakeFilterPreferences.h"
 #include "FakeKeychain.h"
-#include "FakePasteboard.h"
+#include "Support/FakePasteboard.h"
 #include "FakeSystemExtensions.h"
 
 #include <QNetworkAccessManager>

@@ -472,9 +472,9 @@ TEST_F(ApprovalsViewModelTest, AskYourAgentCopiesThePromptAndSaysSoForTwoSeconds
     model.tick(clock.monotonicSeconds());
     EXPECT_EQ(model.leftTitle(), u"Ask your agent"_s);
 
-    pasteboard.failure = u"The clipboard isn’t available on this system."_s;
+    pasteboard.available = false;
     model.leftButton();
-    EXPECT_EQ(model.leftTitle(), u"The clipboard isn’t available on this system."_s);
+    EXPECT_EQ(model.leftTitle(), u"No clipboard here."_s);
 }
 
 TEST_F(ApprovalsViewModelTest, DecideTheRestTurnsOnAutomaticAnswersAndRunsTheDecider)

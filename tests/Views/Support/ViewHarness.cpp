@@ -44,8 +44,13 @@ ViewHarness::ViewHarness()
 {
     auto clock = std::make_unique<ManualClock>();
     auto icons = std::make_unique<FakeAppIconSource>();
+    auto pasteboard = std::make_unique<FakePasteboard>();
     m_clock = clock.get();
     m_icons = icons.get();
+    m_pasteboard = pasteboard.get();
+    // Views that look at the person's files (the agents' settings) look here, never at the
+    // real home folder.
+    QDir().mkpath(home());
     m_services = std::make_unique<AppServices>(AppServices::Dependencies{
             .paths = Paths(m_folder.path()),
             .clock = std::move(clock),
@@ -54,10 +59,10 @@ ViewHarness::ViewHarness()
             .loginItems = std::make_unique<FakeLoginItems>(),
             .updater = std::make_unique<FakeSoftwareUpdater>(),
             .keychain = std::make_unique<FakeKeychain>(),
-            .pasteboard = std::make_unique<FakePasteboard>(),
+            .pasteboard = std::move(pasteboard),
             .installation = {},
             .snapshot = false,
-            .home = {},
+            .home = home(),
             .monitorsTraffic = false,
     });
     current = this;

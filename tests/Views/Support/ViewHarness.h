@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/FakeAppIconSource.h"
+#include "Support/FakePasteboard.h"
 #include "Support/ManualClock.h"
 #include "Support/TemporaryFolder.h"
 
@@ -60,6 +61,9 @@ public:
 
     ManualClock &clock() { return *m_clock; }
     FakeAppIconSource &icons() { return *m_icons; }
+    FakePasteboard &pasteboard() { return *m_pasteboard; }
+    // The person's home folder the services see: a folder of the test's own.
+    QString home() const { return m_folder.file(QStringLiteral("home")); }
     AppServices &services() { return *m_services; }
     QQmlEngine &engine() { return *m_engine; }
     QQuickWindow &window() { return *m_window; }
@@ -71,6 +75,7 @@ private:
     TemporaryFolder m_folder;
     ManualClock *m_clock;
     FakeAppIconSource *m_icons;
+    FakePasteboard *m_pasteboard;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;

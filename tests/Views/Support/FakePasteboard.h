@@ -1,27 +1,25 @@
 #pragma once
 
-#include "Platform/Pasteboard.h"
+#include "Shell/Pasteboard.h"
 
 #include <QStringList>
 
-#include <optional>
-
 namespace zoradur::test {
 
-// Keeps every copied text; `failure` makes copying fail with that text.
+// Keeps what was copied, or fails as a machine without a clipboard does.
 class FakePasteboard final : public Pasteboard
 {
 public:
     Result<void> copyText(const QString &text) override
     {
-        if (failure)
-            return Error{*failure};
+        if (!available)
+            return Result<void>::failure(QStringLiteral("No clipboard here."));
         copied.append(text);
         return {};
     }
 
+    bool available = true;
     QStringList copied;
-    std::optional<QString> failure;
 };
 
 } // namespace zoradur::test
