@@ -1,4 +1,5 @@
 #include "Platform/Linux/UnixSignals.h"
+#include "Relay/AppInstance.h"
 #include "Shell/AppScenes.h"
 #include "Shell/AppServices.h"
 #include "Shell/SingleInstance.h"
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<zoradur::SingleInstance> instance;
     if (!parser.isSet(smoke)) {
         instance = std::make_unique<zoradur::SingleInstance>(
-                zoradur::SingleInstance::socketPathFor(paths.root()));
+                zoradur::AppInstance::socketPath(paths.root()));
         if (instance->forward(opened))
             return 0;
     }

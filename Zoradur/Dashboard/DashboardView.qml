@@ -1,104 +1,117 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Zoradur
 import Zoradur.Kit
 
-// The dashboard window's content: the sidebar of sections and the selected workspace, ending
-// in the status footer. Each workspace fills its place as its views arrive.
-Rectangle {
+// The main window's content, one column: the header row of sections, the kill-switch bar while
+// it holds traffic, the analytics invitation, the Tools strip on the Tools pages, the page of
+// the selected section and the footer; the sheets and the alert above it all. Dropped
+// shared-profile files are opened for import.
+Item {
     id: root
 
-    required property WorkspaceNavigation navigation
+    readonly property DashboardModel dashboard: Services.dashboard
+    readonly property WorkspaceNavigation navigation: Services.navigation
+    readonly property bool onScreen: root.Window.window !== null
+                                     && root.Window.visibility !== Window.Hidden
 
-    color: Theme.ink
     implicitWidth: 1200
     implicitHeight: 800
 
-    RowLayout {
+    onOnScreenChanged: root.onScreen ? root.dashboard.appear() : root.dashboard.disappear()
+    Component.onCompleted: {
+        if (root.onScreen)
+            root.dashboard.appear();
+    }
+    Component.onDestruction: root.dashboard.disappear()
+
+    // Reduced transparency always: no desktop blurs what is behind a window for us, so the
+    // backdrop is the chrome's solid grey.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowGrey
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            if (root.dashboard.dropProfiles(drop.urls))
+                drop.acceptProposedAction();
+            else
+                drop.accepted = false;
+        }
+    }
+
+    ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        ColumnLayout {
-            Layout.preferredWidth: 200
-            Layout.maximumWidth: 200
-            Layout.fillHeight: true
-            Layout.margins: 12
-            spacing: 2
+        DashboardHeader {
+            Layout.fillWidth: true
+        }
 
-            Repeater {
-                model: root.navigation.sections
+        ViewSlot {
+            name: "KillSwitchBar"
+            visible: root.dashboard.killSwitchEngaged
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: root.dashboard.killSwitchBarWidth === 0
+            Layout.maximumWidth: root.dashboard.killSwitchBarWidth > 0
+                                 ? root.dashboard.killSwitchBarWidth : root.width
+            Layout.leftMargin: root.dashboard.killSwitchBarPadding
+            Layout.rightMargin: root.dashboard.killSwitchBarPadding
+            Layout.bottomMargin: 12
+        }
 
-                delegate: ZoradurActionButton {
-                    required property string modelData
+        AnalyticsInvitation {
+            visible: root.dashboard.showsInvitation
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 12
+        }
 
-                    Layout.fillWidth: true
-                    text: modelData
-                    filled: root.navigation.selection === modelData
-                    Accessible.name: modelData
-                    Accessible.selected: root.navigation.selection === modelData
-                    onClicked: root.navigation.selection = modelData
-                }
+        RowLayout {
+            visible: root.dashboard.toolsStripShown
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.bottomMargin: 16
+
+            ZoradurSegmented {
+                selection: root.navigation.selection
+                options: [
+                    SegmentOption {
+                        value: "Devices"
+                        title: qsTr("Devices")
+                        tint: Theme.accent
+                    },
+                    SegmentOption {
+                        value: "Tools"
+                        title: qsTr("Diagnostics")
+                        tint: Theme.accent
+                    }
+                ]
+                onActivated: value => root.dashboard.select(value)
             }
 
             Item {
-                Layout.fillHeight: true
+                Layout.fillWidth: true
             }
         }
 
-        Rectangle {
-            Layout.fillHeight: true
-            width: 1
-            color: Theme.alpha(Theme.white, 0.08)
-        }
-
-        ColumnLayout {
+        DashboardPageSlot {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 0
-
-            Text {
-                Layout.margins: 20
-                text: root.navigation.selection
-                color: Theme.primaryText
-                font: Theme.font(22, Font.DemiBold)
-                Accessible.role: Accessible.Heading
-                Accessible.name: root.navigation.selection
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                // History: forgetting a site and clearing a recent period of every history
-                // that names hosts.
-                ForgetSiteSettings {
-                    visible: root.navigation.selection === "History"
-                    anchors.top: parent.top
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 4
-                    anchors.rightMargin: 4
-                    forgetting: Services.historyForgetting
-                }
-            }
-
-            ZoradurFooter {
-                Layout.fillWidth: true
-                horizontalPadding: 14
-
-                FooterProtectionStatus {
-                    embedsSetup: true
-                }
-
-                FooterSettingsNotice {
-                    Layout.fillWidth: true
-                }
-
-                UpdateBadge {
-                    updates: Services.updates
-                }
-            }
         }
+
+        DashboardFooter {
+            Layout.fillWidth: true
+        }
+    }
+
+    DashboardSheets {
+        anchors.fill: parent
     }
 }

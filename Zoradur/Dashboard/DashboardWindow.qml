@@ -10,9 +10,9 @@ Window {
     title: qsTr("Zoradur")
     width: 1200
     height: 800
-    minimumWidth: 900
+    minimumWidth: 1020
     minimumHeight: 600
-    color: Theme.ink
+    color: Theme.windowGrey
 
     // "Settings…": the Settings section, in this window.
     Shortcut {
@@ -30,14 +30,14 @@ Window {
         onActivated: Services.exportUsage()
     }
 
-    // Solid ink behind the content, and the window moves when its background is dragged.
+    // Opaque always, in the chrome's grey, and the window moves when its background is
+    // dragged.
     WindowChrome {
         anchors.fill: parent
-        backgroundColor: Theme.ink
+        backgroundColor: Theme.windowGrey
     }
 
     DashboardView {
         anchors.fill: parent
-        navigation: Services.navigation
     }
 }

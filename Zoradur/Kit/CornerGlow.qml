@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Shapes
 import Zoradur.Kit
 
-// A radial wash of deep violet at 0.6 fading to nothing, centred on the top leading corner.
+// A radial wash of deep violet (0.6 at the centre unless said otherwise) fading to nothing,
+// centred on the top leading corner.
 Shape {
     id: root
 
     property real startRadius: 0
     property real endRadius: 490
+    property real peakOpacity: 0.6
 
     ShapePath {
         strokeWidth: -1
@@ -21,7 +23,7 @@ Shape {
             focalRadius: root.startRadius
             GradientStop {
                 position: 0
-                color: Theme.alpha(Theme.deepViolet, 0.6)
+                color: Theme.alpha(Theme.deepViolet, root.peakOpacity)
             }
             GradientStop {
                 position: 1

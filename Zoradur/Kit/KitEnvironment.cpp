@@ -78,6 +78,12 @@ void KitEnvironment::assign(Key key, bool value)
     case Key::increasedContrast:
         Q_EMIT increasedContrastChanged();
         break;
+    case Key::settingsInCard:
+        Q_EMIT settingsInCardChanged();
+        break;
+    case Key::settingsPlainRows:
+        Q_EMIT settingsPlainRowsChanged();
+        break;
     }
     if (m_item) {
         const QList<QQuickItem *> children = m_item->childItems();

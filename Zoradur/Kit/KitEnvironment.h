@@ -14,6 +14,9 @@ namespace zoradur {
 // they already sit on glass: `KitEnvironment.glassSurface: true` on a container, read by any item
 // below it. An item that sets a value itself keeps it for its own subtree.
 //
+// The settings pieces read two more: `settingsInCard` (set by a settings group for its rows)
+// and `settingsPlainRows` (rows without their symbol tiles).
+//
 // The accessibility settings start off: the Linux desktop gives Qt 6.4 no reduce-motion,
 // reduce-transparency or increased-contrast setting to read, so they are what a subtree sets.
 class KitEnvironment : public QObject
@@ -32,6 +35,10 @@ class KitEnvironment : public QObject
                    resetReduceTransparency NOTIFY reduceTransparencyChanged)
     Q_PROPERTY(bool increasedContrast READ increasedContrast WRITE setIncreasedContrast RESET
                    resetIncreasedContrast NOTIFY increasedContrastChanged)
+    Q_PROPERTY(bool settingsInCard READ settingsInCard WRITE setSettingsInCard RESET
+                   resetSettingsInCard NOTIFY settingsInCardChanged)
+    Q_PROPERTY(bool settingsPlainRows READ settingsPlainRows WRITE setSettingsPlainRows RESET
+                   resetSettingsPlainRows NOTIFY settingsPlainRowsChanged)
 
 public:
     enum class Key {
@@ -39,9 +46,11 @@ public:
         findingCompact,
         reduceMotion,
         reduceTransparency,
-        increasedContrast
+        increasedContrast,
+        settingsInCard,
+        settingsPlainRows
     };
-    static constexpr int keyCount = 5;
+    static constexpr int keyCount = 7;
 
     explicit KitEnvironment(QObject *attachee);
     static KitEnvironment *qmlAttachedProperties(QObject *object);
@@ -65,6 +74,12 @@ public:
     bool increasedContrast() const { return value(Key::increasedContrast); }
     void setIncreasedContrast(bool value) { setValue(Key::increasedContrast, value); }
     void resetIncreasedContrast() { resetValue(Key::increasedContrast); }
+    bool settingsInCard() const { return value(Key::settingsInCard); }
+    void setSettingsInCard(bool value) { setValue(Key::settingsInCard, value); }
+    void resetSettingsInCard() { resetValue(Key::settingsInCard); }
+    bool settingsPlainRows() const { return value(Key::settingsPlainRows); }
+    void setSettingsPlainRows(bool value) { setValue(Key::settingsPlainRows, value); }
+    void resetSettingsPlainRows() { resetValue(Key::settingsPlainRows); }
 
 Q_SIGNALS:
     void glassSurfaceChanged();
@@ -72,6 +87,8 @@ Q_SIGNALS:
     void reduceMotionChanged();
     void reduceTransparencyChanged();
     void increasedContrastChanged();
+    void settingsInCardChanged();
+    void settingsPlainRowsChanged();
 
 private:
     static constexpr int index(Key key) { return static_cast<int>(key); }

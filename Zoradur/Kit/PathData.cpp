@@ -41,4 +41,12 @@ QString svgPathData(const QPainterPath &path)
     return data.trimmed();
 }
 
+QString svgPathData(const QList<QRectF> &rectangles)
+{
+    QPainterPath path;
+    for (const QRectF &rectangle : rectangles)
+        path.addRect(rectangle);
+    return svgPathData(path);
+}
+
 } // namespace zoradur

@@ -55,6 +55,14 @@ public:
     // The segment's accessible label: its own when given, else its title.
     Q_INVOKABLE QString accessibleLabel() const;
 
+    // For options a view model builds and keeps up to date; each tells `changed` when it
+    // changes something.
+    void setValue(const QVariant &value);
+    void setTitle(const QString &title);
+    void setTint(const QColor &tint);
+    void setBadge(const SegmentBadge &badge);
+    void setAccessibilityTitle(const QString &title);
+
 Q_SIGNALS:
     void changed();
 

@@ -1,23 +1,11 @@
 #include "SparklineGeometry.h"
 
+#include "SmoothPath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace zoradur::SparklineGeometry {
-
-namespace {
-
-void addCurve(QPainterPath &path, const QList<QPointF> &points)
-{
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        const QPointF from = points[i - 1];
-        const QPointF to = points[i];
-        const double middle = (from.x() + to.x()) / 2;
-        path.cubicTo(QPointF(middle, from.y()), QPointF(middle, to.y()), to);
-    }
-}
-
-} // namespace
 
 QList<QPointF> points(const QList<double> &values, std::optional<double> ceiling, bool root,
                       double width, double height)
@@ -51,12 +39,7 @@ QList<QPointF> points(const QList<double> &values, std::optional<double> ceiling
 
 QPainterPath line(const QList<QPointF> &points)
 {
-    QPainterPath path;
-    if (points.isEmpty())
-        return path;
-    path.moveTo(points.first());
-    addCurve(path, points);
-    return path;
+    return smoothLinePath(points);
 }
 
 QPainterPath area(const QList<QPointF> &points, double height)
@@ -66,7 +49,7 @@ QPainterPath area(const QList<QPointF> &points, double height)
         return path;
     path.moveTo(points.first().x(), height);
     path.lineTo(points.first());
-    addCurve(path, points);
+    addSmoothCurves(path, points);
     path.lineTo(points.last().x(), height);
     path.closeSubpath();
     return path;

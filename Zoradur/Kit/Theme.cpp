@@ -30,6 +30,7 @@ constexpr Rgb amberRgb{0.96, 0.76, 0.42};
 constexpr Rgb inkRgb{0.065, 0.07, 0.115};
 constexpr Rgb paperRgb{0.953, 0.953, 0.969};
 constexpr Rgb deepVioletRgb{0.24, 0.18, 0.48};
+constexpr Rgb windowGreyRgb{0.09, 0.09, 0.09};
 constexpr Rgb prominentLabelRgb{0.043, 0.043, 0.063};
 constexpr Rgb prominentHoverRgb{0.851, 0.816, 1.0};
 constexpr Rgb tipBackgroundRgb{0.13, 0.13, 0.18};
@@ -101,6 +102,10 @@ QColor Theme::paper()
 QColor Theme::deepViolet()
 {
     return make(deepVioletRgb);
+}
+QColor Theme::windowGrey()
+{
+    return make(windowGreyRgb);
 }
 QColor Theme::prominentLabel()
 {

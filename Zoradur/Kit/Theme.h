@@ -27,6 +27,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor paper READ paper CONSTANT)
     // Fixed colours that belong to one kit element each.
     Q_PROPERTY(QColor deepViolet READ deepViolet CONSTANT)
+    // The main window's opaque backdrop and chrome.
+    Q_PROPERTY(QColor windowGrey READ windowGrey CONSTANT)
     Q_PROPERTY(QColor prominentLabel READ prominentLabel CONSTANT)
     Q_PROPERTY(QColor prominentHover READ prominentHover CONSTANT)
     Q_PROPERTY(QColor tipBackground READ tipBackground CONSTANT)
@@ -56,6 +58,7 @@ public:
     static QColor ink();
     static QColor paper();
     static QColor deepViolet();
+    static QColor windowGrey();
     static QColor prominentLabel();
     static QColor prominentHover();
     static QColor tipBackground();

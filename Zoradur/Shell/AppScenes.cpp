@@ -1,6 +1,8 @@
 #include "AppScenes.h"
 
 #include "AppServices.h"
+#include "ApprovalServices.h"
+#include "Approvals/ApprovalPresenter.h"
 #include "UiEngine.h"
 #include "WorkspaceNavigation.h"
 
@@ -44,6 +46,8 @@ AppScenes::AppScenes(AppServices &services, QObject *parent)
 
 AppScenes::~AppScenes()
 {
+    if (ApprovalServices *approvals = m_services.approvals())
+        approvals->presenter().detach();
     // Windows go before the engine that made them.
     qDeleteAll(m_owned);
 }
@@ -52,8 +56,13 @@ bool AppScenes::load()
 {
     m_dashboard = createWindow(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardWindow.qml"_s);
     m_approvals = createWindow(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsWindow.qml"_s);
-    m_panels = {createPanel(tr("Zoradur"), true), createPanel(tr("Wi-Fi & Bluetooth"), false),
-                createPanel(tr("Keep awake"), false)};
+    const QString panel = u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s;
+    const QString wifi = tr("Wi-Fi & Bluetooth");
+    const QString awake = tr("Keep awake");
+    m_panels = {createPanel(u"qrc:/qt/qml/Zoradur/Popover/ContentView.qml"_s, tr("Zoradur"),
+                            {{u"compact"_s, true}}),
+                createPanel(panel, wifi, {{u"title"_s, wifi}}),
+                createPanel(panel, awake, {{u"title"_s, awake}})};
     if (!m_errors.isEmpty())
         return false;
 
@@ -63,6 +72,11 @@ bool AppScenes::load()
         m_approvals->setPosition(area.right() - m_approvals->width() - 12, area.top() + 12);
     }
     m_services.navigation().setDashboardWindow(m_dashboard);
+    // From now on held connections are fetched, and new ones open the approvals window.
+    if (ApprovalServices *approvals = m_services.approvals()) {
+        approvals->presenter().attach([this] { openApprovals(); },
+                                      [this] { m_services.navigation().dismissMenuBar(); });
+    }
     // Whichever surface appears first starts the services; the start runs once.
     connect(m_dashboard, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)
@@ -86,15 +100,15 @@ QQuickWindow *AppScenes::createWindow(const QString &url)
     return window;
 }
 
-QQuickWindow *AppScenes::createPanel(const QString &title, bool showsFooter)
+QQuickWindow *AppScenes::createPanel(const QString &url, const QString &title,
+                                     const QVariantMap &properties)
 {
-    QQmlComponent component(m_engine.get(), QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s));
+    QQmlComponent component(m_engine.get(), QUrl(url));
     auto *window = new QQuickWindow;
     m_owned.append(window);
     window->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     window->setTitle(title);
-    QObject *made = component.createWithInitialProperties(
-        {{u"title"_s, title}, {u"showsFooter"_s, showsFooter}});
+    QObject *made = component.createWithInitialProperties(properties);
     auto *content = qobject_cast<QQuickItem *>(made);
     if (!content) {
         m_errors.append(component.errorString());
@@ -155,6 +169,17 @@ void AppScenes::openDashboard()
     if (QGuiApplication::platformName() != "offscreen"_L1)
         m_dashboard->raise();
     m_dashboard->requestActivate();
+}
+
+// Shows the window, or brings it forward; Wayland compositors may leave it unfocused.
+void AppScenes::openApprovals()
+{
+    if (!m_approvals)
+        return;
+    m_approvals->show();
+    if (QGuiApplication::platformName() != "offscreen"_L1)
+        m_approvals->raise();
+    m_approvals->requestActivate();
 }
 
 void AppScenes::dismissPanels()

@@ -3,7 +3,11 @@
 
 #include "AppServices.h"
 
+#include "Agents/AgentLogServices.h"
+#include "Agents/AgentNetworkLogStore.h"
 #include "AppUpdates.h"
+#include "Approvals/ApprovalCenter.h"
+#include "CommandRelayServices.h"
 #include "Budgets/BudgetWatch.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
@@ -13,15 +17,20 @@
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
 #include "Profiles/ProfileScheduleUpkeep.h"
+#include "Protection/ProtectionStore.h"
 #include "ProtectionServices.h"
+#include "Relay/AppRelay.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
 #include "TrafficServices.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 namespace zoradur {
 
@@ -167,6 +176,7 @@ void AppServices::startKillSwitchMonitor()
         monitor.allowFor(minutes);
     };
     monitor.start(trafficStore(), filterController());
+    Q_EMIT killSwitchStarted();
 }
 
 // The budget watch posts data-pack alerts with the "datapack" category when they offer to
@@ -206,8 +216,17 @@ void AppServices::startGamePill() { }
 void AppServices::startSteamUpdates() { }
 // The front-app list and the coordinator of agent runs and keep-awake holds.
 void AppServices::startAppSessions() { }
-// The agent network log: its hooks, a traffic-snapshot observer and a 15-second timer.
-void AppServices::startAgentNetworkLog() { }
+// The agent network log: the filter's host names, every traffic snapshot and a 15-second
+// refresh of those names while agents run; erasing history reaches it from now on.
+void AppServices::startAgentNetworkLog()
+{
+    TrafficStore *traffic = trafficStore();
+    AgentNetworkLogStore *log = agentNetworkLog();
+    if (!traffic || !log)
+        return;
+    m_agentLog->start(*traffic, filterController(), approvalCenter());
+    m_historyForgetting->setAgentNetworkLog(log);
+}
 
 void AppServices::startDestinationHistory()
 {
@@ -253,8 +272,15 @@ void AppServices::startProtectionMonitor()
         if (filter)
             filter->setProtection(settings);
     };
-    // The agents' known hosts and the apps' display names join as the agent network log and
-    // the app list reach the shell.
+    // The hosts agents are known to use keep Protection's agent guard quiet about them; the
+    // blocks of agents' processes join their runs in the log. The apps' display names join as
+    // the app list reaches the shell.
+    const QPointer<AgentNetworkLogStore> agentLog = agentNetworkLog();
+    hooks.knownHosts = [agentLog] { return agentLog ? agentLog->knownAgentHosts() : QStringList(); };
+    hooks.recordBlock = [agentLog](const FilterEvent &event) {
+        if (agentLog)
+            agentLog->recordBlock(event);
+    };
     m_protection = std::make_unique<ProtectionServices>(
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
@@ -313,6 +339,8 @@ void AppServices::hookScreenVisibility()
         traffic->setViewsAreHidden([surfaces] { return surfaces && surfaces->nothingShown(); });
     if (DestinationHistoryStore *history = destinationHistory())
         history->setViewsAreHidden([surfaces] { return surfaces && !surfaces->surfaceVisible(); });
+    if (AgentNetworkLogStore *log = agentNetworkLog())
+        log->setViewsAreHidden([surfaces] { return surfaces && !surfaces->surfaceVisible(); });
 }
 // The mesh-node watch asks whether a call is live.
 void AppServices::hookNodeWatchCallLive() { }
@@ -385,8 +413,28 @@ void AppServices::hookSignInPageWatch()
                                           nullptr));
 }
 
-// The command relay: the command-line tool's and the agents' requests.
-void AppServices::startCommandRelay() { }
+// The command relay: the command-line tool's and the agents' requests, answered through the
+// running stores. Keep-awake's sessions and lid helper join the handler as they arrive.
+void AppServices::startCommandRelay()
+{
+    if (m_commandRelay)
+        return;
+    RelayedCommandHandler::Services services;
+    services.clock = m_clock.get();
+    services.historyForgetting = m_historyForgetting;
+    services.approvals = approvalCenter();
+    services.killSwitch = killSwitchMonitor();
+    services.inspection.protectionIndex = [this]() -> std::shared_ptr<const ProtectionIndex> {
+        const ProtectionStore *store = protectionStore();
+        return store ? store->index() : nullptr;
+    };
+    m_commandRelay = new CommandRelayServices(AppRelay::folder(m_paths.root()), *m_clock,
+                                              std::move(services), trafficStore(),
+                                              filterController(), this);
+    if (const Result<void> listening = m_commandRelay->listen(); !listening)
+        qCWarning(lcShell).noquote() << "The command relay is not listening:"
+                                     << listening.message();
+}
 // An AirDrop link an earlier run left paused.
 void AppServices::recoverAirDropLink() { }
 // Bluetooth an earlier radio check left off ("radioCheck.bluetoothOff").

@@ -32,8 +32,14 @@ QString detail(const State &state)
         return tr("Adds zoradur and pb for Terminal and AI agents. They update with the app.");
     const CommandLineTool &tool = *state.tool;
     const QString version = tool.version.value_or(tr("unknown", "An unknown version number"));
-    if (tool.source == CommandLineTool::Source::app)
-        return tr("Version %1 in %2. It updates with the app.").arg(version, tool.path);
+    if (tool.source == CommandLineTool::Source::app) {
+        const QString installed =
+            tr("Version %1 in %2. It updates with the app.").arg(version, tool.path);
+        if (state.toolOnSearchPath)
+            return installed;
+        return installed + u' '
+            + tr("A new login may be needed before your shell finds it.");
+    }
     if (state.bundled && CommandLineTool::isOlder(tool.version, state.bundled))
         return tr("%1 is version %2; the app has %3. Use the app’s copy and it updates with the "
                   "app.")
@@ -125,6 +131,8 @@ void CommandLineToolRowModel::check(std::function<void()> then)
         if (--halves->left > 0)
             return;
         m_state.tool = halves->tool;
+        m_state.toolOnSearchPath = !halves->tool
+            || CommandLineTool::isOnSearchPath(m_link->environment(), halves->tool->path);
         m_state.bundled = halves->bundled;
         m_state.checked = true;
         Q_EMIT stateChanged();

@@ -26,6 +26,9 @@ struct State
     bool checked = false;
     bool busy = false;
     std::optional<QString> error{};
+    // The installed command's folder is on the app's search path; a link just made in a
+    // folder that is not (~/.local/bin before the next login) is found only later.
+    bool toolOnSearchPath = true;
 };
 
 enum class Control { none, progress, install, useAppCopy };

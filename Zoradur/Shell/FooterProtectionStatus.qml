@@ -9,19 +9,14 @@ FooterButton {
 
     // Draws the "Protected" state whatever the filter does (previews).
     property bool sample: false
-    // The dashboard opens the filter's setup on its footer from elsewhere too, through the
-    // navigation's flag; other footers keep a flag of their own.
-    property bool embedsSetup: false
-    property bool ownSetup: false
-    readonly property bool setupOpen: root.embedsSetup ? Services.navigation.filterSetup
-                                                       : root.ownSetup
+    // Whether the filter's setup is open. A window that opens it from elsewhere too keeps the
+    // flag itself and binds it here both ways.
+    property bool opensSetup: false
+    readonly property bool setupOpen: root.opensSetup
     property bool activityOpen: false
 
     function openSetup() {
-        if (root.embedsSetup)
-            Services.navigation.filterSetup = true;
-        else
-            root.ownSetup = true;
+        root.opensSetup = true;
     }
 
     // The activity's actions: a day's blocked connections (every day for an invalid date), and

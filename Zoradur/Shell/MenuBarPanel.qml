@@ -3,13 +3,12 @@ import QtQuick.Layouts
 import Zoradur
 import Zoradur.Kit
 
-// The panel a menu-bar item opens, on the menus' dark surface. Its content arrives with the
-// views of each item; the main item's panel ends in the status footer.
+// The panel of the Wi-Fi and keep-awake menu-bar items, on the menus' dark surface. Its content
+// arrives with the views of each item.
 ZoradurMenuSurface {
     id: root
 
     required property string title
-    property bool showsFooter: false
 
     implicitWidth: 360
 
@@ -28,22 +27,6 @@ ZoradurMenuSurface {
 
         Item {
             Layout.fillHeight: true
-        }
-
-        ZoradurFooter {
-            Layout.fillWidth: true
-            visible: root.showsFooter
-            horizontalPadding: 10
-
-            FooterProtectionStatus { }
-
-            FooterSettingsNotice {
-                Layout.fillWidth: true
-            }
-
-            UpdateBadge {
-                updates: Services.updates
-            }
         }
     }
 }

@@ -1,13 +1,16 @@
 #include "Services.h"
 
 #include "AppServices.h"
+#include "ApprovalServices.h"
 #include "FilterControl/FilterController.h"
+#include "FilterControl/KillSwitchMonitor.h"
 #include "FooterStatus.h"
 #include "Protection/ProtectionMonitor.h"
 #include "Protection/ProtectionStore.h"
 #include "Traffic/TrafficStore.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlEngine>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
@@ -27,6 +30,7 @@ Services *Services::create(QQmlEngine *qmlEngine, QJSEngine *)
 Services::Services(AppServices &services)
     : m_services(services)
     , m_started(services.isStarted())
+    , m_overview(new OverviewReadings(services.trafficStore(), services.clock(), this))
 {
     if (FilterController *filter = services.filterController())
         connect(filter, &FilterController::activeChanged, this, &Services::refresh);
@@ -36,11 +40,58 @@ Services::Services(AppServices &services)
                 &Services::refresh);
     }
     connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
+    connect(&services, &AppServices::killSwitchStarted, this, &Services::killSwitchChanged);
     followProtection();
     m_clockTick.setInterval(60'000);
     connect(&m_clockTick, &QTimer::timeout, this, &Services::refresh);
     m_clockTick.start();
     refresh();
+    makeDashboard();
+}
+
+// The window's model over the app's stores. The kill-switch monitor joins with the one-time
+// start; the window's live-readings surface goes to the app's registry, which the popover's
+// shares; the stores and services that are not built yet (product measurement, shared profile
+// files) leave their hooks empty.
+void Services::makeDashboard()
+{
+    TrafficStore *traffic = m_services.trafficStore();
+    if (!traffic)
+        return;
+    FilterController *filter = m_services.filterController();
+    AppServices &services = m_services;
+    m_dashboard = new DashboardModel(
+        {
+            .navigation = services.navigation(),
+            .traffic = *traffic,
+            .defaults = services.userDefaults(),
+            .clock = services.clock(),
+            .pushPolicy =
+                [filter = QPointer(filter)](const FilterController::PolicyInputs &inputs) {
+                    if (filter)
+                        filter->pushPolicy(inputs);
+                },
+            .recordMeasurement =
+                [&services](const QString &feature, const QString &result) {
+                    services.recordMeasurement(feature, result);
+                },
+            .setSurface =
+                [&services](const QUuid &surface, std::optional<bool> radar) {
+                    services.surfaces().setSurface(surface, radar, false);
+                },
+        },
+        this);
+    const auto followKillSwitch = [this] {
+        m_dashboard->setKillSwitch(m_services.killSwitchMonitor());
+    };
+    connect(&services, &AppServices::stepRan, this, followKillSwitch);
+    followKillSwitch();
+}
+
+ApprovalContext *Services::approvals() const
+{
+    ApprovalServices *approvals = m_services.approvals();
+    return approvals ? &approvals->context() : nullptr;
 }
 
 void Services::followProtection()
@@ -101,14 +152,64 @@ CommandLineLink *Services::commandLineLink() const
     return &m_services.commandLineLink();
 }
 
+AgentConnectStore *Services::agentConnect() const
+{
+    return m_services.agentConnect();
+}
+
 HistoryForgetting *Services::historyForgetting() const
 {
     return &m_services.historyForgetting();
 }
 
+AgentNetworkLogStore *Services::agentLog() const
+{
+    return m_services.agentNetworkLog();
+}
+
+AgentIconPaths *Services::agentIcons() const
+{
+    return m_services.agentIconPaths();
+}
+
+Pasteboard *Services::pasteboard() const
+{
+    return &m_services.pasteboard();
+}
+
+TrafficStore *Services::trafficStore() const
+{
+    return m_services.trafficStore();
+}
+
+UserDefaults *Services::userDefaults() const
+{
+    return m_services.isStarted() ? &m_services.userDefaults() : nullptr;
+}
+
 AppIconSetting *Services::appIcon() const
 {
     return &m_services.appIconSetting();
+}
+
+FilterController *Services::filter() const
+{
+    return m_services.filterController();
+}
+
+KillSwitchMonitor *Services::killSwitch() const
+{
+    return m_services.killSwitchMonitor();
+}
+
+ToolsStore *Services::tools() const
+{
+    return m_services.toolsStore();
+}
+
+LiveReadingSurfaces *Services::surfaces() const
+{
+    return &m_services.surfaces();
 }
 
 void Services::exportUsage()

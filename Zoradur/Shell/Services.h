@@ -1,9 +1,22 @@
 #pragma once
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
+#include "Agents/AgentIconPaths.h"
+#include "Agents/AgentNetworkLogStoreForeign.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
+#include "Dashboard/DashboardModel.h"
+#include "Dashboard/OverviewReadings.h"
+#include "Approvals/ApprovalContext.h"
+#include "Explainer/ToolsStore.h"
+#include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "FilterControl/KillSwitchMonitor.h"
+#include "LiveReadingSurfaces.h"
+#include "Models/UserDefaults.h"
+#include "Pasteboard.h"
+#include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
 #include <QObject>
@@ -37,6 +50,22 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppIconSetting *appIcon READ appIcon CONSTANT)
     Q_PROPERTY(zoradur::CommandLineLink *commandLineLink READ commandLineLink CONSTANT)
     Q_PROPERTY(zoradur::HistoryForgetting *historyForgetting READ historyForgetting CONSTANT)
+    Q_PROPERTY(zoradur::FilterController *filter READ filter CONSTANT)
+    Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch NOTIFY killSwitchChanged)
+    Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
+    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces READ surfaces CONSTANT)
+    // The main window's model; none before the services started.
+    Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
+    Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
+    Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
+    Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
+    Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
+    Q_PROPERTY(zoradur::AgentIconPaths *agentIcons READ agentIcons CONSTANT)
+    // What the approval views act through; none before the services started.
+    Q_PROPERTY(zoradur::ApprovalContext *approvals READ approvals CONSTANT)
+    // The agents panel's store; none before the services started.
+    Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
+    Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -60,6 +89,25 @@ public:
     CommandLineLink *commandLineLink() const;
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
+    DashboardModel *dashboard() const { return m_dashboard; }
+    // The app's traffic store and user defaults; none before the services started.
+    TrafficStore *trafficStore() const;
+    UserDefaults *userDefaults() const;
+    // The Overview cards' readings of the connection, the checks and the journal.
+    OverviewReadings *overview() const { return m_overview; }
+    ApprovalContext *approvals() const;
+    AgentConnectStore *agentConnect() const;
+    Pasteboard *pasteboard() const;
+    // The network filter's controller, the kill-switch monitor (once the services started), the
+    // expert tools' state and the surfaces that want live readings.
+    FilterController *filter() const;
+    KillSwitchMonitor *killSwitch() const;
+    ToolsStore *tools() const;
+    LiveReadingSurfaces *surfaces() const;
+    // The agent network log and where its runs' icons come from; none before the services
+    // started.
+    AgentNetworkLogStore *agentLog() const;
+    AgentIconPaths *agentIcons() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 
@@ -68,11 +116,13 @@ Q_SIGNALS:
     void rulesNeedFilterChanged();
     void protectionChanged();
     void settingsNotSavedChanged();
+    void killSwitchChanged();
 
 private:
     explicit Services(AppServices &services);
 
     void followProtection();
+    void makeDashboard();
     // Reads the filter's, the rules' and Protection's state again and says what changed.
     void refresh();
 
@@ -84,6 +134,8 @@ private:
     QString m_protectionStatus;
     bool m_protectionHealthy = false;
     QString m_settingsNotSaved;
+    DashboardModel *m_dashboard = nullptr;
+    OverviewReadings *m_overview;
     // The status line tells how long ago the lists were confirmed.
     QTimer m_clockTick;
 };

@@ -3,12 +3,9 @@
 #include "Ipc/IpcClient.h"
 #include "Ipc/SocketFolder.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,18 +24,6 @@ SingleInstance::SingleInstance(QString socketPath, QObject *parent)
 { }
 
 SingleInstance::~SingleInstance() = default;
-
-QString SingleInstance::socketPathFor(const QString &dataFolder)
-{
-    // Apps with different data folders (a test run beside the person's app) are different
-    // apps; the folder's hash keeps the socket's path short.
-    const QByteArray hash =
-        QCryptographicHash::hash(QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8(),
-                                 QCryptographicHash::Sha256);
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return SocketFolder::socketPath(runtime + u"/co.orvel.zoradur"_s,
-                                    u"app-"_s + QString::fromLatin1(hash.toHex().left(16)));
-}
 
 bool SingleInstance::forward(const QStringList &arguments)
 {

@@ -12,7 +12,8 @@ namespace zoradur {
 
 // One running app per user and data folder. A second launch hands its links and documents
 // (or, with none, a reopen) to the running one over a private local socket and exits; only a
-// process of the same user is heard.
+// process of the same user is heard. The socket's path is AppInstance's, by which the
+// command-line tool tells that the app runs.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,9 +21,6 @@ class SingleInstance : public QObject
 public:
     explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
     ~SingleInstance() override;
-
-    // The socket of the app that keeps its files in this folder, in the user's runtime folder.
-    [[nodiscard]] static QString socketPathFor(const QString &dataFolder);
 
     // Hands the arguments to the running app; true when it took them. Waits at most a few
     // seconds for a silent one.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,6 +44,9 @@ class WorkspaceNavigation : public QObject
     Q_PROPERTY(bool digest READ digest WRITE setDigest NOTIFY digestChanged)
     Q_PROPERTY(bool onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
     Q_PROPERTY(QStringList sections READ sectionList CONSTANT)
+    // The settings row to light up; empty while none is.
+    Q_PROPERTY(QString settingsHighlightAnchor READ settingsHighlightAnchor NOTIFY
+                   settingsHighlightChanged)
 
 public:
     struct AgentLogRequest
@@ -98,6 +102,7 @@ public:
     void setSettingsAnchor(const std::optional<QString> &anchor);
     const std::optional<QString> &settingsHighlight() const { return m_settingsHighlight; }
     void setSettingsHighlight(const std::optional<QString> &highlight);
+    QString settingsHighlightAnchor() const { return m_settingsHighlight.value_or(QString()); }
     bool addingProfile() const { return m_addingProfile; }
     void setAddingProfile(bool adding);
     bool teamsReport() const { return m_teamsReport; }
@@ -132,6 +137,8 @@ public:
 
     // Closes the menu-bar panel, then opens or raises the dashboard.
     Q_INVOKABLE void openDashboard();
+    // Closes the menu-bar panel when it is open.
+    void dismissMenuBar() { Q_EMIT dismissMenuBarRequested(); }
     // Opens Settings at a row: its page when the anchor resolves to one, else Settings as it
     // was left.
     Q_INVOKABLE void openSettings(const QString &anchor);
@@ -144,6 +151,9 @@ public:
     // dashboard.
     Q_INVOKABLE void requestTools() { Q_EMIT toolsRequested(); }
     Q_INVOKABLE void requestSettings() { Q_EMIT settingsRequested(); }
+    // "zoradur.navigate": asks the open surfaces to show a section (the dashboard) or a tab
+    // (the menu-bar popover). A signal of this process only: no other program can post it.
+    Q_INVOKABLE void navigate(const QVariant &object) { Q_EMIT navigateRequested(object); }
 
 Q_SIGNALS:
     void selectionChanged();
@@ -174,6 +184,7 @@ Q_SIGNALS:
     void openDashboardRequested();
     void toolsRequested();
     void settingsRequested();
+    void navigateRequested(const QVariant &object);
 
 private:
     QString m_selection = QStringLiteral("Overview");

@@ -6,6 +6,7 @@
 #include "NetworkProfile.h"
 #include "UserCharacters.h"
 
+#include "Explainer/PlausibleHost.h"
 #include "FilterModel/AgentIdentifier.h"
 #include "FilterModel/ConnectionRule.h"
 #include "FilterModel/DeveloperRule.h"
@@ -31,18 +32,6 @@ bool isLineBreak(char32_t scalar)
 {
     return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028
         || scalar == 0x2029;
-}
-
-// A text that could name a host at all: the cheap test before any normalisation.
-bool isPlausibleHost(const QString &text)
-{
-    if (text.isEmpty() || text.size() > HostName::maxNameLength || text.startsWith(u'-'))
-        return false;
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-            || u == u'-' || u == u'.' || u == u':';
-    });
 }
 
 QString trimmedDotsAndSpaces(const QString &text)

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,9 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur {
 
 namespace {
-
-// pkexec's exit code when the person dismissed the password prompt.
-constexpr qint32 promptDismissed = 126;
 
 const QString toolName = u"zoradur"_s;
 const QString appName = u"zoradur-app"_s;
@@ -89,7 +85,16 @@ Result<QString> linkDirectly(const QString &directory, const QString &appCopy)
         // The alias may be another program's: it is left alone then.
         if (name == u"pb" && !CommandLineTool::canReplace(path))
             continue;
+        // A file or a link gives way; a folder or anything else of the person's is never
+        // deleted to make room.
         std::error_code error;
+        const std::filesystem::file_type type =
+            std::filesystem::symlink_status(path.toStdString(), error).type();
+        if (type != std::filesystem::file_type::not_found
+            && type != std::filesystem::file_type::regular
+            && type != std::filesystem::file_type::symlink)
+            return Result<QString>::failure(
+                tr("Zoradur couldn’t link the command: %1 is in the way.").arg(path));
         if (occupied(path) && !std::filesystem::remove(path.toStdString(), error))
             return Result<QString>::failure(fileSystemError(path, error));
         std::filesystem::create_symlink(appCopy.toStdString(), path.toStdString(), error);
@@ -99,65 +104,10 @@ Result<QString> linkDirectly(const QString &directory, const QString &appCopy)
     return directory;
 }
 
-// Runs each argument list through pkexec in turn; the first that fails ends the run.
-void runPrivileged(const CommandLineTool::Environment &environment,
-                   std::shared_ptr<QList<QStringList>> steps, const QString &directory,
-                   QObject *context, CommandLineTool::LinkDone done)
-{
-    if (steps->isEmpty()) {
-        done(directory);
-        return;
-    }
-    const QStringList step = steps->takeFirst();
-    environment.run(
-        environment.pkexec, step, CommandLineTool::privilegedTimeout, context,
-        [environment, steps, directory, context, done = std::move(done)](CommandResult result) {
-            if (result.status == 0) {
-                runPrivileged(environment, steps, directory, context, done);
-                return;
-            }
-            if (result.status == promptDismissed) {
-                done(Result<QString>::failure(tr("Linking was cancelled.")));
-                return;
-            }
-            done(Result<QString>::failure(
-                tr("Zoradur couldn’t link the command in %1.").arg(directory)));
-        });
-}
-
-void linkInto(const CommandLineTool::Environment &environment, const QString &appCopy,
-              const std::optional<CommandLineTool> &tool, QObject *context,
-              CommandLineTool::LinkDone done)
-{
-    const QString directory = CommandLineTool::linkDirectory(environment, tool);
-    if (writable(environment, directory)) {
-        later(context, std::move(done), linkDirectly(directory, appCopy));
-        return;
-    }
-    if (environment.pkexec.isEmpty()) {
-        later(context, std::move(done),
-              Result<QString>::failure(
-                  tr("Zoradur couldn’t link the command in %1.").arg(directory)));
-        return;
-    }
-    // Fixed argument lists, one program each: nothing is handed to a shell.
-    auto steps = std::make_shared<QList<QStringList>>();
-    if (!QFileInfo(directory).isDir())
-        steps->append({environment.mkdir, u"-p"_s, u"--"_s, directory});
-    for (const QStringView name : CommandLineTool::names) {
-        const QString path = directory + u'/' + name;
-        if (name == u"pb" && !CommandLineTool::canReplace(path))
-            continue;
-        steps->append({environment.ln, u"-sfn"_s, u"--"_s, appCopy, path});
-    }
-    runPrivileged(environment, std::move(steps), directory, context, std::move(done));
-}
-
 } // namespace
 
 CommandLineTool::Environment CommandLineTool::Environment::system(const QString &home)
 {
-    const QStringList systemFolders{u"/usr/bin"_s, u"/bin"_s};
     Environment environment;
     environment.home = home;
     environment.searchPath =
@@ -167,13 +117,7 @@ CommandLineTool::Environment CommandLineTool::Environment::system(const QString 
         CommandRunner::run(program, arguments, timeout, CommandRunner::defaultLimit, context,
                            std::move(done));
     };
-    environment.pkexec = QStandardPaths::findExecutable(u"pkexec"_s, systemFolders);
-    environment.mkdir = QStandardPaths::findExecutable(u"mkdir"_s, systemFolders);
-    environment.ln = QStandardPaths::findExecutable(u"ln"_s, systemFolders);
-    environment.homebrew = {u"/home/linuxbrew/.linuxbrew/bin/brew"_s,
-                            home + u"/.linuxbrew/bin/brew"_s, u"/opt/homebrew/bin/brew"_s,
-                            u"/usr/local/bin/brew"_s};
-    environment.linkDirectories = {u"/usr/local/bin"_s, home + u"/.local/bin"_s};
+    environment.linkDirectory = home + u"/.local/bin"_s;
     return environment;
 }
 
@@ -199,12 +143,22 @@ QStringList CommandLineTool::searchDirectories(const Environment &environment)
 {
     QStringList directories;
     // A relative entry would depend on the app's working folder, not the person's shell.
-    for (const QString &directory : environment.searchPath + environment.linkDirectories) {
+    for (const QString &directory : environment.searchPath + QStringList{environment.linkDirectory}) {
         const QString clean = QDir::cleanPath(directory);
         if (QDir::isAbsolutePath(clean) && !directories.contains(clean))
             directories.append(clean);
     }
     return directories;
+}
+
+std::optional<QString> CommandLineTool::firstInstalled(const Environment &environment)
+{
+    for (const QString &directory : searchDirectories(environment)) {
+        const QString path = directory + u'/' + toolName;
+        if (isExecutableFile(path))
+            return path;
+    }
+    return std::nullopt;
 }
 
 CommandLineTool::Source CommandLineTool::sourceOf(const QString &resolved,
@@ -271,16 +225,24 @@ bool CommandLineTool::canReplace(const QString &path)
     return QFileInfo(file.canonicalFilePath()).fileName() == toolName;
 }
 
+bool CommandLineTool::isOnSearchPath(const Environment &environment, const QString &path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    return std::any_of(environment.searchPath.cbegin(), environment.searchPath.cend(),
+                       [&folder](const QString &directory) {
+                           return QDir::cleanPath(directory) == folder;
+                       });
+}
+
 QString CommandLineTool::linkDirectory(const Environment &environment,
                                        const std::optional<CommandLineTool> &tool)
 {
-    if (tool)
-        return QFileInfo(tool->path).absolutePath();
-    for (const QString &directory : environment.linkDirectories) {
-        if (writable(environment, directory))
-            return directory;
+    if (tool) {
+        const QString folder = QFileInfo(tool->path).absolutePath();
+        if (writable(environment, folder))
+            return folder;
     }
-    return environment.linkDirectories.value(0);
+    return environment.linkDirectory;
 }
 
 void CommandLineTool::versionOf(const Environment &environment, const QString &path,
@@ -296,86 +258,56 @@ void CommandLineTool::installed(const Environment &environment,
                                 const std::optional<QString> &appCopy, QObject *context,
                                 InstalledDone done)
 {
-    for (const QString &directory : searchDirectories(environment)) {
-        const QString path = directory + u'/' + toolName;
-        if (!isExecutableFile(path))
-            continue;
-        CommandLineTool tool{path, sourceOf(QFileInfo(path).canonicalFilePath(), appCopy), {}};
-        versionOf(environment, path, context,
-                  [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
-                      CommandLineTool found = tool;
-                      found.version = std::move(version);
-                      done(std::move(found));
-                  });
+    const std::optional<QString> path = firstInstalled(environment);
+    if (!path) {
+        later(context, std::move(done), std::optional<CommandLineTool>());
         return;
     }
-    later(context, std::move(done), std::optional<CommandLineTool>());
+    CommandLineTool tool{*path, sourceOf(QFileInfo(*path).canonicalFilePath(), appCopy), {}};
+    versionOf(environment, *path, context,
+              [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
+                  CommandLineTool found = tool;
+                  found.version = std::move(version);
+                  done(std::move(found));
+              });
 }
 
 void CommandLineTool::link(const Environment &environment, const QString &appCopy,
                            const std::optional<CommandLineTool> &tool, QObject *context,
                            LinkDone done)
 {
-    if (!tool || tool->source != Source::homebrew) {
-        linkInto(environment, appCopy, tool, context, std::move(done));
-        return;
-    }
-    const auto brew =
-        std::find_if(environment.homebrew.cbegin(), environment.homebrew.cend(), isExecutableFile);
-    if (brew == environment.homebrew.cend()) {
+    const QString directory = linkDirectory(environment, tool);
+    if (!writable(environment, directory)) {
         later(context, std::move(done),
               Result<QString>::failure(
-                  tr("Homebrew wasn’t found, so its copy of zoradur couldn’t be removed.")));
+                  tr("Zoradur couldn’t link the command in %1.").arg(directory)));
         return;
     }
-    environment.run(
-        u"/usr/bin/env"_s,
-        {u"HOMEBREW_NO_AUTO_UPDATE=1"_s, u"HOMEBREW_NO_ENV_HINTS=1"_s, *brew, u"uninstall"_s,
-         u"--formula"_s, toolName},
-        homebrewTimeout, context,
-        [environment, appCopy, tool, context, done = std::move(done)](const CommandResult &result) {
-            if (result.status != 0) {
-                done(Result<QString>::failure(tr("Homebrew couldn’t remove its copy of zoradur. "
-                                                 "Run brew uninstall zoradur, then try again.")));
-                return;
-            }
-            linkInto(environment, appCopy, tool, context, done);
-        });
+    later(context, std::move(done), linkDirectly(directory, appCopy));
 }
 
 void CommandLineTool::autoLink(const Environment &environment, const QString &appCopy,
                                bool linkedBefore, QObject *context, std::function<void(bool)> done)
 {
-    const QStringList directories = searchDirectories(environment);
-    const auto installed =
-        std::find_if(directories.cbegin(), directories.cend(), [](const QString &directory) {
-            return isExecutableFile(directory + u'/' + toolName);
-        });
-    if (installed != directories.cend()) {
+    if (firstInstalled(environment)) {
         later(context, std::move(done), false);
         return;
     }
     // A link made earlier whose tool is gone (the app moved or was removed) is repaired.
-    const bool broken =
-        std::any_of(environment.linkDirectories.cbegin(), environment.linkDirectories.cend(),
-                    [](const QString &directory) {
-                        const QString path = directory + u'/' + toolName;
-                        if (!QFileInfo(path).isSymLink())
-                            return false;
-                        std::error_code error;
-                        const std::filesystem::path destination =
-                            std::filesystem::read_symlink(path.toStdString(), error);
-                        return !error
-                            && QString::fromStdString(destination.filename().string()) == toolName
-                            && !isExecutableFile(path);
-                    });
+    const QString linked = environment.linkDirectory + u'/' + toolName;
+    std::error_code error;
+    const std::filesystem::path destination =
+        std::filesystem::read_symlink(linked.toStdString(), error);
+    const bool broken = QFileInfo(linked).isSymLink() && !error
+        && QString::fromStdString(destination.filename().string()) == toolName
+        && !isExecutableFile(linked);
     const QString directory = linkDirectory(environment, std::nullopt);
     if ((linkedBefore && !broken) || !writable(environment, directory)) {
         later(context, std::move(done), false);
         return;
     }
     link(environment, appCopy, std::nullopt, context,
-         [done = std::move(done)](const Result<QString> &linked) { done(linked.ok()); });
+         [done = std::move(done)](const Result<QString> &outcome) { done(outcome.ok()); });
 }
 
 } // namespace zoradur

@@ -16,7 +16,9 @@ namespace zoradur {
 
 // The `zoradur` command found on the search path, and how it relates to the app's own copy;
 // with the operations that find the app's copy and the installed command, read their
-// versions and link the command (and its alias `pb`) to the app's copy.
+// versions and link the command (and its alias `pb`) to the app's copy. Linking never asks
+// for rights: it goes into the installed command's folder when the person can write there,
+// else into ~/.local/bin.
 struct CommandLineTool
 {
     enum class Source {
@@ -37,9 +39,6 @@ struct CommandLineTool
     // The command, then its short alias, in the order they are linked.
     static constexpr std::array<QStringView, 2> names{u"zoradur", u"pb"};
     static constexpr double versionTimeout = 5;
-    static constexpr double homebrewTimeout = 180;
-    // The person may take a while to answer the password prompt.
-    static constexpr double privilegedTimeout = 300;
 
     // Runs a program with an argument list (never shell text); CommandRunner::run in the app.
     using Runner =
@@ -54,19 +53,14 @@ struct CommandLineTool
         // The directories of the search path, in order.
         QStringList searchPath;
         Runner run;
-        // Absolute paths of the tools a privileged link runs; pkexec empty when absent.
-        QString pkexec;
-        QString mkdir;
-        QString ln;
-        // Where a package manager's `brew` may live.
-        QStringList homebrew;
-        // Where a new link goes without an installed command, in order of preference.
-        QStringList linkDirectories;
+        // Where a new link goes when the installed command's folder cannot take it
+        // (~/.local/bin); searched for an installed command too.
+        QString linkDirectory;
         // Whether the person can write to a folder or create it; the file system's answer
         // when absent.
         std::function<bool(const QString &directory)> writable;
 
-        // The running system's: PATH, the command runner, the link folders under `home`.
+        // The running system's: PATH, the command runner, ~/.local/bin under `home`.
         static Environment system(const QString &home);
     };
 
@@ -74,9 +68,11 @@ struct CommandLineTool
     // bin or libexec/zoradur folder; the first executable file wins.
     [[nodiscard]] static std::optional<QString> locate(const QString &appExecutable,
                                                        const QStringList &installRoots);
-    // The directories searched for an installed command: the search path, then the two
-    // link directories when the search path lacks them, so that a link made there is found.
+    // The directories searched for an installed command: the search path, then the link
+    // directory when the search path lacks it, so that a link made there is found.
     [[nodiscard]] static QStringList searchDirectories(const Environment &environment);
+    // The first executable `zoradur` of the search directories, as found.
+    [[nodiscard]] static std::optional<QString> firstInstalled(const Environment &environment);
     // Judged on a path with its links resolved: the app's copy, or a copy that sits with
     // another installed app, is `app`; a package manager's cellar is `homebrew`.
     [[nodiscard]] static Source sourceOf(const QString &resolved,
@@ -90,8 +86,11 @@ struct CommandLineTool
     // Whether a link may be written at the path without destroying something that is not a
     // link to the tool.
     [[nodiscard]] static bool canReplace(const QString &path);
-    // Where `link` puts the links: the installed command's folder, else the first link
-    // directory that can be written to (or created), else the first one.
+    // Whether the folder of the path is on the search path, so that a shell finds it; a link
+    // made in ~/.local/bin is found only after a login that puts that folder there.
+    [[nodiscard]] static bool isOnSearchPath(const Environment &environment, const QString &path);
+    // Where `link` puts the links: the installed command's folder when it can be written to,
+    // else the link directory.
     [[nodiscard]] static QString linkDirectory(const Environment &environment,
                                                const std::optional<CommandLineTool> &tool);
 
@@ -107,14 +106,15 @@ struct CommandLineTool
     // none when there is none.
     static void installed(const Environment &environment, const std::optional<QString> &appCopy,
                           QObject *context, InstalledDone done);
-    // Makes `zoradur` and, where it may, `pb` symbolic links to the app's copy; a package
-    // manager's copy is uninstalled first. A folder the person cannot write to is linked
-    // through pkexec, one fixed argument list per step. Gives the folder linked into.
+    // Makes `zoradur` and, where it may, `pb` symbolic links to the app's copy, in the folder
+    // `linkDirectory` names (made when missing). Only a file or a link already at a name is
+    // replaced; anything else there (a folder) stops the link. Gives the folder linked into.
     static void link(const Environment &environment, const QString &appCopy,
                      const std::optional<CommandLineTool> &tool, QObject *context, LinkDone done);
-    // The one automatic link at launch, never asking for rights: when no command is
-    // installed, and either no automatic link was made before (`linkedBefore`) or a link in a
-    // link directory points at a tool that is gone. `done` says whether it linked now.
+    // The one automatic link at launch: when no command is found on the search path (the
+    // app's own folder among it makes the link needless), and either no automatic link was
+    // made before (`linkedBefore`) or a link in the link directory points at a tool that is
+    // gone. `done` says whether it linked now.
     static void autoLink(const Environment &environment, const QString &appCopy, bool linkedBefore,
                          QObject *context, std::function<void(bool)> done);
 };

@@ -68,6 +68,15 @@ template<typename Session>
     return titles;
 }
 
+inline std::optional<QString> idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toLower();
+}
+inline std::optional<QString> idText(const std::optional<QUuid> &id)
+{
+    return id ? idText(*id) : std::nullopt;
+}
+
 // The approval a command names by its identifier (the command's third word, in any case).
 template<typename Approval>
 [[nodiscard]] std::optional<Approval> approvalByID(const QList<Approval> &pending,
@@ -77,7 +86,7 @@ template<typename Approval>
         return std::nullopt;
     const QString wanted = words.at(2).toLower();
     for (const Approval &approval : pending) {
-        if (approval.approvalID.toString(QUuid::WithoutBraces).toLower() == wanted)
+        if (idText(approval.approvalID) == wanted)
             return approval;
     }
     return std::nullopt;

@@ -156,11 +156,7 @@ protected:
     {
         environment.home = folder.file(u"home"_s);
         environment.run = runner.runner();
-        environment.pkexec = u"/usr/bin/pkexec"_s;
-        environment.mkdir = u"/usr/bin/mkdir"_s;
-        environment.ln = u"/usr/bin/ln"_s;
-        environment.linkDirectories = {folder.file(u"usr/local/bin"_s),
-                                       folder.file(u"home/.local/bin"_s)};
+        environment.linkDirectory = folder.file(u"home/.local/bin"_s);
         environment.writable = [this](const QString &directory) {
             return !readOnly.contains(directory);
         };
@@ -203,7 +199,7 @@ TEST_F(CommandLineToolLink, FindsTheFirstCommandOnTheSearchPathWithItsVersion)
     environment.searchPath = {u"relative/bin"_s, folder.file(u"a"_s), folder.file(u"b"_s)};
     EXPECT_EQ(CommandLineTool::searchDirectories(environment),
               (QStringList{folder.file(u"a"_s), folder.file(u"b"_s),
-                           folder.file(u"usr/local/bin"_s), folder.file(u"home/.local/bin"_s)}));
+                           folder.file(u"home/.local/bin"_s)}));
     EXPECT_EQ(installed(), std::nullopt);
     EXPECT_TRUE(runner.runs.isEmpty());
 
@@ -225,16 +221,15 @@ TEST_F(CommandLineToolLink, FindsTheFirstCommandOnTheSearchPathWithItsVersion)
     EXPECT_EQ(installed(), (CommandLineTool{hand, Source::other, std::nullopt}));
 }
 
-TEST_F(CommandLineToolLink, LinksBothNamesInTheFirstWritableFolderWithoutAskingForRights)
+TEST_F(CommandLineToolLink, LinksBothNamesInTheLinkFolderWithoutAskingForRights)
 {
-    readOnly = {folder.file(u"usr/local/bin"_s)};
     const QString directory = folder.file(u"home/.local/bin"_s);
     const Result<QString> linked = link();
     ASSERT_TRUE(linked.ok()) << linked.message().toStdString();
     EXPECT_EQ(linked.value(), directory) << "created when missing";
     EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
     EXPECT_EQ(target(directory + u"/pb"_s), appCopy);
-    EXPECT_TRUE(runner.runs.isEmpty());
+    EXPECT_TRUE(runner.runs.isEmpty()) << "no program runs, no password is asked for";
 
     // Repointing an installed copy replaces it in its own folder; an alias that is another
     // program stays.
@@ -243,95 +238,48 @@ TEST_F(CommandLineToolLink, LinksBothNamesInTheFirstWritableFolderWithoutAskingF
     ASSERT_TRUE(link(CommandLineTool{hand, Source::other, u"0.9"_s}).ok());
     EXPECT_EQ(target(hand), appCopy);
     EXPECT_TRUE(QFileInfo(otherPb).isFile() && !QFileInfo(otherPb).isSymLink());
-}
 
-TEST_F(CommandLineToolLink, AFolderThePersonCannotWriteIsLinkedThroughPkexecArgumentLists)
-{
-    const QString directory = folder.file(u"usr/local/bin"_s);
-    readOnly = {directory, folder.file(u"home/.local/bin"_s)};
-    ASSERT_EQ(CommandLineTool::linkDirectory(environment, std::nullopt), directory);
+    // A command in a folder the person cannot write goes to the link folder instead, and a
+    // package manager's copy is left to its package manager.
+    const QString system = executable(u"usr/bin/zoradur"_s);
+    readOnly = {folder.file(u"usr/bin"_s)};
+    QFile::remove(directory + u"/zoradur"_s);
+    EXPECT_EQ(link(CommandLineTool{system, Source::other, u"0.8"_s}).value(), directory);
+    EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
+    EXPECT_FALSE(QFileInfo(system).isSymLink());
+    EXPECT_TRUE(runner.runs.isEmpty());
 
-    const Result<QString> linked = link();
-    ASSERT_TRUE(linked.ok()) << linked.message().toStdString();
-    EXPECT_EQ(linked.value(), directory);
-    QList<QStringList> commands;
-    for (const ScriptedRunner::Run &run : runner.runs) {
-        EXPECT_EQ(run.program, u"/usr/bin/pkexec"_s);
-        EXPECT_EQ(run.timeout, CommandLineTool::privilegedTimeout);
-        commands.append(run.arguments);
-    }
-    EXPECT_EQ(commands,
-              (QList<QStringList>{
-                  {u"/usr/bin/mkdir"_s, u"-p"_s, u"--"_s, directory},
-                  {u"/usr/bin/ln"_s, u"-sfn"_s, u"--"_s, appCopy, directory + u"/zoradur"_s},
-                  {u"/usr/bin/ln"_s, u"-sfn"_s, u"--"_s, appCopy, directory + u"/pb"_s}}));
-
-    struct Row
-    {
-        qint32 status;
-        QString message;
-    };
-    const Row rows[] = {
-        {126, u"Linking was cancelled."_s},
-        {127, u"Zoradur couldn’t link the command in "_s + directory + u"."_s},
-        {1, u"Zoradur couldn’t link the command in "_s + directory + u"."_s},
-    };
-    QDir().mkpath(directory);
-    executable(u"usr/local/bin/pb"_s); // another program's: left alone
-    for (const Row &row : rows) {
-        runner.runs.clear();
-        runner.answer = [&](const QString &, const QStringList &) {
-            return CommandResult{QString(), row.status};
-        };
-        const Result<QString> failed = link();
-        ASSERT_FALSE(failed.ok());
-        EXPECT_EQ(failed.message(), row.message);
-        ASSERT_EQ(runner.runs.size(), 1) << "the first refusal ends the run";
-        EXPECT_EQ(runner.runs[0].arguments.value(4), directory + u"/zoradur"_s);
-    }
-}
-
-TEST_F(CommandLineToolLink, APackageManagersCopyIsUninstalledFirst)
-{
-    const QString cellarTool =
-        symlink(executable(u"brew/Cellar/zoradur/1.2/bin/zoradur"_s), u"brew/bin/zoradur"_s);
-    const CommandLineTool tool{cellarTool, Source::homebrew, u"1.2"_s};
-
-    const Result<QString> noBrew = link(tool);
-    ASSERT_FALSE(noBrew.ok());
-    EXPECT_EQ(noBrew.message(),
-              u"Homebrew wasn’t found, so its copy of zoradur couldn’t be removed."_s);
-
-    const QString brew = executable(u"brew/bin/brew"_s);
-    environment.homebrew = {folder.file(u"missing/brew"_s), brew};
-    runner.answer = [](const QString &, const QStringList &) {
-        return CommandResult{{}, 1};
-    };
-    const Result<QString> refused = link(tool);
+    readOnly.append(directory);
+    const Result<QString> refused = link();
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.message(),
-              u"Homebrew couldn’t remove its copy of zoradur. Run brew "
-              u"uninstall zoradur, then try again."_s);
-    EXPECT_EQ(target(cellarTool), folder.file(u"brew/Cellar/zoradur/1.2/bin/zoradur"_s))
-        << "nothing else changes";
+    EXPECT_EQ(refused.message(), u"Zoradur couldn’t link the command in "_s + directory + u"."_s);
+}
 
-    runner.runs.clear();
-    runner.answer = [](const QString &, const QStringList &) {
-        return CommandResult{{}, 0};
-    };
-    ASSERT_TRUE(link(tool).ok());
-    ASSERT_EQ(runner.runs.size(), 1);
-    EXPECT_EQ(runner.runs[0].program, u"/usr/bin/env"_s);
-    EXPECT_EQ(runner.runs[0].arguments,
-              (QStringList{u"HOMEBREW_NO_AUTO_UPDATE=1"_s, u"HOMEBREW_NO_ENV_HINTS=1"_s, brew,
-                           u"uninstall"_s, u"--formula"_s, u"zoradur"_s}));
-    EXPECT_EQ(target(cellarTool), appCopy);
+TEST_F(CommandLineToolLink, OnlyAFileOrALinkGivesWayToTheLink)
+{
+    const QString directory = folder.file(u"home/.local/bin"_s);
+    // A folder of the person's under the command's name is never deleted to make room.
+    QDir().mkpath(directory + u"/zoradur/notes"_s);
+    const Result<QString> refused = link();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), u"Zoradur couldn’t link the command: "_s + directory
+                                     + u"/zoradur is in the way."_s);
+    EXPECT_TRUE(QFileInfo::exists(directory + u"/zoradur/notes"_s));
+
+    // A regular file is replaced, and so is a link to something else.
+    QDir(directory + u"/zoradur"_s).removeRecursively();
+    executable(u"home/.local/bin/zoradur"_s);
+    ASSERT_TRUE(link().ok());
+    EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
+    QFile::remove(directory + u"/zoradur"_s);
+    symlink(folder.file(u"elsewhere"_s), u"home/.local/bin/zoradur"_s);
+    ASSERT_TRUE(link().ok());
+    EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
 }
 
 TEST_F(CommandLineToolLink, LinksByItselfOnceAndRepairsALinkWhoseToolIsGone)
 {
     const QString directory = folder.file(u"home/.local/bin"_s);
-    readOnly = {folder.file(u"usr/local/bin"_s)};
     const auto autoLink = [&](bool linkedBefore) {
         std::optional<bool> linked;
         CommandLineTool::autoLink(environment, appCopy, linkedBefore, &context,
@@ -352,11 +300,17 @@ TEST_F(CommandLineToolLink, LinksByItselfOnceAndRepairsALinkWhoseToolIsGone)
     EXPECT_TRUE(autoLink(true));
     EXPECT_EQ(target(directory + u"/zoradur"_s), appCopy);
 
-    // Never through the password prompt.
+    // A folder that cannot be written is left alone.
     QFile::remove(directory + u"/zoradur"_s);
     readOnly.append(directory);
     EXPECT_FALSE(autoLink(false));
     EXPECT_TRUE(runner.runs.isEmpty());
+
+    // An app whose own folder is on the search path needs no link.
+    readOnly.clear();
+    environment.searchPath = {QFileInfo(appCopy).absolutePath()};
+    EXPECT_FALSE(autoLink(false));
+    EXPECT_FALSE(QFileInfo(directory + u"/zoradur"_s).isSymLink());
 }
 
 } // namespace

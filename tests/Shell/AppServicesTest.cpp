@@ -406,7 +406,7 @@ TEST_F(AppServicesTest, AnInstalledAppLinksItsCommandLineToolOnceByItself)
     tool.close();
     const QString links = home.path() + u"/.local/bin"_s;
     CommandLineTool::Environment environment;
-    environment.linkDirectories = {links};
+    environment.linkDirectory = links;
     environment.run = [](const QString &, const QStringList &, double, QObject *,
                          CommandRunner::Completion) {
         ADD_FAILURE() << "nothing is run";

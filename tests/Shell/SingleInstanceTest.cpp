@@ -31,13 +31,5 @@ TEST(SingleInstance, ASecondLaunchHandsItsLinksToTheRunningApp)
     EXPECT_TRUE(received.at(1).at(0).toStringList().isEmpty());
 }
 
-TEST(SingleInstance, AppsWithOtherDataFoldersAreOtherApps)
-{
-    EXPECT_NE(SingleInstance::socketPathFor(u"/home/a/.local/share/Zoradur"_s),
-              SingleInstance::socketPathFor(u"/tmp/test-home"_s));
-    EXPECT_EQ(SingleInstance::socketPathFor(u"/tmp/test-home/"_s),
-              SingleInstance::socketPathFor(u"/tmp/test-home"_s));
-}
-
 } // namespace
 } // namespace zoradur

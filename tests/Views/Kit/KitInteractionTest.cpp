@@ -2,10 +2,13 @@
 
 #include "Kit/FocusInput.h"
 #include "Kit/KitServices.h"
+#include "Kit/PopoverPlacement.h"
 #include "Kit/TipController.h"
+#include "Kit/WindowFocusWatch.h"
 #include "Shell/AppServices.h"
 
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
 
 #include <QGuiApplication>
 #include <QQmlProperty>
@@ -57,6 +60,83 @@ QQuickWindow *visibleTipWindow()
             return qobject_cast<QQuickWindow *>(window);
     }
     return nullptr;
+}
+
+TEST(PopoverPlacement, AttachesToTheAnchorsEdgeAndStaysOnTheScreen)
+{
+    const QRectF screen(0, 0, 1000, 800);
+    const QSizeF size(200, 100);
+    struct Row
+    {
+        const char *name;
+        QRectF anchor;
+        Qt::Edge edge;
+        QPointF origin;
+        QRectF screen;
+    };
+    const Row rows[] = {
+        {"below, centred", {400, 100, 40, 20}, Qt::BottomEdge, {320, 126}, screen},
+        {"above, centred", {400, 300, 40, 20}, Qt::TopEdge, {320, 194}, screen},
+        {"pulled in from the right edge", {980, 100, 20, 20}, Qt::BottomEdge, {796, 126}, screen},
+        {"pulled in from the left edge", {0, 100, 20, 20}, Qt::BottomEdge, {4, 126}, screen},
+        {"no room below: above", {400, 750, 40, 20}, Qt::BottomEdge, {320, 644}, screen},
+        {"no room above: below", {400, 20, 40, 20}, Qt::TopEdge, {320, 46}, screen},
+        {"room on neither side: its own side", {400, 300, 40, 20}, Qt::BottomEdge, {320, 326},
+         {0, 250, 1000, 150}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PopoverPlacement::origin(row.anchor, size, row.edge, row.screen), row.origin);
+    }
+}
+
+TEST(PopoverWindow, OpensAsItsOwnWindowBelowItsAnchorAndCloses)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"PopoverProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    auto *popover = qvariant_cast<QQuickWindow *>(view->property("popover"));
+    ASSERT_NE(popover, nullptr);
+    QQuickItem *anchor = named(view, u"anchor"_s);
+    ASSERT_NE(anchor, nullptr);
+
+    QMetaObject::invokeMethod(popover, "toggle");
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->transientParent(), &harness.window());
+    EXPECT_TRUE(popover->flags().testFlag(Qt::Popup));
+    // Wider than the window it belongs to, below its anchor.
+    EXPECT_GT(popover->width(), harness.window().width());
+    const QPointF anchorCorner = anchor->mapToGlobal(QPointF(0, 0));
+    EXPECT_EQ(popover->y(), qRound(anchorCorner.y() + anchor->height() + 6));
+    harness.savePng(u"kit-popover-window"_s);
+
+    QMetaObject::invokeMethod(popover, "toggle");
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(WindowFocusWatch, TellsWhenAShownWindowLosesTheKeyboardToAnyOther)
+{
+    QWindow owner;
+    QWindow watched;
+    watched.setTransientParent(&owner);
+    WindowFocusWatch watch;
+    watch.setWindow(&watched);
+    int lost = 0;
+    QObject::connect(&watch, &WindowFocusWatch::lost, [&lost] { ++lost; });
+
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    EXPECT_EQ(lost, 0) << "a hidden window loses nothing";
+    watched.show();
+    watched.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &watched; }));
+    EXPECT_EQ(lost, 0);
+    // Qt still calls the transient window active once its owner has the keyboard.
+    owner.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &owner; }));
+    EXPECT_TRUE(watched.isActive());
+    EXPECT_EQ(lost, 1);
 }
 
 TEST(HoverTip, ShowsTheSharedTipAfterTheRestAndHidesItOnAClick)
@@ -255,6 +335,58 @@ TEST_F(ChoiceControls, TabShowsFocusRingsAndAClickHidesThem)
     EXPECT_TRUE(focus.keyboard());
     click(child(u"recheck"_s));
     EXPECT_FALSE(focus.keyboard());
+}
+
+TEST(CalloutBox, SpansItsContainerAndAnswersClicksInItsPadding)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"CalloutProbe.qml"_s), QSize(320, 90));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+    QQuickItem *box = named(view, u"plain"_s);
+    QQuickItem *word = named(view, u"word"_s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(box->width(), 320) << "as wide as its container, however short the word";
+    EXPECT_EQ(word->mapToItem(box, QPointF()).x(), 11);
+    EXPECT_EQ(word->mapToItem(box, QPointF()).y(), 7);
+
+    // A click in the padding's corner, outside the word, counts.
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                      box->mapToScene(QPointF(box->width() - 4, 4)).toPoint());
+    EXPECT_EQ(view->property("clicks").toInt(), 1);
+    harness.savePng(u"kit-callout-box"_s);
+}
+
+TEST(Sheet, EscapeCancelsAndReturnTakesTheDefaultButtonWhileItIsEnabled)
+{
+    ViewHarness harness;
+    QQuickItem *view = harness.load(probe(u"SheetProbe.qml"_s));
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    const auto count = [view](const char *name) { return view->property(name).toInt(); };
+
+    // Closed, the keys do nothing.
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(count("accepted") + count("cancelled"), 0);
+
+    view->setProperty("shown", true);
+    const QObject *sheet = view->findChild<QObject *>(u"sheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->property("opened").toBool(); }));
+    ASSERT_TRUE(harness.texts().contains(u"What the sheet asks"_s));
+    harness.savePng(u"kit-sheet"_s);
+    view->setProperty("defaultEnabled", false);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(count("accepted"), 0);
+    view->setProperty("defaultEnabled", true);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    EXPECT_EQ(count("accepted"), 1);
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_EQ(count("cancelled"), 1);
+    // The sheet stays until its owner closes it.
+    EXPECT_TRUE(harness.texts().contains(u"What the sheet asks"_s));
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
 } // namespace

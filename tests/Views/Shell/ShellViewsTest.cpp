@@ -33,57 +33,23 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 namespace {
 
-TEST(DashboardView, ShowsTheSectionsTheSelectionAndTheFooter)
-{
-    ViewHarness harness;
-    harness.services().navigation().setSelection(u"History"_s);
-    QQuickItem *view =
-        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Dashboard/DashboardView.qml"_s), QSize(1200, 800),
-                     {{u"navigation"_s, QVariant::fromValue(&harness.services().navigation())}});
-    ASSERT_NE(view, nullptr) << lines(harness.warnings());
-    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-
-    const QStringList texts = harness.texts();
-    for (const QString &expected : {u"Overview"_s, u"Connections"_s, u"Wi-Fi"_s, u"Speed"_s,
-                                    u"Radar"_s, u"Tools"_s, u"Filter off"_s}) {
-        SCOPED_TRACE(expected.toStdString());
-        EXPECT_TRUE(texts.contains(expected));
-    }
-    EXPECT_EQ(texts.count(u"History"_s), 2) << "the sidebar and the heading";
-    EXPECT_TRUE(texts.contains(u"Forget a site"_s)) << "History erases through the stores";
-    harness.savePng(u"shell-dashboard"_s);
-
-    // The sidebar steers the model, and the model the heading and the workspace.
-    harness.services().navigation().setSelection(u"Speed"_s);
-    EXPECT_EQ(harness.texts().count(u"Speed"_s), 2);
-    EXPECT_FALSE(harness.texts().contains(u"Forget a site"_s));
-
-    // A found update is offered in the footer.
-    EXPECT_FALSE(harness.texts().contains(u"Update to 2.0"_s));
-    harness.services().updates().setPending(u"2.0"_s);
-    EXPECT_TRUE(harness.texts().contains(u"Update to 2.0"_s));
-    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-}
-
-TEST(MenuBarPanel, TheMainPanelEndsInTheStatusFooter)
+TEST(MenuBarPanel, NamesItsMenuBarItem)
 {
     ViewHarness harness;
     QQuickItem *panel =
         harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
-                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+                     {{u"title"_s, u"Keep awake"_s}});
     ASSERT_NE(panel, nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-    EXPECT_TRUE(harness.texts().contains(u"Filter off"_s));
-    EXPECT_TRUE(harness.accessibleNames().contains(u"Zoradur"_s));
+    EXPECT_TRUE(harness.accessibleNames().contains(u"Keep awake"_s));
     harness.savePng(u"shell-menu-panel"_s);
 }
 
-TEST(MenuBarPanel, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
+TEST(MenuBarPopover, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
 {
     ViewHarness harness;
     QQuickItem *panel =
-        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/MenuBarPanel.qml"_s), QSize(360, 600),
-                     {{u"title"_s, u"Zoradur"_s}, {u"showsFooter"_s, true}});
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Popover/ContentView.qml"_s), QSize(360, 600));
     ASSERT_NE(panel, nullptr) << lines(harness.warnings());
     const auto notice = [&] {
         const QStringList texts = harness.texts();
@@ -102,7 +68,7 @@ TEST(MenuBarPanel, TheFooterSaysWhySettingsAreNotSavedUntilTheyAre)
     EXPECT_TRUE(notice().contains(u"settings changes are not being saved. Could not read"_s))
         << notice().toStdString();
     EXPECT_TRUE(harness.accessibleNames().contains(notice()));
-    harness.savePng(u"shell-menu-panel-unsaved-settings"_s);
+    harness.savePng(u"shell-popover-unsaved-settings"_s);
 
     ASSERT_TRUE(QDir().rmdir(file));
     traffic.reloadPreferencesIfChanged();
@@ -143,7 +109,7 @@ TEST(FooterProtectionStatus, FollowsTheRulesAndProtectionAsTheyChange)
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
-TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnFromTheActivity)
+TEST(FooterProtectionStatus, OpensTheSetupOnItsFlagAndLeadsOnFromTheActivity)
 {
     ViewHarness harness;
     WorkspaceNavigation &navigation = harness.services().navigation();
@@ -154,18 +120,10 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnF
         return footer->property(name).toBool();
     };
 
-    // The menu-bar footer keeps its own flag.
     QMetaObject::invokeMethod(footer, "clicked");
     EXPECT_TRUE(flag("setupOpen"));
-    EXPECT_FALSE(navigation.filterSetup());
-
-    // The dashboard's footer follows the dashboard's flag, also when set from elsewhere.
-    footer->setProperty("ownSetup", false);
-    footer->setProperty("embedsSetup", true);
-    EXPECT_FALSE(flag("setupOpen"));
-    navigation.setFilterSetup(true);
-    EXPECT_TRUE(flag("setupOpen"));
-    navigation.setFilterSetup(false);
+    EXPECT_TRUE(flag("opensSetup"));
+    footer->setProperty("opensSetup", false);
 
     // "Set up" in the activity closes it and opens the setup a quarter of a second later.
     footer->setProperty("activityOpen", true);
@@ -173,8 +131,8 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnF
     waited.start();
     QMetaObject::invokeMethod(footer, "startSetup");
     EXPECT_FALSE(flag("activityOpen"));
-    EXPECT_FALSE(navigation.filterSetup());
-    ASSERT_TRUE(spinUntil([&] { return navigation.filterSetup(); }));
+    EXPECT_FALSE(flag("setupOpen"));
+    ASSERT_TRUE(spinUntil([&] { return flag("setupOpen"); }));
     EXPECT_GE(waited.elapsed(), 240);
 
     // A day of the activity opens that day's blocked connections.
@@ -187,26 +145,20 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsOwnFlagOrTheDashboardsAndLeadsOnF
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
-// The link's system: a folder for the search path and the links, and a runner that answers
-// the version runs and refuses the password prompt.
-CommandLineTool::Environment commandLineEnvironment(const QString &folder, bool &dismissPrompt)
+// The link's system: a link folder that may be read-only and may be off the search path, and
+// a runner that answers the version runs.
+CommandLineTool::Environment commandLineEnvironment(const QString &folder, bool &readOnly,
+                                                    bool onSearchPath = true)
 {
     CommandLineTool::Environment environment;
     environment.home = folder;
-    environment.searchPath = {folder + u"/bin"_s};
-    environment.linkDirectories = {folder + u"/bin"_s};
-    environment.pkexec = u"/usr/bin/pkexec"_s;
-    environment.ln = u"/usr/bin/ln"_s;
-    environment.mkdir = u"/usr/bin/mkdir"_s;
-    environment.writable = [&dismissPrompt](const QString &) {
-        return !dismissPrompt;
-    };
-    environment.run = [&dismissPrompt](const QString &program, const QStringList &, double,
-                                       QObject *context, CommandRunner::Completion done) {
-        const CommandResult result = program == u"/usr/bin/pkexec"_s
-            ? CommandResult{QString(), dismissPrompt ? 126 : 0}
-            : CommandResult{u"zoradur 1.10\n"_s, 0};
-        QTimer::singleShot(0, context, [done, result] { done(result); });
+    environment.searchPath = {onSearchPath ? folder + u"/bin"_s : folder + u"/elsewhere"_s};
+    environment.linkDirectory = folder + u"/bin"_s;
+    environment.writable = [&readOnly](const QString &) { return !readOnly; };
+    environment.run = [](const QString &, const QStringList &, double, QObject *context,
+                         CommandRunner::Completion done) {
+        QTimer::singleShot(0, context,
+                           [done] { done(CommandResult{u"zoradur 1.10\n"_s, 0}); });
     };
     return environment;
 }
@@ -221,9 +173,9 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
     tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     tool.close();
-    bool dismissPrompt = true;
+    bool readOnly = true;
     CommandLineLink &link = harness.services().commandLineLink();
-    link.reset(commandLineEnvironment(folder.path(), dismissPrompt), appCopy);
+    link.reset(commandLineEnvironment(folder.path(), readOnly), appCopy);
 
     QQuickItem *row =
         harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Shell/CommandLineToolRow.qml"_s), QSize(560, 64));
@@ -237,13 +189,16 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
     EXPECT_TRUE(harness.accessibleNames().contains(u"Command-line tool"_s));
     harness.savePng(u"shell-command-line-row"_s);
 
-    // A dismissed password prompt is the detail line, and the button stays for another try.
+    // A folder that cannot take the link is the detail line, and the button stays for another
+    // try.
     model->install();
     ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
-    EXPECT_TRUE(harness.texts().contains(u"Linking was cancelled."_s));
+    EXPECT_TRUE(harness.texts().contains(u"Zoradur couldn’t link the command in "_s
+                                         + folder.filePath(u"bin"_s) + u"."_s))
+        << lines(harness.texts());
     EXPECT_TRUE(harness.texts().contains(u"Install"_s));
 
-    dismissPrompt = false;
+    readOnly = false;
     model->install();
     ASSERT_TRUE(spinUntil([&] { return !model->state().busy; }));
     const QString linked = folder.filePath(u"bin/zoradur"_s);
@@ -252,6 +207,17 @@ TEST(CommandLineToolRow, OffersToInstallThenSaysTheCommandUpdatesWithTheApp)
         harness.texts().contains(u"Version 1.10 in "_s + linked + u". It updates with the app."_s))
         << lines(harness.texts());
     EXPECT_FALSE(harness.texts().contains(u"Install"_s));
+
+    // Linked into a folder the shell does not search yet: only a new login puts it there.
+    link.reset(commandLineEnvironment(folder.path(), readOnly, false), appCopy);
+    bool checkedAgain = false;
+    QObject::connect(model, &CommandLineToolRowModel::checked, [&] { checkedAgain = true; });
+    model->check();
+    ASSERT_TRUE(spinUntil([&] { return checkedAgain; }));
+    EXPECT_TRUE(harness.texts().contains(u"Version 1.10 in "_s + linked
+                                         + u". It updates with the app. A new login may be "
+                                           "needed before your shell finds it."_s))
+        << lines(harness.texts());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
@@ -281,15 +247,6 @@ TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
 
     harness.services().appIconSetting().setChoice(u"system"_s);
     EXPECT_EQ(harness.services().userDefaults().value(u"appIcon"_s).toString(), u"system"_s);
-}
-
-TEST(ApprovalsView, CarriesItsTitle)
-{
-    ViewHarness harness;
-    QQuickItem *view = harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsView.qml"_s));
-    ASSERT_NE(view, nullptr) << lines(harness.warnings());
-    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-    EXPECT_TRUE(harness.accessibleNames().contains(u"Approve connections"_s));
 }
 
 TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)

@@ -1,0 +1,67 @@
+#include "OverviewRateReading.h"
+
+#include "Models/TrafficFormat.h"
+
+namespace zoradur {
+
+OverviewRateReading::OverviewRateReading(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void OverviewRateReading::setStore(TrafficStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store)
+        connect(m_store, &TrafficStore::ratesChanged, this, &OverviewRateReading::refresh);
+    Q_EMIT storeChanged();
+    refresh();
+}
+
+void OverviewRateReading::setDefaults(UserDefaults *defaults)
+{
+    if (m_defaults == defaults)
+        return;
+    if (m_defaults)
+        disconnect(m_defaults, nullptr, this, nullptr);
+    m_defaults = defaults;
+    if (m_defaults) {
+        connect(m_defaults, &UserDefaults::changed, this, [this](const QString &key) {
+            if (key == TrafficFormat::menuBitsKey.key())
+                refresh();
+        });
+    }
+    Q_EMIT defaultsChanged();
+    refresh();
+}
+
+void OverviewRateReading::setDownload(bool download)
+{
+    if (m_download == download)
+        return;
+    m_download = download;
+    Q_EMIT downloadChanged();
+    refresh();
+}
+
+void OverviewRateReading::refresh()
+{
+    QString text;
+    QList<double> history;
+    if (m_store && m_defaults) {
+        const double rate = m_download ? m_store->download() : m_store->upload();
+        history = m_download ? m_store->downloadHistory() : m_store->uploadHistory();
+        text = TrafficFormat::rate(rate, *m_defaults);
+    }
+    if (text == m_rateText && history == m_history)
+        return;
+    m_rateText = text;
+    m_history = history;
+    Q_EMIT readingChanged();
+}
+
+} // namespace zoradur

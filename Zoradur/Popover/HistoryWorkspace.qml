@@ -1,0 +1,12 @@
+import QtQuick
+import Zoradur
+
+// Stands in for the History workspace until its own views arrive:
+// it shows nothing and takes no room.
+Item {
+    property TrafficStore store
+    property FilterController filtering
+    property bool compact: false
+
+    visible: false
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Zoradur
+
+// Stands in for the Wi-Fi sign-in strip until its own views arrive:
+// it shows nothing and takes no room.
+Item {
+    visible: false
+}

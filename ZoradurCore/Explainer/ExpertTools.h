@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Diagnostics/CommandResult.h"
+#include "Models/Date.h"
+#include "Models/Result.h"
+#include "SocketDestination.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+
+namespace zoradur {
+
+class Clock;
+
+// The one-shot runners of the expert tools: each starts one system tool through the command
+// runner and turns its output into records. They keep nothing between calls.
+namespace ExpertTools {
+
+inline constexpr auto lsofPath = u"/usr/sbin/lsof";
+inline constexpr double socketsTimeout = 8;
+
+using SocketsDone = std::function<void(Result<QList<SocketDestination>> sockets)>;
+
+// Full-length command names, numeric addresses and ports, the TCP and UDP sockets of every
+// process, as fields: pid, command, protocol, descriptor, name and TCP state.
+[[nodiscard]] QStringList socketArguments();
+
+// Every TCP and UDP socket of every process the user may look at, dated when the tool ended.
+// `done` runs on the calling thread, not at all once `context` is gone.
+void sockets(const Clock &clock, QObject *context, SocketsDone done);
+
+// The tool's answer: status 0 and 1 (nothing listed) are answers, anything else (a tool that
+// did not start or ran out of time too) fails with the tool's own words.
+[[nodiscard]] Result<QList<SocketDestination>> socketInventory(const CommandResult &result,
+                                                              Date date);
+
+// One field output of the inventory tool: a line per field, the field's letter first. Rows
+// are keyed by their id (a later listing of a socket wins) and sorted by it.
+[[nodiscard]] QList<SocketDestination> parseSockets(const QString &output, Date date);
+
+} // namespace ExpertTools
+
+} // namespace zoradur
