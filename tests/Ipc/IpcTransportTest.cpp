@@ -108,8 +108,12 @@ protected:
         std::mutex lock;
         std::thread caller([&] {
             Result<IpcFrame> reply = IpcClient(path, requirement, options).callNow(frame);
-            const std::lock_guard guard(lock);
-            outcome.emplace(std::move(reply));
+            {
+                const std::lock_guard guard(lock);
+                outcome.emplace(std::move(reply));
+            }
+            // The serving loop sleeps until an event comes: one wakes it to see the outcome.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         });
         spinUntil(
             [&] {
