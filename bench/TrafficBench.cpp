@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -784,10 +785,12 @@ TransferCost loopbackTransfer(quint64 bytes, int type)
 
 // A loopback bulk transfer without the kernel counters and with them, turn and turn about,
 // four times each in every iteration so that both see the same machine. Each side's best turn
-// gives its throughput, the least disturbed by the rest of the machine; the CPU time of all
-// turns, which a busy machine disturbs less than the clock, gives what the counters add to the
-// work. The time reported is the transfers' with the counters. Over TCP with the argument 0,
-// over UDP in QUIC-sized datagrams with 1 (each datagram passes the counters, where TCP's
+// gives its throughput, the least disturbed by the rest of the machine. What the counters cost
+// is the median over the pairs of turns of one turn with them against the one just before
+// without: on a busy machine a single pair can be off by a fifth either way as other work
+// comes and goes, the middle pair much less. It is given for the transfer's time and for its
+// CPU time. The time reported is the transfers' with the counters. Over TCP with the argument
+// 0, over UDP in QUIC-sized datagrams with 1 (each datagram passes the counters, where TCP's
 // offloaded segments pass them 64 KiB at a time).
 void LoopbackBulkTransferWithAndWithoutKernelCounters(benchmark::State &state)
 {
@@ -801,8 +804,8 @@ void LoopbackBulkTransferWithAndWithoutKernelCounters(benchmark::State &state)
     const quint64 bytes = type == SOCK_STREAM ? quint64(1) << 28 : quint64(1) << 26;
     double bestWithout = 1e9;
     double bestWith = 1e9;
-    double cpuWithout = 0;
-    double cpuWith = 0;
+    std::vector<double> timeRatios;
+    std::vector<double> cpuRatios;
     for (auto _ : state) {
         double with = 0;
         for (int turn = 0; turn < 4; ++turn) {
@@ -816,16 +819,23 @@ void LoopbackBulkTransferWithAndWithoutKernelCounters(benchmark::State &state)
             }
             bestWithout = std::min(bestWithout, plain.seconds);
             bestWith = std::min(bestWith, counted.seconds);
-            cpuWithout += plain.cpu;
-            cpuWith += counted.cpu;
+            timeRatios.push_back(counted.seconds / plain.seconds);
+            cpuRatios.push_back(counted.cpu / plain.cpu);
             with += counted.seconds;
         }
         state.SetIterationTime(with);
     }
     state.counters["without_gbit_s"] = double(bytes) * 8 / bestWithout / 1e9;
     state.counters["with_gbit_s"] = double(bytes) * 8 / bestWith / 1e9;
-    state.counters["cost_percent"] = (bestWith / bestWithout - 1) * 100;
-    state.counters["cpu_cost_percent"] = (cpuWith / cpuWithout - 1) * 100;
+    const auto medianCostPercent = [](std::vector<double> &ratios) {
+        if (ratios.empty())
+            return 0.0;
+        const auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        return (*middle - 1) * 100;
+    };
+    state.counters["cost_percent"] = medianCostPercent(timeRatios);
+    state.counters["cpu_cost_percent"] = medianCostPercent(cpuRatios);
 }
 BENCHMARK(LoopbackBulkTransferWithAndWithoutKernelCounters)
     ->ArgName("datagrams")
@@ -833,7 +843,7 @@ BENCHMARK(LoopbackBulkTransferWithAndWithoutKernelCounters)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(8);
 
 } // namespace
 
