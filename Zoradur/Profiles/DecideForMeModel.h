@@ -31,7 +31,7 @@ class DecideForMeModel : public QObject
     Q_PROPERTY(QString goal READ goal WRITE setGoal NOTIFY goalChanged)
     Q_PROPERTY(zoradur::GoalPresetList *presets READ presets CONSTANT)
     Q_PROPERTY(int provider READ provider WRITE setProvider NOTIFY changed)
-    Q_PROPERTY(QStringList providerTitles READ providerTitles CONSTANT)
+    Q_PROPERTY(QVariantList providerOptions READ providerOptions CONSTANT)
     Q_PROPERTY(QString providerDetail READ providerDetail NOTIFY changed)
     Q_PROPERTY(bool showsKeyButton READ showsKeyButton NOTIFY changed)
     Q_PROPERTY(bool hasKey READ hasKey NOTIFY changed)
@@ -66,6 +66,7 @@ public:
     int provider() const;
     void setProvider(int provider);
     QStringList providerTitles() const;
+    QVariantList providerOptions() const { return pickerOptions(providerTitles()); }
     QString providerDetail() const;
     bool showsKeyButton() const;
     bool hasKey() const;

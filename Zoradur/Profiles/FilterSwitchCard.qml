@@ -21,6 +21,13 @@ ColumnLayout {
         context: root.context
     }
 
+    // The switch's colour when on follows the card's accent.
+    Binding {
+        target: filterSwitch
+        property: "onColor"
+        value: root.accent
+    }
+
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: row.implicitHeight + 28
@@ -79,9 +86,9 @@ ColumnLayout {
             }
 
             ZoradurSwitch {
+                id: filterSwitch
                 showsLabel: false
                 text: qsTr("Network filter")
-                onColor: root.accent
                 checked: filter.switchOn
                 enabled: filter.switchEnabled
                 Accessible.name: qsTr("Network filter")

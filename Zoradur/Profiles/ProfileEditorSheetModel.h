@@ -52,8 +52,8 @@ class ProfileEditorSheetModel : public QObject
     Q_PROPERTY(bool appleLocked READ appleLocked NOTIFY changed)
     Q_PROPERTY(QString appleDetail READ appleDetail NOTIFY changed)
     Q_PROPERTY(QString vpnDetail READ vpnDetail NOTIFY changed)
-    Q_PROPERTY(QStringList vpnChoices READ vpnChoices NOTIFY changed)
-    Q_PROPERTY(QStringList copySourceTitles READ copySourceTitles NOTIFY changed)
+    Q_PROPERTY(QVariantList vpnOptions READ vpnOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList copySourceOptions READ copySourceOptions NOTIFY changed)
     Q_PROPERTY(int sourceIndex READ sourceIndex WRITE setSourceIndex NOTIFY changed)
     Q_PROPERTY(QString copyNote READ copyNote NOTIFY changed)
     Q_PROPERTY(QString rulesSummary READ rulesSummary NOTIFY changed)
@@ -117,6 +117,8 @@ public:
     QString vpnDetail() const;
     QStringList vpnChoices() const;
     QStringList copySourceTitles() const;
+    QVariantList vpnOptions() const { return pickerOptions(vpnChoices()); }
+    QVariantList copySourceOptions() const { return pickerOptions(copySourceTitles()); }
     int sourceIndex() const;
     void setSourceIndex(int index);
     QString copyNote() const;

@@ -49,17 +49,22 @@ Popup {
         border.color: Theme.alpha(Theme.white, 0.08)
     }
 
-    ProfileFileFailure {
-        visible: preview.isFailure
-        anchors.fill: parent
-        message: preview.message
-        onClose: root.close()
-    }
+    // One content item, so the sheet takes its size.
+    ColumnLayout {
+        spacing: 0
 
-    ProfileFilePreview {
-        visible: !preview.isFailure
-        anchors.fill: parent
-        preview: preview
-        onClose: root.close()
+        ProfileFileFailure {
+            visible: preview.isFailure
+            Layout.fillWidth: true
+            message: preview.message
+            onClose: root.close()
+        }
+
+        ProfileFilePreview {
+            visible: !preview.isFailure
+            Layout.fillWidth: true
+            preview: preview
+            onClose: root.close()
+        }
     }
 }

@@ -23,7 +23,6 @@ ColumnLayout {
             visible: root.switcher.showsHereSwitch
             Layout.fillWidth: true
             text: root.switcher.hereLabel
-            onColor: Theme.accent
             font: Theme.font(12)
             checked: root.switcher.remembered
             onToggled: {

@@ -44,4 +44,13 @@ QHash<int, QByteArray> ProfileRows::roleNames() const
     return names;
 }
 
+QVariantList pickerOptions(const QStringList &titles)
+{
+    QVariantList options;
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        options.append(QVariantMap{{QStringLiteral("value"), int(i)},
+                                   {QStringLiteral("title"), titles.at(i)}});
+    return options;
+}
+
 } // namespace zoradur

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QByteArrayList>
 #include <QList>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,5 +38,8 @@ private:
     QByteArrayList m_roles;
     QList<QVariantMap> m_rows;
 };
+
+// Titles as the options of a picker: {value: index, title}.
+[[nodiscard]] QVariantList pickerOptions(const QStringList &titles);
 
 } // namespace zoradur

@@ -177,6 +177,8 @@ Rectangle {
         function onEditorChanged() {
             if (section.editorTarget.length > 0)
                 editorSheet.open();
+            else
+                editorSheet.close();
         }
     }
 }

@@ -113,11 +113,13 @@ Item {
                     // Kinds: 0 button, 1 flexible space, 2 activity indicator. Styles: 0
                     // prominent, 1 popover action, 2 standard.
                     Layout.fillWidth: item.kind === 1
-                    readonly property Item button: item.style === 0 ? prominentButton
-                                                                    : (item.style === 1 ? popoverButton
-                                                                                        : standardButton)
-                    implicitWidth: item.kind === 1 ? 0 : (item.kind === 2 ? 16 : item.button.implicitWidth)
-                    implicitHeight: item.kind === 2 ? 16 : item.button.implicitHeight
+                    readonly property size buttonSize: item.style === 0
+                        ? Qt.size(prominentButton.implicitWidth, prominentButton.implicitHeight)
+                        : (item.style === 1
+                           ? Qt.size(popoverButton.implicitWidth, popoverButton.implicitHeight)
+                           : Qt.size(standardButton.implicitWidth, standardButton.implicitHeight))
+                    implicitWidth: item.kind === 1 ? 0 : (item.kind === 2 ? 16 : item.buttonSize.width)
+                    implicitHeight: item.kind === 2 ? 16 : item.buttonSize.height
 
                     Spinner {
                         visible: item.kind === 2

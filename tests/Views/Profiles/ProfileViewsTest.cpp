@@ -106,7 +106,7 @@ TEST(ProfileViews, TheSetUpShowsEachPhaseInBothForms)
         SCOPED_TRACE(row.picture);
         ViewHarness harness;
         QQuickItem *setup = harness.load(
-            view(u"Profiles/SetupView"_s), {},
+            view(u"Profiles/SetupView"_s), row.compact ? QSize(320, 190) : QSize(400, 340),
             withContext(harness, {{u"forced"_s, row.phase}, {u"compact"_s, row.compact}}));
         ASSERT_NE(setup, nullptr) << lines(harness.warnings());
         expectTexts(harness.texts(), row.texts);
