@@ -1,12 +1,14 @@
 #include "AppServices.h"
 
 #include "AppIconChoice.h"
+#include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
+#include "FilterModel/AgentIdentity.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
@@ -150,6 +152,7 @@ Result<void> AppServices::start()
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);
+    makeAppListContext();
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
@@ -157,6 +160,43 @@ Result<void> AppServices::start()
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
+}
+
+void AppServices::makeAppListContext()
+{
+    TrafficServices &traffic = *m_traffic;
+    const AgentIdentification &agents = traffic.agents();
+    m_appList = new AppListContext(
+            {
+                    .store = traffic.store(),
+                    .defaults = *m_userDefaults,
+                    .navigation = *m_navigation,
+                    .agents = agents,
+                    .bundles = traffic.bundles(),
+                    .displayNames = traffic.displayNames(),
+                    .processes = traffic.processes(),
+                    .desktopEntries = traffic.desktopEntries(),
+                    .signatures = traffic.signatures(),
+                    .processControl = traffic.processControl(),
+                    .filter = &m_filter->controller(),
+                    .approvals = &m_filter->approvals(),
+                    .recordMeasurement =
+                            [this](const QString &feature, const QString &result) {
+                                recordMeasurement(feature, result);
+                            },
+                    // The agent catalogue names agents once it is part of the app; until then
+                    // the agent identifier does, from the row's executable or bundle and name.
+                    .agentName = [&agents](const AppTraffic &row) -> std::optional<QString> {
+                        const std::optional<AgentIdentity> identity = agents.identify(
+                                row.executablePath ? row.executablePath : row.bundlePath,
+                                row.id.startsWith(u"process:"_s) ? row.id.sliced(8) : row.name,
+                                std::nullopt);
+                        if (!identity || identity->app)
+                            return std::nullopt;
+                        return identity->name;
+                    },
+            },
+            this);
 }
 
 TrafficStore *AppServices::trafficStore()

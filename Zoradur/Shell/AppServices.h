@@ -44,6 +44,7 @@ class TrafficServices;
 class ToolsStore;
 class TrafficStore;
 class AppIconController;
+class AppListContext;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
@@ -133,6 +134,9 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // What the app list, the app chooser and the per-app firewall panel act through beside
+    // the traffic store; present once started.
+    AppListContext *appList() const { return m_appList; }
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
@@ -220,6 +224,8 @@ private:
     // Made with the root stores, before any surface: the Focus filter's providers and its
     // filter in force, and the shortcuts' parameters.
     void connectFocusFilter();
+    // The app list's context over the traffic services, the filter and the navigation.
+    void makeAppListContext();
     void updateShortcutParameters();
 
     // Launch completion, in order.
@@ -350,6 +356,7 @@ private:
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
     std::unique_ptr<ToolsStore> m_tools;
+    AppListContext *m_appList = nullptr;
     LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
