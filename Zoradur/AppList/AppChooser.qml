@@ -67,9 +67,12 @@ ZoradurActionButton {
         }
     }
 
+    // Placed by the button itself, not by the room its label items take.
     MenuPopover {
+        parent: root
         visible: root.open
         x: 0
+        focus: true
         onClosed: root.open = false
 
         AppChooserList {

@@ -83,6 +83,28 @@ ColumnLayout {
         }
     }
 
+    // The no-app choice while nothing is typed, above the apps.
+    AppChooserRow {
+        visible: field.text.length === 0
+        Layout.fillWidth: true
+        title: root.noneTitle
+        detail: entries.noneDetail
+        current: root.selection.length === 0
+        noneRow: true
+        onClicked: root.chosen("")
+    }
+
+    Text {
+        visible: entries.count === 0
+        Layout.fillWidth: true
+        Layout.margins: 14
+        text: entries.emptyText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.secondaryText
+        font: Theme.font(11)
+    }
+
     ListView {
         id: list
 
@@ -94,68 +116,50 @@ ColumnLayout {
         model: entries
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ZoradurScrollBar {}
-        section.property: "section"
-        section.labelPositioning: ViewSection.InlineLabels | ViewSection.CurrentLabelAtStart
 
-        header: ColumnLayout {
-            width: list.width
-            spacing: 0
+        // Each section's title stands above its first entry.
+        delegate: ColumnLayout {
+            id: entry
 
-            AppChooserRow {
-                visible: field.text.length === 0
-                Layout.fillWidth: true
-                title: root.noneTitle
-                detail: entries.noneDetail
-                current: root.selection.length === 0
-                noneRow: true
-                onClicked: root.chosen("")
-            }
-
-            Text {
-                visible: entries.count === 0
-                Layout.fillWidth: true
-                Layout.margins: 14
-                text: entries.emptyText
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.secondaryText
-                font: Theme.font(11)
-            }
-        }
-
-        section.delegate: Rectangle {
-            id: header
-
+            required property string appId
+            required property string title
+            required property string detail
+            required property string name
+            required property string iconPath
+            required property bool badge
+            required property bool current
             required property string section
+            required property bool sectionStart
 
             width: list.width
-            implicitHeight: caption.implicitHeight + 12
-            color: Theme.ink
+            spacing: 1
 
             Text {
-                id: caption
-                x: 12
-                y: 8
-                text: header.section
+                visible: entry.sectionStart
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                Layout.topMargin: 8
+                Layout.bottomMargin: 4
+                text: entry.section
                 textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font: Theme.monospacedFont(8.5, Font.DemiBold, 0.8)
                 Accessible.role: Accessible.Heading
-                Accessible.name: header.section
+                Accessible.name: entry.section
             }
-        }
 
-        delegate: AppChooserRow {
-            required property string appId
-            required property string name
-            required property string iconPath
-            required property bool badge
-
-            width: list.width
-            iconName: name
-            iconFile: iconPath
-            badgeText: badge ? qsTr("Agent", "Badge on an AI coding agent in the app list") : ""
-            onClicked: root.chosen(appId)
+            AppChooserRow {
+                Layout.fillWidth: true
+                title: entry.title
+                detail: entry.detail
+                current: entry.current
+                iconName: entry.name
+                iconFile: entry.iconPath
+                //: Badge on an AI coding agent in the app list
+                badgeText: entry.badge ? qsTr("Agent") : ""
+                onClicked: root.chosen(entry.appId)
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "AppChooserModel.h"
 
+#include "AppListColumns.h"
 #include "AppListContext.h"
 #include "AppRowText.h"
 #include "Platform/DesktopEntries.h"
@@ -77,7 +78,7 @@ void AppChooserModel::setApps(QList<AppTraffic> apps)
 
 QString AppChooserModel::firstEntry() const
 {
-    return m_entries.isEmpty() ? QString() : m_entries.first().id;
+    return m_entries.isEmpty() ? QString() : m_entries.first()->id;
 }
 
 QString AppChooserModel::emptyText() const
@@ -126,9 +127,7 @@ bool AppChooserModel::matches(const Entry &entry, const QString &query)
 
 QList<AppChooserModel::Entry> AppChooserModel::sorted(QList<Entry> entries)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    const QCollator collator = AppListColumns::nameCollator();
     QList<QCollatorSortKey> keys;
     keys.reserve(entries.size());
     for (const Entry &entry : std::as_const(entries))
@@ -178,9 +177,11 @@ void AppChooserModel::refresh()
     }
     QList<Shown> shown;
     for (const Entry &entry : sorted(std::move(kept))) {
+        const QString section = sectionTitle(entry.section());
         shown.append({entry.app.id, entry.title(), entry.agent.has_value(),
                       entry.detail(m_context->defaults()), entry.app.name,
-                      entry.app.bundlePath.value_or(QString()), sectionTitle(entry.section()),
+                      entry.app.bundlePath.value_or(QString()), section,
+                      shown.isEmpty() || shown.constLast().section != section,
                       entry.app.id == m_selection});
     }
     QString selectedName;
@@ -212,7 +213,7 @@ QVariant AppChooserModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const Shown &entry = m_entries.at(index.row());
+    const Shown &entry = *m_entries.at(index.row());
     switch (role) {
     case AppIdRole:
         return entry.id;
@@ -228,6 +229,8 @@ QVariant AppChooserModel::data(const QModelIndex &index, int role) const
         return entry.iconPath;
     case SectionRole:
         return entry.section;
+    case SectionStartRole:
+        return entry.sectionStart;
     case CheckedRole:
         return entry.checked;
     default:
@@ -237,9 +240,11 @@ QVariant AppChooserModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AppChooserModel::roleNames() const
 {
-    return {{AppIdRole, "appId"},     {TitleRole, "title"},    {BadgeRole, "badge"},
-            {DetailRole, "detail"},   {NameRole, "name"},      {IconPathRole, "iconPath"},
-            {SectionRole, "section"}, {CheckedRole, "current"}};
+    return {{AppIdRole, "appId"},     {TitleRole, "title"},
+            {BadgeRole, "badge"},     {DetailRole, "detail"},
+            {NameRole, "name"},       {IconPathRole, "iconPath"},
+            {SectionRole, "section"}, {SectionStartRole, "sectionStart"},
+            {CheckedRole, "current"}};
 }
 
 } // namespace zoradur

@@ -49,6 +49,7 @@ public:
         NameRole,
         IconPathRole,
         SectionRole,
+        SectionStartRole,
         CheckedRole,
     };
 
@@ -124,12 +125,13 @@ private:
         QString name;
         QString iconPath;
         QString section;
+        bool sectionStart = false;
         bool checked = false;
         bool operator==(const Shown &) const = default;
     };
 
     std::optional<QList<AppTraffic>> m_apps;
-    QList<Shown> m_entries;
+    Rows<Shown> m_entries;
     QString m_selectedName;
     QString m_selectedIconPath;
     QMetaObject::Connection m_storeConnection;

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQml.Models
 import QtQuick.Layouts
 import Zoradur
 import Zoradur.Kit
@@ -167,12 +168,11 @@ RowLayout {
         implicitWidth: 4
     }
 
-    // The panel is a window of its own; the loader takes no room in the line.
-    Loader {
-        visible: false
+    // The panel is a window of its own, made while it is open.
+    Instantiator {
         active: root.showingBandwidth
 
-        sourceComponent: AppBandwidthPanel {
+        delegate: AppBandwidthPanel {
             anchor: sparkline
             list: root.list
         }

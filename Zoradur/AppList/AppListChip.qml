@@ -39,7 +39,7 @@ ZoradurActionButton {
             }
 
             Text {
-                text: Qt.locale().toString(root.count)
+                text: root.count.toLocaleString(Qt.locale(), 'f', 0)
                 textFormat: Text.PlainText
                 color: root.selected ? Theme.accent : Theme.alpha(Theme.secondaryText, 0.7)
                 font: Theme.font(10.5, Font.DemiBold)

@@ -1,6 +1,7 @@
 #include "AppListColumns.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,6 +89,17 @@ QString chipTitle(const QString &filter)
     if (filter == allApps)
         return QCoreApplication::translate(context, "All", "App list chip: every app");
     return filterTitle(filter);
+}
+
+QCollator nameCollator()
+{
+    // The "C" locale collates by code point whatever is asked; a process without a language
+    // of its own sorts names as English does, which still puts "Tool 9" before "Tool 10".
+    const QLocale locale;
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
 }
 
 } // namespace zoradur::AppListColumns

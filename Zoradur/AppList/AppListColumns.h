@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,6 +52,10 @@ inline constexpr QStringView allApps = u"All apps";
 QString filterTitle(const QString &filter);
 // On a chip "All apps" reads "All".
 QString chipTitle(const QString &filter);
+
+// Names in the order the desktop shows them: letter case aside, numbers by their value, in the
+// person's language.
+QCollator nameCollator();
 
 } // namespace AppListColumns
 

@@ -91,6 +91,7 @@ RowLayout {
         MenuPopover {
             id: menu
 
+            parent: options
             x: options.width - menu.width
             visible: root.list.listMenu
             onClosed: root.list.listMenu = false

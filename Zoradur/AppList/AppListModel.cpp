@@ -51,7 +51,7 @@ QVariant AppListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const UnchangedRow &row = m_rows.at(index.row());
+    const UnchangedRow &row = *m_rows.at(index.row());
     if (row.app) {
         if (role == AppRowRoles::rowId)
             return row.id();
@@ -82,7 +82,7 @@ QVariant AppListModel::groupData(const UnchangedRow &row, int role) const
     };
     switch (role) {
     case AppRowRoles::rowKey:
-        return row.rowKey;
+        return row.rowKey();
     case AppRowRoles::rowId:
         return row.id();
     case AppRowRoles::grouped:

@@ -25,7 +25,7 @@ public:
     AppListModel(const AppListContext &context, QObject *parent = nullptr);
 
     void setRows(QList<UnchangedRow> rows);
-    const QList<UnchangedRow> &rows() const { return m_rows; }
+    const Rows<UnchangedRow> &rows() const { return m_rows; }
     // The members of an unfolded group; none while it is folded.
     AppMemberModel *members(const QString &groupID) const;
 
@@ -37,7 +37,7 @@ private:
     QVariant groupData(const UnchangedRow &row, int role) const;
 
     const AppListContext &m_context;
-    QList<UnchangedRow> m_rows;
+    Rows<UnchangedRow> m_rows;
     QHash<QString, AppMemberModel *> m_members;
 };
 

@@ -4,9 +4,11 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,45 +47,66 @@ double sortValue(const AppListRows::Reading &reading, const QString &column)
     return summary.downloadRate + summary.uploadRate;
 }
 
-QList<AppListRows::Reading> byName(QList<AppListRows::Reading> readings, bool descending)
+using Shown = QList<const AppListRows::Reading *>;
+
+Shown byName(const Shown &readings, bool descending)
 {
-    // Names compare as the desktop sorts them: case aside, numbers by their value.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    QList<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(readings.size());
-    for (qsizetype i = 0; i < readings.size(); ++i)
-        keys.append({collator.sortKey(readings.at(i).group.summary.name), i});
+    const QCollator collator = AppListColumns::nameCollator();
+    std::vector<std::pair<QCollatorSortKey, const AppListRows::Reading *>> keys;
+    keys.reserve(size_t(readings.size()));
+    for (const AppListRows::Reading *reading : readings)
+        keys.emplace_back(collator.sortKey(reading->group.summary.name), reading);
     std::stable_sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
         const int order = a.first.compare(b.first);
         if (order != 0)
             return descending ? order > 0 : order < 0;
-        return readings.at(a.second).group.id < readings.at(b.second).group.id;
+        return a.second->group.id < b.second->group.id;
     });
-    QList<AppListRows::Reading> sorted;
+    Shown sorted;
     sorted.reserve(readings.size());
-    for (const auto &key : std::as_const(keys))
-        sorted.append(std::move(readings[key.second]));
+    for (const auto &key : keys)
+        sorted.append(key.second);
     return sorted;
 }
 
-QList<AppListRows::Reading> byValue(QList<AppListRows::Reading> readings, const Sort &sort)
+Shown byValue(Shown readings, const Sort &sort)
 {
-    QList<std::pair<double, qsizetype>> values;
+    QHash<const AppListRows::Reading *, double> values;
     values.reserve(readings.size());
-    for (qsizetype i = 0; i < readings.size(); ++i)
-        values.append({sortValue(readings.at(i), sort.column), i});
-    std::stable_sort(values.begin(), values.end(), [&](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return sort.descending ? a.first > b.first : a.first < b.first;
-        return readings.at(a.second).group.id < readings.at(b.second).group.id;
+    for (const AppListRows::Reading *reading : std::as_const(readings))
+        values.insert(reading, sortValue(*reading, sort.column));
+    std::stable_sort(readings.begin(), readings.end(), [&](const auto *a, const auto *b) {
+        const double first = values.value(a);
+        const double second = values.value(b);
+        if (first != second)
+            return sort.descending ? first > second : first < second;
+        return a->group.id < b->group.id;
     });
-    QList<AppListRows::Reading> sorted;
-    sorted.reserve(readings.size());
-    for (const auto &value : std::as_const(values))
-        sorted.append(std::move(readings[value.second]));
-    return sorted;
+    return readings;
+}
+
+// The matching readings in the order the list shows them; they point into `readings`.
+Shown ordered(const QList<AppListRows::Reading> &readings, const QString &search,
+              const QString &filter, const Sort &sort, bool compact, AppListOrder &order)
+{
+    Shown kept;
+    kept.reserve(readings.size());
+    for (const AppListRows::Reading &reading : readings) {
+        if (AppListRows::matches(reading, search, filter))
+            kept.append(&reading);
+    }
+    if (sort == Sort{}) {
+        // The live traffic order compares the byte totals as whole numbers.
+        kept = AppListOrder::sorted(
+            std::move(kept), [](const auto *r) -> const QString & { return r->group.id; },
+            [](const auto *r) { return totalOf(r->group); });
+        if (compact)
+            return order.ordered(kept, [](const auto *r) { return r->group.id; });
+        return kept;
+    }
+    if (sort.column == "App"_L1)
+        return byName(kept, sort.descending);
+    return byValue(std::move(kept), sort);
 }
 
 } // namespace
@@ -111,17 +134,21 @@ bool AppListRows::isActive(const AppTrafficGroup &group, const QHash<QString, Li
 QList<AppListRows::Reading> AppListRows::read(const Sources &sources, bool groupHelpers)
 {
     const TrafficStore &store = sources.store;
-    const QList<AppTrafficGroup> groups = AppTrafficGroup::make(
+    QList<AppTrafficGroup> groups = AppTrafficGroup::make(
         store.apps(), groupHelpers, sources.agents, sources.bundles, sources.displayNames);
     QList<Reading> readings;
     readings.reserve(groups.size());
-    for (const AppTrafficGroup &group : groups) {
-        Reading reading{group, {}, {}, isActive(group, store.liveSeries())};
+    for (AppTrafficGroup &made : groups) {
+        Reading reading{std::move(made), {}, {}, false};
+        const AppTrafficGroup &group = reading.group;
+        reading.active = isActive(group, store.liveSeries());
         reading.allowed.reserve(group.members.size());
         reading.asking.reserve(group.members.size());
         for (const AppTraffic &member : group.members) {
-            reading.allowed.append(store.effectiveRule(member));
-            reading.asking.append(store.needsDecision(member));
+            // One look at the rules that override the app's own serves both questions.
+            const std::optional<bool> overridden = store.overrideRule(member);
+            reading.allowed.append(overridden.value_or(store.storedRule(member.id)));
+            reading.asking.append(!overridden && store.awaitsDecision(member.id));
         }
         readings.append(std::move(reading));
     }
@@ -166,30 +193,27 @@ QList<AppListRows::Reading> AppListRows::visible(const QList<Reading> &readings,
                                                  const Sort &sort, bool compact,
                                                  AppListOrder &order)
 {
-    QList<Reading> kept;
-    for (const Reading &reading : readings) {
-        if (matches(reading, search, filter))
-            kept.append(reading);
-    }
-    if (sort == Sort{}) {
-        // The live traffic order compares the byte totals as whole numbers.
-        kept = AppListOrder::sorted(
-            std::move(kept), [](const Reading &r) -> const QString & { return r.group.id; },
-            [](const Reading &r) { return totalOf(r.group); });
-        if (compact)
-            return order.ordered(kept, [](const Reading &r) { return r.group.id; });
-        return kept;
-    }
-    if (sort.column == "App"_L1)
-        return byName(std::move(kept), sort.descending);
-    return byValue(std::move(kept), sort);
+    QList<Reading> shown;
+    for (const Reading *reading : ordered(readings, search, filter, sort, compact, order))
+        shown.append(*reading);
+    return shown;
 }
 
 std::optional<LiveSeries::Rates> AppListRows::recentSeries(const QList<AppTraffic> &members,
                                                            const QHash<QString, LiveSeries> &series,
                                                            bool *hasSeries)
 {
+    // One app, as most groups are: its own window, without summing.
+    if (members.size() == 1) {
+        const auto entry = series.constFind(members.first().id);
+        if (hasSeries)
+            *hasSeries = entry != series.cend();
+        if (entry == series.cend() || !entry->hasTraffic(seriesLength))
+            return std::nullopt;
+        return entry->window(seriesLength);
+    }
     QList<LiveSeries> found;
+    found.reserve(members.size());
     for (const AppTraffic &member : members) {
         const auto entry = series.constFind(member.id);
         if (entry != series.cend())
@@ -214,8 +238,8 @@ AppListRows::Result AppListRows::build(const Sources &sources, const State &stat
     const QList<Reading> readings = read(sources, state.groupHelpers);
     Result result;
     result.counts = count(readings);
-    const QList<Reading> shown =
-        visible(readings, store.search(), store.filter(), state.sort, state.compact, order);
+    const Shown shown =
+        ordered(readings, store.search(), store.filter(), state.sort, state.compact, order);
     result.visible = shown.size();
 
     const QString profile = store.preferences().profile.rawValue;
@@ -223,13 +247,11 @@ AppListRows::Result AppListRows::build(const Sources &sources, const State &stat
     const qsizetype limit = std::min(shown.size(), state.compact ? compactLimit : windowLimit);
     result.rows.reserve(limit);
     for (qsizetype at = 0; at < limit; ++at) {
-        const Reading &reading = shown.at(at);
+        const Reading &reading = *shown.at(at);
         const AppTrafficGroup &group = reading.group;
         const AppTraffic &summary = group.summary;
-        UnchangedRow row{
-            group,        {}, {}, std::nullopt, reading.allowedCount(), state.groupHelpers,
-            std::nullopt, {}};
-        row.rowKey = state.groupHelpers ? u"group:"_s + group.id : u"app:"_s + summary.id;
+        UnchangedRow row{group,        {}, std::nullopt, reading.allowedCount(), state.groupHelpers,
+                         std::nullopt, {}};
         row.ownerKey = group.ownerRuleKey(sources.bundles);
 
         AppRowKey &key = row.key;
@@ -260,7 +282,7 @@ AppListRows::Result AppListRows::build(const Sources &sources, const State &stat
             key.recentDown = recent->down;
             key.recentUp = recent->up;
         }
-        key.showingBandwidth = state.bandwidth == row.rowKey;
+        key.showingBandwidth = state.bandwidth && row.hasRowKey(*state.bandwidth);
         key.steam = sources.steamLine ? sources.steamLine(summary.name) : std::nullopt;
         key.routes = sources.routeLine ? sources.routeLine(summary.name) : std::nullopt;
         key.profile = profile;

@@ -42,6 +42,8 @@ ColumnLayout {
 
     AppListHeaderBar {
         Layout.fillWidth: true
+        Layout.topMargin: 10
+        Layout.bottomMargin: 10
         list: list
     }
 
@@ -112,7 +114,9 @@ ColumnLayout {
         font: Theme.font(10)
     }
 
+    // 6 points below the list; room the list is given beyond its rows stays empty below.
     Item {
+        Layout.fillHeight: true
         implicitHeight: 6
     }
 

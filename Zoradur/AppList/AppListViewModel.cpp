@@ -82,6 +82,8 @@ void AppListViewModel::setContext(AppListContext *context)
     Q_EMIT sortChanged();
     Q_EMIT groupHelpersChanged();
     refresh();
+    // Everything the list says now comes from the new context.
+    Q_EMIT listChanged();
 }
 
 void AppListViewModel::setCompact(bool compact)
@@ -128,12 +130,12 @@ void AppListViewModel::refresh()
         return;
     const TrafficStore &store = m_context->store();
     const Facts before = facts();
-    const AppListRows::Result result = AppListRows::build(
+    AppListRows::Result result = AppListRows::build(
         {store, m_context->agents(), m_context->bundles(), m_context->displayNames()}, m_state,
         m_order);
     m_counts = result.counts;
     m_visible = result.visible;
-    m_rows->setRows(result.rows);
+    m_rows->setRows(std::move(result.rows));
     m_details->update(m_state.expanded ? appOf(*m_state.expanded) : std::nullopt);
     updateBandwidthPanel();
     if (facts() != before)
@@ -338,9 +340,9 @@ const UnchangedRow *AppListViewModel::rowOf(const QString &groupID) const
 {
     if (!m_rows)
         return nullptr;
-    for (const UnchangedRow &row : m_rows->rows()) {
-        if (row.id() == groupID)
-            return &row;
+    for (const std::shared_ptr<const UnchangedRow> &row : m_rows->rows()) {
+        if (row->id() == groupID)
+            return row.get();
     }
     return nullptr;
 }

@@ -23,7 +23,7 @@ QVariant AppMemberModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return AppRowRoles::appRow(m_rows.at(index.row()), role, m_context);
+    return AppRowRoles::appRow(*m_rows.at(index.row()), role, m_context);
 }
 
 QHash<int, QByteArray> AppMemberModel::roleNames() const

@@ -20,7 +20,7 @@ public:
     AppMemberModel(const AppListContext &context, QObject *parent = nullptr);
 
     void setRows(QList<AppRowReading> rows);
-    const QList<AppRowReading> &rows() const { return m_rows; }
+    const Rows<AppRowReading> &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -28,7 +28,7 @@ public:
 
 private:
     const AppListContext &m_context;
-    QList<AppRowReading> m_rows;
+    Rows<AppRowReading> m_rows;
 };
 
 } // namespace zoradur

@@ -16,6 +16,18 @@ bool AppRowReading::operator==(const AppRowReading &other) const
         && compact == other.compact && bits == other.bits;
 }
 
+QString UnchangedRow::rowKey() const
+{
+    return grouped ? u"group:"_s + group.id : u"app:"_s + group.summary.id;
+}
+
+bool UnchangedRow::hasRowKey(QStringView key) const
+{
+    const QLatin1StringView prefix = grouped ? "group:"_L1 : "app:"_L1;
+    return key.startsWith(prefix)
+        && key.sliced(prefix.size()) == (grouped ? group.id : group.summary.id);
+}
+
 std::optional<QString> AppRowKey::ownerRuleState(const std::optional<QString> &ownerKey,
                                                  const QMap<QString, bool> &rules)
 {

@@ -76,8 +76,6 @@ struct UnchangedRow
 {
     AppTrafficGroup group;
     AppRowKey key;
-    // "group:" and the group's id while helpers are grouped, else "app:" and the app's id.
-    QString rowKey;
     std::optional<QString> ownerKey;
     qsizetype allowedCount = 0;
     bool grouped = false;
@@ -87,6 +85,10 @@ struct UnchangedRow
     QList<AppRowReading> members;
 
     const QString &id() const { return group.id; }
+    // "group:" and the group's id while helpers are grouped, else "app:" and the app's id.
+    QString rowKey() const;
+    // Whether `key` is the row key, without making it.
+    bool hasRowKey(QStringView key) const;
     bool operator==(const UnchangedRow &other) const { return key == other.key; }
 };
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQml.Models
 import QtQuick.Layouts
 import Zoradur
 import Zoradur.Kit
@@ -149,26 +150,25 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        Layout.fillWidth: true
-        Layout.leftMargin: 13
-        Layout.rightMargin: 13
-        Layout.bottomMargin: 9
-        active: root.open
-        visible: root.open
+    // The open app's details; at most one row has them.
+    Repeater {
+        model: root.open ? 1 : 0
 
-        sourceComponent: AppRowDetailsView {
+        delegate: AppRowDetailsView {
+            Layout.fillWidth: true
+            Layout.leftMargin: 13
+            Layout.rightMargin: 13
+            Layout.bottomMargin: 9
             list: root.list
             onShowDestinations: app => root.showDestinations(app)
         }
     }
 
-    // The panel is a window of its own; the loader takes no room in the column.
-    Loader {
-        visible: false
+    // The bandwidth panel is a window of its own, made while it is open.
+    Instantiator {
         active: root.showingBandwidth
 
-        sourceComponent: AppBandwidthPanel {
+        delegate: AppBandwidthPanel {
             anchor: sparkline
             list: root.list
         }

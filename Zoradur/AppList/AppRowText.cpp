@@ -31,8 +31,11 @@ QString groupActivity(double rate, qsizetype processes, const UserDefaults &defa
     const QString rateText = rateOrIdle(rate, defaults);
     if (processes <= 0)
         return rateText;
+    // English has a word for one; other languages' forms come with their translations.
     return rateText + u" · "_s
-        + text(QT_TRANSLATE_NOOP("AppListView", "%n processes"), nullptr, int(processes));
+        + (processes == 1
+               ? text(QT_TRANSLATE_NOOP("AppListView", "%n process"), nullptr, 1)
+               : text(QT_TRANSLATE_NOOP("AppListView", "%n processes"), nullptr, int(processes)));
 }
 
 DownloadsLine downloadsFor(bool filterActive, const QStringList &apps)

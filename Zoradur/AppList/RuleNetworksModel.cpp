@@ -1,5 +1,6 @@
 #include "RuleNetworksModel.h"
 
+#include "AppListColumns.h"
 #include "AppListContext.h"
 #include "Models/NetworkSession.h"
 #include "Traffic/TrafficStore.h"
@@ -95,9 +96,7 @@ RuleNetworksModel::choices(const QMap<QString, NetworkSession> &sessions, const 
                                                             "with no saved name")});
         }
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    const QCollator collator = AppListColumns::nameCollator();
     std::stable_sort(choices.begin(), choices.end(), [&](const Choice &a, const Choice &b) {
         const bool aCurrent = a.key == networkKey;
         const bool bCurrent = b.key == networkKey;
@@ -213,7 +212,7 @@ QVariant RuleNetworksModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const Shown &choice = m_choices.at(index.row());
+    const Shown &choice = *m_choices.at(index.row());
     switch (role) {
     case KeyRole:
         return choice.key;

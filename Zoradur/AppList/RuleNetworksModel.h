@@ -95,7 +95,7 @@ private:
     QPointer<AppListContext> m_context;
     QString m_name;
     QStringList m_ids;
-    QList<Shown> m_choices;
+    Rows<Shown> m_choices;
     QList<QMetaObject::Connection> m_connections;
 };
 

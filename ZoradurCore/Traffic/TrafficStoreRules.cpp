@@ -21,6 +21,10 @@ QString temporaryKey(const QString &profile, const QString &appKey)
 // The key a rule for a long process name is kept under, when the key has one.
 std::optional<QString> prefixKey(const QString &appKey)
 {
+    // A key no longer than the prefix has none; most keys are that short, and the verdicts of
+    // every app are read at every sample.
+    if (appKey.size() <= ProcessRuleKey::shortKeyLength || !appKey.startsWith("process:"_L1))
+        return std::nullopt;
     const QStringList keys = ProcessRuleKey::keys(appKey);
     return keys.size() > 1 ? std::optional(keys.at(1)) : std::nullopt;
 }

@@ -154,8 +154,12 @@ std::optional<QString> XdgDesktopEntries::program(const QString &exec)
     qsizetype at = 0;
     if (at < args.size() && (args[at] == "env"_L1 || args[at].endsWith("/env"_L1))) {
         ++at;
-        while (at < args.size() && (args[at].startsWith(u'-') || isAssignment(args[at])))
+        while (at < args.size() && (args[at].startsWith(u'-') || isAssignment(args[at]))) {
+            // "-u NAME" and "-C FOLDER" take the next argument with them.
+            if (args[at] == "-u"_L1 || args[at] == "-C"_L1)
+                ++at;
             ++at;
+        }
     }
     if (at >= args.size() || args[at].isEmpty() || args[at].startsWith(u'%'))
         return std::nullopt;
