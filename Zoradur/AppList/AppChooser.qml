@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Zoradur
@@ -67,7 +68,8 @@ ZoradurActionButton {
         }
     }
 
-    // Placed by the button itself, not by the room its label items take.
+    // Placed by the button itself, not by the room its label items take. The list exists
+    // only while open, so each opening starts with an empty search.
     MenuPopover {
         parent: root
         visible: root.open
@@ -75,13 +77,17 @@ ZoradurActionButton {
         focus: true
         onClosed: root.open = false
 
-        AppChooserList {
-            context: root.context
-            selection: root.selection
-            noneTitle: root.noneTitle
-            onChosen: id => {
-                root.selection = id;
-                root.open = false;
+        Repeater {
+            model: root.open ? 1 : 0
+
+            delegate: AppChooserList {
+                context: root.context
+                selection: root.selection
+                noneTitle: root.noneTitle
+                onChosen: id => {
+                    root.selection = id;
+                    root.open = false;
+                }
             }
         }
     }

@@ -2,6 +2,7 @@
 // the app chooser, loaded offscreen over the app's services.
 #include "Support/ViewHarness.h"
 
+#include "AppList/AppFirewallModel.h"
 #include "AppList/AppListContext.h"
 #include "AppList/AppListViewModel.h"
 #include "Models/UserDefaults.h"
@@ -179,6 +180,22 @@ TEST(AppFirewallSection, TheExpandedPanelOffersItsSettings)
     }
     EXPECT_TRUE(harness.accessibleNames().contains(u"Firewall"_s));
     harness.savePng(u"firewall-panel"_s);
+
+    // A developer the signature names (code here has none) offers the developer rule.
+    auto *firewall = view->findChild<AppFirewallModel *>();
+    ASSERT_NE(firewall, nullptr);
+    firewall->setDeveloper(AppFirewallModel::Developer{u"ABCDE12345"_s, u"Example Ltd"_s});
+    firewall->setDeveloperChoice(AppFirewallModel::DeveloperChoice::Allow);
+    QTest::qWait(0);
+    EXPECT_TRUE(contains(harness.texts(), u"Everything from this developer"_s));
+    QQuickItem *segmented = nullptr;
+    for (QQuickItem *item : view->findChildren<QQuickItem *>()) {
+        if (item->property("chosenIndex").isValid())
+            segmented = item;
+    }
+    ASSERT_NE(segmented, nullptr);
+    EXPECT_EQ(segmented->property("chosenIndex").toInt(), 1) << "Allow is shown chosen";
+    harness.savePng(u"firewall-developer"_s);
 
     // With the limit on, the paused sentence shows once no network is picked.
     harness.services().trafficStore()->setRuleNetworks(u"process:firefox"_s, QStringList{});
