@@ -4,16 +4,27 @@
 #include "Models/LocalFiles.h"
 #include "Models/Paths.h"
 #include "Platform/Clock.h"
+#include "Relay/AgentEventCommand.h"
 #include "Relay/CommandLineProgram.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Where Qt's own messages go while a hook runs: an agent reads the hook's output.
+QString agentEventFolder;
+
+void logAgentEventMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (!agentEventFolder.isEmpty())
+        zoradur::AgentEventCommand::log(agentEventFolder, zoradur::SystemClock().now(), message);
+}
 
 void writeTo(std::FILE *stream, const QByteArray &bytes)
 {
@@ -25,6 +36,9 @@ void writeTo(std::FILE *stream, const QByteArray &bytes)
 
 int main(int argc, char *argv[])
 {
+    const bool agentEvent = argc > 1 && std::strcmp(argv[1], "agent-event") == 0;
+    if (agentEvent)
+        qInstallMessageHandler(logAgentEventMessage);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(u"zoradur"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(ZORADUR_VERSION));
@@ -35,6 +49,8 @@ int main(int argc, char *argv[])
     files.setMoves(false);
     zoradur::CommandLineProgram::Environment environment;
     environment.dataFolder = zoradur::Paths::fromEnvironment().root();
+    if (agentEvent)
+        agentEventFolder = environment.dataFolder;
     environment.clock = &clock;
     environment.files = &files;
     environment.out = [](const QByteArray &bytes) { writeTo(stdout, bytes); };

@@ -69,9 +69,10 @@ RowLayout {
         }
     }
 
-    // The new-app policy menu of the profile in force goes here (not under Unrestricted).
-    ViewSlot {
-        name: "NewAppPolicyMenu"
+    // How the profile in force treats new apps; Unrestricted has no rules to choose from.
+    NewAppPolicyMenu {
+        visible: !root.list.unrestricted
+        compact: root.list.compact
     }
 
     ZoradurActionButton {

@@ -20,14 +20,15 @@ constexpr AnchorPage anchors[] = {
     {u"filtergroup", u"filter"},    {u"filteronoff", u"filter"},
     {u"profiles", u"filter"},       {u"schedules", u"filter"},
     {u"profilefiles", u"filter"},   {u"forget", u"privacy"},
-    {u"destinations", u"privacy"},
+    {u"destinations", u"privacy"},  {u"connectagents", u"calls"},
 };
 
 } // namespace
 
 const QStringList &pages()
 {
-    static const QStringList list{u"general"_s, u"filter"_s, u"protection"_s, u"privacy"_s};
+    static const QStringList list{u"general"_s, u"filter"_s, u"protection"_s, u"calls"_s,
+                                  u"privacy"_s};
     return list;
 }
 

@@ -204,6 +204,24 @@ AnchorScrollView {
         }
 
         PageHeader {
+            page: "calls"
+            title: qsTr("Calls, games & streaming")
+            description: qsTr("Keeps calls, streams and games smooth, and the computer awake while work runs.")
+        }
+
+        SettingsAnchorModifier {
+            anchor: "connectagents"
+
+            SettingsGroup {
+                title: qsTr("Connect your agents")
+
+                AgentConnectSettingsRows {
+                    store: Services.agentConnect
+                }
+            }
+        }
+
+        PageHeader {
             page: "privacy"
             title: qsTr("Privacy")
             description: qsTr("History stays on this computer. Product analytics are optional.")

@@ -1,8 +1,11 @@
 #include "AppServices.h"
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
+#include "Agents/AgentLogServices.h"
 #include "AppList/AppListContext.h"
 #include "AppUpdates.h"
+#include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "Explainer/ToolsStore.h"
@@ -15,7 +18,9 @@
 #include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
+#include "Pasteboard.h"
 #include "Platform/Linux/LinuxNotifier.h"
+#include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
@@ -57,7 +62,13 @@ constexpr const char *storeFiles[] = {
         "filter-events.json",
         "filter-events-removed.json",
         "new-apps.json",
+        "agent-network-log.json",
+        "agent-network-log.json.changes",
         "Protection",
+        "agent-events.jsonl",
+        "agent-events.jsonl.lock",
+        "agent-event.log",
+        "agent-event.log.1",
 };
 } // namespace
 
@@ -70,6 +81,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     , m_notifier(std::move(dependencies.notifier))
     , m_loginItems(std::move(dependencies.loginItems))
     , m_updater(std::move(dependencies.updater))
+    , m_keychain(std::move(dependencies.keychain))
+    , m_pasteboard(std::move(dependencies.pasteboard))
     , m_installation(std::move(dependencies.installation))
     , m_snapshot(dependencies.snapshot)
     , m_home(dependencies.home.isEmpty() ? QDir::homePath() : dependencies.home)
@@ -85,6 +98,10 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
                                                        m_installation.executable);
     if (!m_updater)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
+    if (!m_keychain)
+        m_keychain = std::make_unique<SecretServiceKeychain>();
+    if (!m_pasteboard)
+        m_pasteboard = std::make_unique<ClipboardPasteboard>();
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
@@ -144,11 +161,38 @@ Result<void> AppServices::start()
             },
             this);
     m_appIconSetting = new AppIconSetting(*m_userDefaults, this);
+    m_agentConnect = new AgentConnectStore(
+        {
+            .environment = [home = m_home] { return AgentEnvironment(home); },
+            .skillsFolder = m_installation.skillsFolder(),
+            .commandPath =
+                [this](QObject *context, AgentCommandPath::Done done) {
+                    AgentCommandPath::find(m_commandLineLink->environment(),
+                                           m_commandLineLink->appCopy(),
+                                           m_installation.runsInstalled(), context,
+                                           std::move(done));
+                },
+            .defaults = *m_userDefaults,
+        },
+        this);
     m_traffic = std::make_unique<TrafficServices>(m_paths.root(), *m_clock, m_localFiles,
                                                   m_monitorsTraffic);
     // Settings that stop being saved are told at once, also before any surface is up.
     m_unsavedSettings = new UnsavedSettingsNotice(m_traffic->store(), *m_notifier, this);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
+    m_approvals = std::make_unique<ApprovalServices>(ApprovalServices::Dependencies{
+        .defaults = *m_userDefaults,
+        .clock = *m_clock,
+        .store = m_traffic->store(),
+        .filter = *m_filter,
+        .navigation = *m_navigation,
+        .keychain = *m_keychain,
+        .pasteboard = *m_pasteboard,
+        .recordMeasurement =
+            [this](const QString &feature, const QString &result) {
+                recordMeasurement(feature, result);
+            },
+    });
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);
@@ -232,6 +276,21 @@ ProfileScheduleUpkeep *AppServices::profileScheduleUpkeep()
 bool AppServices::isFilterActive() const
 {
     return m_filter && m_filter->controller().isActive();
+}
+
+AgentNetworkLogStore *AppServices::agentNetworkLog()
+{
+    if (!m_started)
+        return nullptr;
+    if (!m_agentLog)
+        m_agentLog = std::make_unique<AgentLogServices>(m_paths.root(), m_home, *m_clock,
+                                                        *m_kit->appIcons());
+    return &m_agentLog->store();
+}
+
+AgentIconPaths *AppServices::agentIconPaths()
+{
+    return agentNetworkLog() ? &m_agentLog->iconPaths() : nullptr;
 }
 
 ProtectionStore *AppServices::protectionStore()

@@ -7,7 +7,9 @@
 #include "Models/Paths.h"
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
+#include "Pasteboard.h"
 #include "Platform/Clock.h"
+#include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
 #include "Platform/SoftwareUpdater.h"
@@ -25,7 +27,11 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class AgentIconPaths;
+class AgentLogServices;
+class AgentNetworkLogStore;
 class ApprovalCenter;
+class ApprovalServices;
 class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
@@ -43,6 +49,7 @@ class ProtectionStore;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
+class AgentConnectStore;
 class AppIconController;
 class AppListContext;
 class AppIconSetting;
@@ -80,6 +87,11 @@ public:
         // configured with: its folder is the prefix's bin folder and the prefix holds the
         // app's desktop entry. None for a build folder or a copy on its own.
         [[nodiscard]] static std::optional<QString> prefixOf(const QString &executable);
+        // The app runs from under one of its install roots.
+        [[nodiscard]] bool runsInstalled() const;
+        // The agent skills that ship with this copy of the app: in its prefix's data folder,
+        // else beside it (a build folder); empty when neither holds any.
+        [[nodiscard]] QString skillsFolder() const;
     };
 
     struct Dependencies
@@ -92,6 +104,10 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // Where secrets are kept: the desktop's secret store when none is given.
+        std::unique_ptr<Keychain> keychain = {};
+        // The desktop's clipboard when none is given.
+        std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
         bool snapshot = false;
@@ -122,6 +138,8 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    // The approval window's presenter and decider with what the approval views act through.
+    ApprovalServices *approvals() { return m_approvals.get(); }
     DestinationHistoryStore *destinationHistory();
     ProfileScheduleUpkeep *profileScheduleUpkeep();
     BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
@@ -137,6 +155,9 @@ public:
     // What the app list, the app chooser and the per-app firewall panel act through beside
     // the traffic store; present once started.
     AppListContext *appList() const { return m_appList; }
+    // The agent network log, made on first use once the services started; none before.
+    AgentNetworkLogStore *agentNetworkLog();
+    AgentIconPaths *agentIconPaths();
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
@@ -153,6 +174,9 @@ public:
     AppUpdates &updates() { return *m_updates; }
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     CommandLineLink &commandLineLink() { return *m_commandLineLink; }
+    Pasteboard &pasteboard() { return *m_pasteboard; }
+    // The agents panel's store; present once started.
+    AgentConnectStore *agentConnect() const { return m_agentConnect; }
     // Whether anything of the app is on screen; present once the services have started.
     SurfaceVisibility *surfaceVisibility() const { return m_surfaceVisibility; }
     Notifier &notifier() { return *m_notifier; }
@@ -348,6 +372,11 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Keychain> m_keychain;
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    // After the filter, the traffic store, the keychain and the clipboard, which it uses, so
+    // that it goes first.
+    std::unique_ptr<ApprovalServices> m_approvals;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -355,6 +384,8 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
+    // After the stores it reads, so that it goes first.
+    std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
     AppListContext *m_appList = nullptr;
     LiveReadingSurfaces *m_surfaces = nullptr;
@@ -366,6 +397,7 @@ private:
     HistoryForgetting *m_historyForgetting = nullptr;
     AppUpdates *m_updates = nullptr;
     CommandLineLink *m_commandLineLink = nullptr;
+    AgentConnectStore *m_agentConnect = nullptr;
     CommandRelayServices *m_commandRelay = nullptr;
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;

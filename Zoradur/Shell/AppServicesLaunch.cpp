@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
@@ -32,6 +33,28 @@ std::optional<QString> AppServices::Installation::prefixOf(const QString &execut
     if (!QFileInfo(prefix + entry).isFile())
         return std::nullopt;
     return prefix.isEmpty() ? u"/"_s : prefix;
+}
+
+bool AppServices::Installation::runsInstalled() const
+{
+    return std::any_of(installRoots.cbegin(), installRoots.cend(), [this](const QString &root) {
+        return !root.isEmpty() && executable.startsWith(root + u'/');
+    });
+}
+
+QString AppServices::Installation::skillsFolder() const
+{
+    QStringList candidates;
+    if (const std::optional<QString> prefix = prefixOf(executable))
+        candidates.append(*prefix + u'/' + QStringLiteral(ZORADUR_RELATIVE_DATADIR)
+                          + u"/zoradur/skills"_s);
+    if (!executable.isEmpty())
+        candidates.append(QFileInfo(executable).absolutePath() + u"/skills"_s);
+    for (const QString &folder : std::as_const(candidates)) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return {};
 }
 
 std::span<const AppServices::Step> AppServices::launchSteps()
@@ -104,13 +127,8 @@ void AppServices::registerLoginItem()
 // tool is gone, but only where that needs no password.
 void AppServices::refreshCommandLineLink()
 {
-    const bool installed =
-        std::any_of(m_installation.installRoots.cbegin(), m_installation.installRoots.cend(),
-                    [this](const QString &root) {
-                        return !root.isEmpty() && m_installation.executable.startsWith(root + u'/');
-                    });
     const std::optional<QString> appCopy = m_commandLineLink->appCopy();
-    if (!installed || !appCopy)
+    if (!m_installation.runsInstalled() || !appCopy)
         return;
     const bool linkedBefore = ShellDefaults::flag(*m_userDefaults, ShellDefaults::cliAutoLinked);
     CommandLineTool::autoLink(m_commandLineLink->environment(), *appCopy, linkedBefore, this,
@@ -120,8 +138,13 @@ void AppServices::refreshCommandLineLink()
                               });
 }
 
-// The agents panel's connected agents.
-void AppServices::refreshAgentConnections() { }
+// The connected agents' skills are brought up to the ones this version ships, after the
+// command-line link so that a first install's tool is in place.
+void AppServices::refreshAgentConnections()
+{
+    if (m_agentConnect)
+        m_agentConnect->updateConnectedAgents();
+}
 
 void AppServices::openUrls(const QStringList &arguments)
 {

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "AgentConnectStore.h"
 #include "AppIconChoice.h"
+#include "Agents/AgentIconPaths.h"
+#include "Agents/AgentNetworkLogStoreForeign.h"
 #include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
 #include "Dashboard/OverviewReadings.h"
+#include "Approvals/ApprovalContext.h"
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
+#include "Pasteboard.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -58,6 +63,13 @@ class Services : public QObject
     Q_PROPERTY(zoradur::AppListContext *appList READ appList CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
+    Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
+    Q_PROPERTY(zoradur::AgentIconPaths *agentIcons READ agentIcons CONSTANT)
+    // What the approval views act through; none before the services started.
+    Q_PROPERTY(zoradur::ApprovalContext *approvals READ approvals CONSTANT)
+    // The agents panel's store; none before the services started.
+    Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
+    Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -88,12 +100,19 @@ public:
     AppListContext *appList() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
+    ApprovalContext *approvals() const;
+    AgentConnectStore *agentConnect() const;
+    Pasteboard *pasteboard() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;
     KillSwitchMonitor *killSwitch() const;
     ToolsStore *tools() const;
     LiveReadingSurfaces *surfaces() const;
+    // The agent network log and where its runs' icons come from; none before the services
+    // started.
+    AgentNetworkLogStore *agentLog() const;
+    AgentIconPaths *agentIcons() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 

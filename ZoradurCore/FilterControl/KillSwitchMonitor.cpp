@@ -182,7 +182,7 @@ void KillSwitchMonitor::evaluate(Date now)
     // over now would keep the stored one from being taken up.
     if (!m_store || !m_filter || !m_exit || !m_filter->stateKnown())
         return;
-    const bool full = m_exit->isFullTunnel;
+    const bool full = m_exit->isFullTunnel();
     const bool armed = syncArmedBoot(m_store->preferences().killSwitch.value_or(false), full);
 
     // The allowance ends when it runs out, or as soon as the VPN is back.

@@ -43,7 +43,7 @@ KillSwitchState KillSwitchState::evaluate(const SavedPreferences &preferences, b
         || preferences.vpnRequirement(preferences.profile.rawValue)
             == ProfileVPNRequirement::required;
     const bool enabled = ProfileChoices::killSwitchEnabled(preferences);
-    const bool vpnUp = exit.isFullTunnel;
+    const bool vpnUp = exit.isFullTunnel();
     std::optional<Date> allowance;
     if (preferences.killSwitchAllowedUntil && *preferences.killSwitchAllowedUntil > now)
         allowance = preferences.killSwitchAllowedUntil;
@@ -63,7 +63,7 @@ KillSwitchState KillSwitchState::evaluate(const SavedPreferences &preferences, b
     state.allowLAN = preferences.killSwitchLAN.value_or(true);
     state.armed = enabled && requiresVPN;
     state.vpnUp = vpnUp;
-    state.vpnName = exit.vpnName;
+    state.vpnName = exit.vpnName();
     state.tunnel = vpnUp ? exit.interface : std::nullopt;
     state.allowedUntil = state.status == Status::allowed ? allowance : std::nullopt;
     state.filterActive = filterActive;

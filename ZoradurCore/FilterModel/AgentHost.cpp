@@ -14,12 +14,12 @@ const QList<HostApp> &hostApps()
         {u"T3 Code"_s, u"T3 Code"_s},
         {u"Conductor"_s, u"Conductor"_s},
         {u"Codex"_s, u"Codex"_s},
-        {u"Cursor"_s, u"Cursor"_s},
-        {u"Windsurf"_s, u"Windsurf"_s},
+        {u"Cursor"_s, u"Cursor"_s, {u"cursor"_s}},
+        {u"Windsurf"_s, u"Windsurf"_s, {u"windsurf"_s}},
         {u"Zed"_s, u"Zed"_s},
         {u"Zed Preview"_s, u"Zed"_s},
-        {u"Visual Studio Code"_s, u"VS Code"_s},
-        {u"Visual Studio Code - Insiders"_s, u"VS Code Insiders"_s},
+        {u"Visual Studio Code"_s, u"VS Code"_s, {u"code"_s}},
+        {u"Visual Studio Code - Insiders"_s, u"VS Code Insiders"_s, {u"code-insiders"_s}},
         {u"Code - Insiders"_s, u"VS Code Insiders"_s},
         {u"Warp"_s, u"Warp"_s},
     };
@@ -39,11 +39,32 @@ std::optional<QString> bundleName(QStringView path)
     return std::nullopt;
 }
 
+namespace {
+
+// The host app whose Linux build runs this executable.
+const HostApp *linuxHost(QStringView path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView name = slash < 0 ? path : path.sliced(slash + 1);
+    if (name.isEmpty())
+        return nullptr;
+    for (const HostApp &host : hostApps()) {
+        if (host.executables.contains(name))
+            return &host;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<QString> named(QStringView path)
 {
     const std::optional<QString> bundle = bundleName(path);
-    if (!bundle)
+    if (!bundle) {
+        if (const HostApp *host = linuxHost(path))
+            return host->label;
         return std::nullopt;
+    }
     const QList<HostApp> &table = hostApps();
     const auto found = std::ranges::find(table, *bundle, &HostApp::bundleName);
     if (found == table.cend())
@@ -61,7 +82,7 @@ std::optional<QString> find(qint32 pid, const AgentIdentity &agent,
     qint32 current = pid;
     for (int moves = 0;; ++moves) {
         if (const std::optional<QString> executable = path(current)) {
-            if (bundleName(*executable)) {
+            if (bundleName(*executable) || linuxHost(*executable)) {
                 // The first process inside a bundle decides, also when that bundle is no
                 // host: an agent started from an unknown app's terminal has no host app.
                 std::optional<QString> host = named(*executable);

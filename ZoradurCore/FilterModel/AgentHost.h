@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -21,6 +22,8 @@ struct HostApp
 {
     QString bundleName; // the bundle's name without ".app"
     QString label;
+    // The executable names of the app's Linux builds, which have no bundle to be known by.
+    QStringList executables = {};
 
     bool operator==(const HostApp &) const = default;
 };
@@ -33,9 +36,11 @@ const QList<HostApp> &hostApps();
 // The name of the outermost bundle in the path, without ".app" and a final " (Beta)", so
 // helpers nested inside an app give the app's name.
 [[nodiscard]] std::optional<QString> bundleName(QStringView path);
+// The host label of an executable in a known bundle, or of a known Linux host executable.
 [[nodiscard]] std::optional<QString> named(QStringView path);
-// The first process from the agent upwards whose executable lies in a bundle decides: its
-// label when the host table has one that differs from the agent's name, else none.
+// The first process from the agent upwards whose executable lies in a bundle, or is a known
+// host app's Linux executable, decides: its label when the host table has one that differs
+// from the agent's name, else none.
 [[nodiscard]] std::optional<QString>
 find(qint32 pid, const AgentIdentity &agent,
      const std::function<std::optional<qint32>(qint32)> &parent,

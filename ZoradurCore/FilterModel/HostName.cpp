@@ -80,45 +80,83 @@ bool isCanonicalAddress(QStringView text)
     return text == QLatin1StringView(standard.data(), length);
 }
 
+// Every host and list entry is judged character by character, so each character is classed
+// by one look-up. The classes are bits, so that a label's characters are told by one test and
+// what a run of them held by one "or".
+constexpr quint8 otherClass = 0;
+constexpr quint8 digitClass = 1;
+constexpr quint8 nameClass = 2;
+constexpr quint8 dotClass = 4;
+constexpr std::array<quint8, 256> hostClasses = [] {
+    std::array<quint8, 256> table{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (c == u'.')
+            table[c] = dotClass;
+        else if (isAsciiDigit(c))
+            table[c] = digitClass;
+        else if (isHostCharacter(c))
+            table[c] = nameClass;
+    }
+    return table;
+}();
+
 } // namespace
 
 bool HostName::isCanonicalName(QStringView text)
 {
-    // Every host and list entry passes here, so each character is classed by one look-up.
-    constexpr quint8 other = 0;
-    constexpr quint8 digit = 1;
-    constexpr quint8 name = 2;
-    constexpr quint8 dot = 3;
-    static constexpr std::array<quint8, 128> classes = [] {
-        std::array<quint8, 128> table{};
-        for (char16_t c = 0; c < 128; ++c) {
-            if (c == u'.')
-                table[c] = dot;
-            else if (isAsciiDigit(c))
-                table[c] = digit;
-            else if (isHostCharacter(c))
-                table[c] = name;
-        }
-        return table;
-    }();
     if (text.isEmpty() || text.size() > HostName::maxNameLength)
         return false;
     qsizetype labelLength = 0;
     bool hasNameCharacter = false;
     for (const QChar character : text) {
         const char16_t c = character.unicode();
-        const quint8 kind = c < 128 ? classes[c] : other;
-        if (kind == dot) {
+        const quint8 kind = c < hostClasses.size() ? hostClasses[c] : otherClass;
+        if (kind == dotClass) {
             if (labelLength == 0)
                 return false;
             labelLength = 0;
             continue;
         }
-        if (kind == other || ++labelLength > HostName::maxLabelLength)
+        if (kind == otherClass || ++labelLength > HostName::maxLabelLength)
             return false;
-        hasNameCharacter = hasNameCharacter || kind == name;
+        hasNameCharacter = hasNameCharacter || kind == nameClass;
     }
     return labelLength > 0 && hasNameCharacter;
+}
+
+bool HostName::isCanonicalName(QLatin1StringView text)
+{
+    if (text.size() > HostName::maxNameLength)
+        return false;
+    const CanonicalPrefix prefix = canonicalPrefix(text);
+    return prefix.canonical && prefix.length == text.size();
+}
+
+HostName::CanonicalPrefix HostName::canonicalPrefix(QLatin1StringView text)
+{
+    const auto *const bytes = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype size = text.size();
+    qsizetype length = 0;
+    bool labelsFit = true;
+    bool hasDot = false;
+    quint8 seen = 0;
+    for (;;) {
+        const qsizetype labelStart = length;
+        quint8 kind = otherClass;
+        while (length < size
+               && ((kind = hostClasses[bytes[length]]) & (digitClass | nameClass)) != 0) {
+            seen |= kind;
+            ++length;
+        }
+        const qsizetype label = length - labelStart;
+        labelsFit = labelsFit && label >= 1 && label <= maxLabelLength;
+        if (length == size || kind != dotClass)
+            break;
+        hasDot = true;
+        ++length;
+    }
+    const bool canonical = labelsFit && (seen & nameClass) != 0 && length <= maxNameLength;
+    return {length, canonical, hasDot};
 }
 
 namespace {

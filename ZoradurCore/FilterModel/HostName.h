@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -28,6 +29,19 @@ inline constexpr qsizetype maxInputBytes = 1000;
 // back as it is: nothing to trim, lower, encode or refuse. Allocates nothing. The letter rule
 // keeps addresses and all-digit texts out, so such a name is never an address.
 [[nodiscard]] bool isCanonicalName(QStringView text);
+// The same for text as bytes: a byte past ASCII is never canonical.
+[[nodiscard]] bool isCanonicalName(QLatin1StringView text);
+
+// The run of host characters and dots that starts ASCII text, and whether that run is a name
+// in the canonical form (as isCanonicalName judges a whole text) with a dot in it. One pass
+// both finds where a name in a longer text ends and judges it, for readers of long lists.
+struct CanonicalPrefix
+{
+    qsizetype length = 0;
+    bool canonical = false;
+    bool hasDot = false;
+};
+[[nodiscard]] CanonicalPrefix canonicalPrefix(QLatin1StringView text);
 
 // Whether the text is an IPv4 or IPv6 address literal.
 [[nodiscard]] bool isAddress(QStringView text);

@@ -267,6 +267,22 @@ std::optional<QString> KillSwitchPolicy::ipv4CarrierName(const RouteLookup &rout
     return carrier;
 }
 
+QList<QByteArray> KillSwitchPolicy::ipv4ProbeAddresses()
+{
+    QList<QByteArray> addresses;
+    for (const auto &probe : ipv4Probes)
+        addresses.append(bytesOf(probe));
+    return addresses;
+}
+
+QList<QByteArray> KillSwitchPolicy::ipv6ProbeAddresses()
+{
+    QList<QByteArray> addresses;
+    for (const auto &probe : ipv6Probes)
+        addresses.append(bytesOf(probe));
+    return addresses;
+}
+
 bool KillSwitchPolicy::isTunnelInterfaceName(const QString &interfaceName,
                                              const InterfaceKinds &kinds)
 {

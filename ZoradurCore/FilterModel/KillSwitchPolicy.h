@@ -103,6 +103,10 @@ struct KillSwitchPolicy
     [[nodiscard]] static std::optional<QString> ipv4CarrierName(const RouteLookup &routes);
     [[nodiscard]] static bool isTunnelInterfaceName(const QString &interfaceName,
                                                     const InterfaceKinds &kinds);
+    // The probe destinations these readers ask about, as address bytes, so that other
+    // readers of the exit path ask the kernel the same questions.
+    [[nodiscard]] static QList<QByteArray> ipv4ProbeAddresses();
+    [[nodiscard]] static QList<QByteArray> ipv6ProbeAddresses();
 
     // A parsable address decides alone; otherwise a host that is an address, or a name
     // ending in ".local".

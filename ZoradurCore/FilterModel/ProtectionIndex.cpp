@@ -1,7 +1,8 @@
 #include "ProtectionIndex.h"
 
+#include "EntryHash.h"
 #include "HostName.h"
-#include "RadixSort.h"
+#include "ProtectionIndexEntries.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -14,7 +15,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,25 +22,9 @@ namespace zoradur {
 
 namespace {
 
-constexpr quint64 fnvOffsetBasis = 0xcbf29ce484222325ULL;
-constexpr quint64 fnvPrime = 0x100000001b3ULL;
-constexpr quint64 slotMask = 0xffULL;
+using EntryHash::fnv1a;
+using EntryHash::slotMask;
 constexpr char magic[4] = {'P', 'B', 'P', 'X'};
-
-constexpr quint64 fnv1a(quint64 hash, uchar byte)
-{
-    return (hash ^ byte) * fnvPrime;
-}
-
-constexpr quint64 fmix64(quint64 k)
-{
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-}
 
 // The entries start at the first multiple of 8 after the header and the meta.
 constexpr qint64 entriesOffsetFor(quint32 metaLength)
@@ -53,7 +37,12 @@ constexpr int lookupGroup = 8;
 
 constexpr quint64 finish(quint64 hash)
 {
-    return fmix64(hash) & ~slotMask;
+    return EntryHash::entry(EntryHash::fmix64(hash));
+}
+
+quint64 textHash(QStringView text)
+{
+    return EntryHash::entry(EntryHash::full(text));
 }
 
 template<int Lanes>
@@ -79,7 +68,7 @@ void asciiSuffixHashes(const char16_t *text, qsizetype size, const qsizetype *st
         const int lanes = std::min(count - first, 4);
         const qsizetype *from = starts + first;
         std::array<quint64, 4> hashes;
-        hashes.fill(fnvOffsetBasis);
+        hashes.fill(EntryHash::offsetBasis);
         // The next lane joins where its suffix starts.
         const auto end = [&](int running) { return running < lanes ? from[running] : size; };
         fnv1aLanes<1>(hashes, text, from[0], end(1));
@@ -159,72 +148,6 @@ struct EntryTable
     }
 };
 
-quint64 textHash(QStringView text)
-{
-    // The UTF-8 bytes are produced on the fly, so that a parent domain hashes straight from
-    // the host's characters. An unpaired surrogate becomes '?', as QString::toUtf8 writes it.
-    quint64 hash = fnvOffsetBasis;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text[i].unicode();
-        if (unit < 0x80) {
-            hash = fnv1a(hash, static_cast<uchar>(unit));
-        } else if (unit < 0x800) {
-            hash = fnv1a(hash, static_cast<uchar>(0xc0 | (unit >> 6)));
-            hash = fnv1a(hash, static_cast<uchar>(0x80 | (unit & 0x3f)));
-        } else if (QChar::isSurrogate(unit)) {
-            if (QChar::isHighSurrogate(unit) && i + 1 < size
-                && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                const char32_t point = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
-                ++i;
-                hash = fnv1a(hash, static_cast<uchar>(0xf0 | (point >> 18)));
-                hash = fnv1a(hash, static_cast<uchar>(0x80 | ((point >> 12) & 0x3f)));
-                hash = fnv1a(hash, static_cast<uchar>(0x80 | ((point >> 6) & 0x3f)));
-                hash = fnv1a(hash, static_cast<uchar>(0x80 | (point & 0x3f)));
-            } else {
-                hash = fnv1a(hash, static_cast<uchar>('?'));
-            }
-        } else {
-            hash = fnv1a(hash, static_cast<uchar>(0xe0 | (unit >> 12)));
-            hash = fnv1a(hash, static_cast<uchar>(0x80 | ((unit >> 6) & 0x3f)));
-            hash = fnv1a(hash, static_cast<uchar>(0x80 | (unit & 0x3f)));
-        }
-    }
-    return finish(hash);
-}
-
-// The entry hashes of four texts at once: each hash waits on its previous multiplication at
-// every byte, but the texts' hashes are independent, so they run side by side over the
-// length the texts share. Characters are taken as ASCII bytes; a text with any other is
-// hashed again on its own.
-void textHashes4(const QString *texts, quint64 *keys)
-{
-    std::array<quint64, 4> hashes;
-    hashes.fill(fnvOffsetBasis);
-    std::array<char16_t, 4> seen{};
-    qsizetype shared = texts[0].size();
-    for (int lane = 1; lane < 4; ++lane)
-        shared = std::min(shared, texts[lane].size());
-    std::array<const char16_t *, 4> units;
-    for (int lane = 0; lane < 4; ++lane)
-        units[lane] = QStringView(texts[lane]).utf16();
-    for (qsizetype i = 0; i < shared; ++i) {
-        for (int lane = 0; lane < 4; ++lane) {
-            const char16_t unit = units[lane][i];
-            seen[lane] |= unit;
-            hashes[lane] = fnv1a(hashes[lane], static_cast<uchar>(unit));
-        }
-    }
-    for (int lane = 0; lane < 4; ++lane) {
-        for (qsizetype i = shared; i < texts[lane].size(); ++i) {
-            const char16_t unit = units[lane][i];
-            seen[lane] |= unit;
-            hashes[lane] = fnv1a(hashes[lane], static_cast<uchar>(unit));
-        }
-        keys[lane] = seen[lane] < 0x80 ? finish(hashes[lane]) : textHash(texts[lane]);
-    }
-}
-
 } // namespace
 
 quint64 ProtectionIndex::entryHash(QStringView text)
@@ -243,65 +166,39 @@ ProtectionCategories ProtectionIndex::Match::categories() const
 QByteArray ProtectionIndex::build(const QList<List> &lists, Date built)
 {
     const qsizetype taken = std::min(lists.size(), maximumLists);
+    ProtectionIndexEntries entries;
     qsizetype total = 0;
     for (qsizetype i = 0; i < taken; ++i)
         total += lists.at(i).entries.size();
-
-    Meta meta;
-    meta.built = built;
-    meta.slots.reserve(taken);
-    for (qsizetype i = 0; i < taken; ++i)
-        meta.slots.append(lists.at(i).slot);
-    const Result<QByteArray> encoded =
-        json::encodeBytes(meta, json::Context{DateCoding::secondsSince1970});
-    const QByteArray metaBytes = encoded ? *encoded : "{}"_ba;
-    const auto metaLength = static_cast<quint32>(metaBytes.size());
-    const qint64 offset = entriesOffsetFor(metaLength);
-
-    // Room for every entry; repeats, rare, are cut off at the end.
-    QByteArray image(offset + 8 * static_cast<qint64>(total), '\0');
-    uchar *bytes = reinterpret_cast<uchar *>(image.data());
-
-    std::vector<quint64> entries(static_cast<size_t>(total));
-    quint64 *key = entries.data();
+    entries.reserve(total);
+    QList<Slot> slots;
+    slots.reserve(taken);
     for (qsizetype i = 0; i < taken; ++i) {
         const List &list = lists.at(i);
-        const QString *text = list.entries.constData();
-        const QString *end = text + list.entries.size();
-        for (; end - text >= 4; text += 4, key += 4) {
-            textHashes4(text, key);
-            for (int lane = 0; lane < 4; ++lane)
-                key[lane] |= list.slot.slot;
-        }
-        for (; text != end; ++text)
-            *key++ = textHash(*text) | list.slot.slot;
+        entries.add(list.entries);
+        entries.endList(list.slot.slot);
+        slots.append(list.slot);
     }
-    // The image's entry area, not yet written, lends the sort its scratch space.
-    if (reinterpret_cast<quintptr>(bytes + offset) % alignof(quint64) == 0) {
-        radixSort(entries.data(), entries.size(), reinterpret_cast<quint64 *>(bytes + offset),
-                  [](quint64 entry) { return entry; });
-    } else {
-        std::vector<quint64> scratch(entries.size());
-        radixSort(entries.data(), entries.size(), scratch.data(),
-                  [](quint64 entry) { return entry; });
-    }
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-
-    image.resize(offset + 8 * static_cast<qint64>(entries.size()));
-    bytes = reinterpret_cast<uchar *>(image.data());
-    std::memset(bytes + headerSize + metaBytes.size(), 0,
-                static_cast<size_t>(offset - headerSize - metaBytes.size()));
-    std::memcpy(bytes, magic, sizeof magic);
-    qToLittleEndian<quint32>(version, bytes + 4);
-    qToLittleEndian<quint32>(metaLength, bytes + 8);
-    qToLittleEndian<quint32>(static_cast<quint32>(entries.size()), bytes + 12);
-    std::memcpy(bytes + headerSize, metaBytes.constData(), metaBytes.size());
-    uchar *out = bytes + offset;
-    for (const quint64 entry : entries) {
-        qToLittleEndian<quint64>(entry, out);
-        out += 8;
-    }
+    QByteArray image = head(slots, built, static_cast<quint32>(entries.count()));
+    image.reserve(image.size() + 8 * entries.count());
+    entries.write([&image](QByteArrayView block) { image.append(block); });
     return image;
+}
+
+QByteArray ProtectionIndex::head(const QList<Slot> &slots, Date built, quint32 entryCount)
+{
+    const Result<QByteArray> encoded = json::encodeBytes(
+        Meta{built, slots}, json::Context{DateCoding::secondsSince1970});
+    const QByteArray metaBytes = encoded ? *encoded : "{}"_ba;
+    const auto metaLength = static_cast<quint32>(metaBytes.size());
+    QByteArray bytes(entriesOffsetFor(metaLength), '\0');
+    auto *header = reinterpret_cast<uchar *>(bytes.data());
+    std::memcpy(header, magic, sizeof magic);
+    qToLittleEndian<quint32>(version, header + 4);
+    qToLittleEndian<quint32>(metaLength, header + 8);
+    qToLittleEndian<quint32>(entryCount, header + 12);
+    std::memcpy(header + headerSize, metaBytes.constData(), metaBytes.size());
+    return bytes;
 }
 
 std::shared_ptr<const ProtectionIndex> ProtectionIndex::fromData(QByteArrayView data)
@@ -402,7 +299,7 @@ void ProtectionIndex::giveBack() const
 QString ProtectionIndex::digest() const
 {
     std::call_once(m_digestOnce, [this] {
-        quint64 hash = fnvOffsetBasis;
+        quint64 hash = EntryHash::offsetBasis;
         for (qint64 i = 0; i < m_length; ++i)
             hash = fnv1a(hash, m_base[i]);
         m_digest = QString::number(hash, 16);

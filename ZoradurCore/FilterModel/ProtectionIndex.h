@@ -100,6 +100,11 @@ public:
     // stored but can never be found. Never fails; an image over maximumSize comes out as it is
     // and every reader refuses it.
     [[nodiscard]] static QByteArray build(const QList<List> &lists, Date built);
+    // The start of an image, up to where its entry table begins: header, meta and padding.
+    // With the entries of a ProtectionIndexEntries appended it is the image build gives; the
+    // update cycle writes the two to the file without joining them.
+    [[nodiscard]] static QByteArray head(const QList<Slot> &slots, Date built,
+                                         quint32 entryCount);
 
     // An index over a private copy of the image; none when the image is refused.
     [[nodiscard]] static std::shared_ptr<const ProtectionIndex> fromData(QByteArrayView data);

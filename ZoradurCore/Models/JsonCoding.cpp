@@ -34,9 +34,17 @@ bool Decoder::fail(const QString &reason)
 {
     if (!m_failed) {
         m_failed = true;
-        m_error = m_path.isEmpty()
-                ? u"The document %1."_s.arg(reason)
-                : u"The value at “%1” %2."_s.arg(m_path.join(u'.'), reason);
+        QStringList path;
+        for (const Component &component : m_path) {
+            if (const auto *view = std::get_if<QStringView>(&component))
+                path.append(view->toString());
+            else if (const auto *text = std::get_if<QString>(&component))
+                path.append(*text);
+            else
+                path.append(QString::number(std::get<qsizetype>(component)));
+        }
+        m_error = path.isEmpty() ? u"The document %1."_s.arg(reason)
+                                 : u"The value at “%1” %2."_s.arg(path.join(u'.'), reason);
     }
     return false;
 }
@@ -154,6 +162,8 @@ QJsonValue Codec<Date>::encode(Encoder &encoder, Date value)
         return Codec<double>::encode(encoder, value.secondsSince1970());
     case DateCoding::iso8601:
         return value.toIso8601();
+    case DateCoding::iso8601WholeSeconds:
+        return value.toIso8601WholeSeconds();
     }
     return {};
 }
@@ -177,6 +187,15 @@ bool Codec<Date>::decode(Decoder &decoder, const QJsonValue &value, Date &out)
         const auto parsed = Date::fromIso8601(value.toString());
         if (!parsed)
             return decoder.fail(u"is not an ISO-8601 date"_s);
+        out = *parsed;
+        return true;
+    }
+    case DateCoding::iso8601WholeSeconds: {
+        if (!value.isString())
+            return decoder.fail(u"is not a date text"_s);
+        const auto parsed = Date::fromIso8601WholeSeconds(value.toString());
+        if (!parsed)
+            return decoder.fail(u"is not a date to the second in UTC"_s);
         out = *parsed;
         return true;
     }

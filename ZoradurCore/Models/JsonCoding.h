@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 // JSON coding of value records. A record lists its fields once, in declaration order:
 //
@@ -110,7 +111,11 @@ public:
     // "The value at “rules.Work” is not a Boolean." or similar.
     QString errorText() const;
 
-    void enter(QString component) { m_path.append(std::move(component)); }
+    // Components are kept as given and made text only when a failure names them: a key that
+    // outlives the guard (a field's name) as a view, any other as a copy, an index as a number.
+    void enter(QString component) { m_path.append(Component(std::move(component))); }
+    void enter(QStringView component) { m_path.append(Component(component)); }
+    void enter(qsizetype index) { m_path.append(Component(index)); }
     void leave() { m_path.removeLast(); }
 
     class PathGuard
@@ -119,12 +124,17 @@ public:
         PathGuard(Decoder &decoder, QStringView component)
             : m_decoder(decoder)
         {
-            m_decoder.enter(component.toString());
+            m_decoder.enter(component);
+        }
+        PathGuard(Decoder &decoder, QString component)
+            : m_decoder(decoder)
+        {
+            m_decoder.enter(std::move(component));
         }
         PathGuard(Decoder &decoder, qsizetype index)
             : m_decoder(decoder)
         {
-            m_decoder.enter(QString::number(index));
+            m_decoder.enter(index);
         }
         ~PathGuard() { m_decoder.leave(); }
         PathGuard(const PathGuard &) = delete;
@@ -135,8 +145,10 @@ public:
     };
 
 private:
+    using Component = std::variant<QStringView, QString, qsizetype>;
+
     Context m_context;
-    QStringList m_path;
+    QList<Component> m_path;
     bool m_failed = false;
     QString m_error;
 };

@@ -1,5 +1,7 @@
 #include "LocalFiles.h"
 
+#include "FileDescriptor.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -28,27 +30,6 @@ QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, const char *data, qsizetype size)
 {
@@ -107,6 +88,15 @@ void LocalFiles::noteRefusedSave()
 
 FileRead LocalFiles::read(const QString &path)
 {
+    QByteArray bytes;
+    FileRead read = LocalFiles::read(path, [&bytes](QByteArrayView block) { bytes.append(block); });
+    if (read.ok())
+        read.bytes = std::move(bytes);
+    return read;
+}
+
+FileRead LocalFiles::read(const QString &path, const std::function<void(QByteArrayView)> &block)
+{
     const QByteArray native = QFile::encodeName(path);
     FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
@@ -115,10 +105,9 @@ FileRead LocalFiles::read(const QString &path)
         return {FileRead::Status::failed, {},
                 u"Could not read %1: %2."_s.arg(path, systemError(errno))};
     }
-    QByteArray bytes;
-    char buffer[65536];
+    std::vector<char> buffer(blockSize);
     for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -127,18 +116,27 @@ FileRead LocalFiles::read(const QString &path)
         }
         if (count == 0)
             break;
-        bytes.append(buffer, count);
+        block(QByteArrayView(buffer.data(), count));
     }
-    return {FileRead::Status::read, bytes, {}};
+    return {FileRead::Status::read, {}, {}};
 }
 
 Result<void> LocalFiles::writeAtomically(const QString &path, const QByteArray &bytes,
                                          QFileDevice::Permissions permissions)
 {
+    return writeAtomically(
+        path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); },
+        permissions);
+}
+
+Result<void> LocalFiles::writeAtomically(const QString &path,
+                                         const std::function<bool(QIODevice &file)> &write,
+                                         QFileDevice::Permissions permissions)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Result<void>::failure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (!write(file)) {
         const QString error = file.errorString();
         file.cancelWriting();
         return Result<void>::failure(error);

@@ -5,6 +5,7 @@
 #include "Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -51,9 +52,19 @@ public:
     void noteRefusedSave();
 
     static FileRead read(const QString &path);
+    // Reads the file a block at a time and hands each block on as it comes, so that a file of
+    // any size is read through one buffer of blockSize; the result's bytes stay empty. A read
+    // that fails midway has already handed on the blocks before the failure.
+    static FileRead read(const QString &path, const std::function<void(QByteArrayView)> &block);
+    static constexpr qsizetype blockSize = 256 * 1024;
     // Replaces the file in one step (temporary file and rename) and makes it private.
     [[nodiscard]] static Result<void>
     writeAtomically(const QString &path, const QByteArray &bytes,
+                    QFileDevice::Permissions permissions = Paths::filePermissions);
+    // The same with the bytes written by `write` as it makes them, so that they are never held
+    // whole; it answers false when a write fell short, and the file is then left as it was.
+    [[nodiscard]] static Result<void>
+    writeAtomically(const QString &path, const std::function<bool(QIODevice &file)> &write,
                     QFileDevice::Permissions permissions = Paths::filePermissions);
 
     // Appends one compact JSON line, starting on a fresh line when the file's last line was

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +39,28 @@ Result<void> Paths::ensureFolder(const QString &path)
         return Result<void>::failure(u"Could not create the folder %1."_s.arg(path));
     if (!QFile::setPermissions(path, folderPermissions))
         return Result<void>::failure(u"Could not make the folder %1 private."_s.arg(path));
+    return {};
+}
+
+Result<void> Paths::createMissingFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    QStringList missing;
+    for (QString folder = clean; !QFileInfo::exists(folder);
+         folder = QFileInfo(folder).absolutePath()) {
+        missing.prepend(folder);
+        if (QFileInfo(folder).absolutePath() == folder)
+            break;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        // Another process may make it at the same moment; what counts is that it is there.
+        if (QDir().mkdir(folder))
+            QFile::setPermissions(folder, folderPermissions);
+        else if (!QFileInfo(folder).isDir())
+            return Result<void>::failure(u"Could not create the folder %1."_s.arg(folder));
+    }
+    if (!QFileInfo(clean).isDir())
+        return Result<void>::failure(u"%1 is not a folder."_s.arg(clean));
     return {};
 }
 

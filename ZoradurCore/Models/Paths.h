@@ -27,6 +27,9 @@ public:
     // Creates the folder (and its parents) when missing and makes it private to the user.
     [[nodiscard]] Result<void> ensureRoot() const;
     [[nodiscard]] static Result<void> ensureFolder(const QString &path);
+    // Creates each missing folder of the path private to the user; folders that exist keep
+    // their permissions (a folder of another program's may be shared on purpose).
+    [[nodiscard]] static Result<void> createMissingFolders(const QString &path);
 
 private:
     QString m_root;

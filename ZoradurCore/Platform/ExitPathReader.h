@@ -18,8 +18,11 @@ public:
     using QObject::QObject;
 
     // Safe from any thread; may wait on the system for a moment, so never on the main thread.
-    // Never fails: what cannot be learned stays unset, and a VPN then counts as down.
-    [[nodiscard]] virtual ExitPath read() const = 0;
+    // Never fails: what cannot be learned stays unset, and a VPN then counts as down. With
+    // `listPorts` the hardware ports of the interfaces in use are named too. The reading's
+    // date is left for the caller, who holds the clock.
+    [[nodiscard]] virtual ExitPath read(bool listPorts) const = 0;
+    [[nodiscard]] ExitPath read() const { return read(false); }
     // From the main thread. While watching, `changed` tells of changes of the links, addresses
     // and routes; a burst of them is told once.
     virtual void setWatching(bool watching) = 0;

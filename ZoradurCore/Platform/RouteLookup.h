@@ -13,6 +13,9 @@ struct RouteEgress
     // The interface the packet would leave by; none when it would leave by none: no route, or
     // a route that refuses, drops or reports the destination unreachable.
     std::optional<QString> interfaceName;
+    // The router the packet would be handed to, as address text; none for a destination on
+    // the link itself (and on point-to-point tunnels).
+    std::optional<QString> gateway = std::nullopt;
 
     bool operator==(const RouteEgress &) const = default;
 };

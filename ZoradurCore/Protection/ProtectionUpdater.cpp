@@ -43,11 +43,6 @@ QString shrankText(qint64 entries, qint64 previous)
     return u"%1 entries, down from %2"_s.arg(entries).arg(previous);
 }
 
-BlocklistParser::Parsed parseBytes(const QByteArray &bytes)
-{
-    return BlocklistParser::parseUtf8(bytes);
-}
-
 } // namespace
 
 const QByteArray ProtectionUpdater::userAgent = "Zoradur (+https://zoradur.example)";
@@ -168,10 +163,10 @@ void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState 
         return;
     }
 
-    const Result<BlocklistParser::Parsed> parsed =
+    const Result<BlocklistParser::Counts> counts =
         validate(response.body, list, hasFile ? state.entries : 0);
-    if (!parsed) {
-        fail(parsed.message(), false);
+    if (!counts) {
+        fail(counts.message(), false);
         return;
     }
     if (const Result<void> folder = Paths::ensureFolder(m_directory); !folder) {
@@ -186,19 +181,19 @@ void ProtectionUpdater::attempt(const ProtectionList &list, ProtectionListState 
     state.lastModified = response.header("Last-Modified");
     state.verified = now;
     state.updated = now;
-    state.entries = parsed->entries();
+    state.entries = counts->entries;
     state.bytes = response.body.size();
     state.error.reset();
     state.skipped = list.group == ProtectionList::Group::subscriptions
-        ? std::optional<qint64>(parsed->skipped)
+        ? std::optional<qint64>(counts->skipped)
         : std::nullopt;
     state.retrySoon.reset();
 }
 
-Result<BlocklistParser::Parsed>
+Result<BlocklistParser::Counts>
 ProtectionUpdater::validate(const QByteArray &bytes, const ProtectionList &list, qint64 previous)
 {
-    using Refusal = Result<BlocklistParser::Parsed>;
+    using Refusal = Result<BlocklistParser::Counts>;
     const qint64 cap = capOf(list);
     if (bytes.size() > cap)
         return Refusal::failure(tooLargeText(cap));
@@ -211,8 +206,8 @@ ProtectionUpdater::validate(const QByteArray &bytes, const ProtectionList &list,
         const QString head = QString::fromUtf8(bytes.left(webPageProbeBytes)).toLower();
         if (head.contains(u"<html"_s) || head.contains(u"<!doctype"_s))
             return Refusal::failure(u"a web page, not a list"_s);
-        BlocklistParser::Parsed parsed = parseBytes(bytes);
-        const qint64 entries = parsed.entries();
+        const BlocklistParser::Counts counts = BlocklistParser::countUtf8(bytes);
+        const qint64 entries = counts.entries;
         if (entries < 1)
             return Refusal::failure(u"no domains or addresses in it"_s);
         if (entries > BlocklistSubscription::maximumEntries)
@@ -220,20 +215,20 @@ ProtectionUpdater::validate(const QByteArray &bytes, const ProtectionList &list,
                 BlocklistSubscription::maximumEntries));
         if (previous >= subscriptionShrinkFloor && entries * 2 < previous)
             return Refusal::failure(shrankText(entries, previous));
-        return parsed;
+        return counts;
     }
 
-    BlocklistParser::Parsed parsed = parseBytes(bytes);
-    const qint64 entries = parsed.entries();
+    const BlocklistParser::Counts counts = BlocklistParser::countUtf8(bytes);
+    const qint64 entries = counts.entries;
     if (entries < list.minimum)
         return Refusal::failure(
             u"only %1 entries, expected at least %2"_s.arg(entries).arg(list.minimum));
     if (previous != 0 && entries * 2 < previous)
         return Refusal::failure(shrankText(entries, previous));
     const qint64 allowed = entries < skippedShareFrom ? skippedAllowance : entries / 10;
-    if (parsed.skipped > allowed)
-        return Refusal::failure(u"%1 lines that aren't domains"_s.arg(parsed.skipped));
-    return parsed;
+    if (counts.skipped > allowed)
+        return Refusal::failure(u"%1 lines that aren't domains"_s.arg(counts.skipped));
+    return counts;
 }
 
 void ProtectionUpdater::forget(const QString &listID) const

@@ -59,15 +59,17 @@ public:
     [[nodiscard]] ProtectionState update(const QList<ProtectionList> &lists, bool force,
                                          Date now) const;
 
-    // Accepts a download or gives the reason it was refused, a lower-case fragment such as
-    // "empty download".
-    [[nodiscard]] static Result<BlocklistParser::Parsed>
+    // Accepts a download, with its entry count and skipped lines, or gives the reason it was
+    // refused, a lower-case fragment such as "empty download".
+    [[nodiscard]] static Result<BlocklistParser::Counts>
     validate(const QByteArray &bytes, const ProtectionList &list, qint64 previous);
 
     // Builds the index from the stored copies, one list for each copy that can be read,
     // numbered by its position, plus the hosts agents used before, and writes it to the index
     // file. None, and nothing written, when no copy can be read. When the file cannot be
-    // written the index lives in memory only and the build date is not recorded.
+    // written the index lives in memory only and the build date is not recorded. Each copy is
+    // read a block at a time and its entries hashed into the table as they are read, so the
+    // build holds the table and one block, whatever the lists' size.
     [[nodiscard]] std::shared_ptr<const ProtectionIndex>
     buildIndex(const QList<ProtectionList> &lists, const QStringList &knownHosts, Date now) const;
     // Deletes a list's stored copy and its state entry.

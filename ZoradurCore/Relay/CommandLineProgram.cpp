@@ -1,11 +1,13 @@
 #include "CommandLineProgram.h"
 
+#include "AgentEventCommand.h"
 #include "AppRelay.h"
 #include "Awake/AwakeOptions.h"
 #include "MCPCatalogue.h"
 #include "MCPServer.h"
 #include "MCPStdioHost.h"
 #include "Models/UserDefaults.h"
+#include "Platform/Clock.h"
 #include "Protection/ProtectionStore.h"
 #include "RelayCommandLine.h"
 
@@ -42,8 +44,8 @@ QString CommandLineProgram::usage()
         relayed.append(verb.name.toString());
     return tr("Use zoradur <command> [arguments], or zoradur --version.\n"
               "Commands answered by the running app: %1 (arguments are passed on as they are).\n"
-              "Also: history, protect, mcp (the Model Context Protocol server for agents) and "
-              "awake.")
+              "Also: history, protect, agent-log, mcp (the Model Context Protocol server for "
+              "agents) and awake.")
         .arg(relayed.join(u", "_s));
 }
 
@@ -68,6 +70,10 @@ void CommandLineProgram::run(const QStringList &arguments)
         return runMCP();
     if (verb == "awake"_L1)
         return runAwake(arguments);
+    if (verb == "agent-log"_L1)
+        return runAgentLog(arguments);
+    if (verb == "agent-event"_L1)
+        return runAgentEvent(arguments);
     if (RelayCommandLine::verb(verb))
         return runRelayed(arguments);
     fail(tr("Unknown command '%1'. Run zoradur --help.").arg(verb), 2);
@@ -119,6 +125,15 @@ void CommandLineProgram::runAwake(const QStringList &words)
     // The hold itself comes with the keep-awake sessions; until then nothing is held, and
     // saying so beats pretending.
     fail(tr("zoradur awake can’t keep the computer awake in this version of Zoradur yet."));
+}
+
+void CommandLineProgram::runAgentEvent(const QStringList &words)
+{
+    // Whatever happens the hook succeeds quietly: the agent would take anything else as an
+    // instruction.
+    AgentEventCommand::run(words.sliced(1), m_environment.input, m_environment.dataFolder,
+                           m_environment.clock->now());
+    finish(0);
 }
 
 bool CommandLineProgram::appRunning() const

@@ -151,6 +151,16 @@ QStringList CommandLineTool::searchDirectories(const Environment &environment)
     return directories;
 }
 
+std::optional<QString> CommandLineTool::firstInstalled(const Environment &environment)
+{
+    for (const QString &directory : searchDirectories(environment)) {
+        const QString path = directory + u'/' + toolName;
+        if (isExecutableFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
 CommandLineTool::Source CommandLineTool::sourceOf(const QString &resolved,
                                                   const std::optional<QString> &appCopy)
 {
@@ -248,20 +258,18 @@ void CommandLineTool::installed(const Environment &environment,
                                 const std::optional<QString> &appCopy, QObject *context,
                                 InstalledDone done)
 {
-    for (const QString &directory : searchDirectories(environment)) {
-        const QString path = directory + u'/' + toolName;
-        if (!isExecutableFile(path))
-            continue;
-        CommandLineTool tool{path, sourceOf(QFileInfo(path).canonicalFilePath(), appCopy), {}};
-        versionOf(environment, path, context,
-                  [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
-                      CommandLineTool found = tool;
-                      found.version = std::move(version);
-                      done(std::move(found));
-                  });
+    const std::optional<QString> path = firstInstalled(environment);
+    if (!path) {
+        later(context, std::move(done), std::optional<CommandLineTool>());
         return;
     }
-    later(context, std::move(done), std::optional<CommandLineTool>());
+    CommandLineTool tool{*path, sourceOf(QFileInfo(*path).canonicalFilePath(), appCopy), {}};
+    versionOf(environment, *path, context,
+              [tool = std::move(tool), done = std::move(done)](std::optional<QString> version) {
+                  CommandLineTool found = tool;
+                  found.version = std::move(version);
+                  done(std::move(found));
+              });
 }
 
 void CommandLineTool::link(const Environment &environment, const QString &appCopy,
@@ -281,12 +289,7 @@ void CommandLineTool::link(const Environment &environment, const QString &appCop
 void CommandLineTool::autoLink(const Environment &environment, const QString &appCopy,
                                bool linkedBefore, QObject *context, std::function<void(bool)> done)
 {
-    const QStringList directories = searchDirectories(environment);
-    const auto installed =
-        std::find_if(directories.cbegin(), directories.cend(), [](const QString &directory) {
-            return isExecutableFile(directory + u'/' + toolName);
-        });
-    if (installed != directories.cend()) {
+    if (firstInstalled(environment)) {
         later(context, std::move(done), false);
         return;
     }

@@ -71,6 +71,8 @@ struct CommandLineTool
     // The directories searched for an installed command: the search path, then the link
     // directory when the search path lacks it, so that a link made there is found.
     [[nodiscard]] static QStringList searchDirectories(const Environment &environment);
+    // The first executable `zoradur` of the search directories, as found.
+    [[nodiscard]] static std::optional<QString> firstInstalled(const Environment &environment);
     // Judged on a path with its links resolved: the app's copy, or a copy that sits with
     // another installed app, is `app`; a package manager's cellar is `homebrew`.
     [[nodiscard]] static Source sourceOf(const QString &resolved,

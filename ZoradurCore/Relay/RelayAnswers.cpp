@@ -76,12 +76,12 @@ QList<UpdaterPause::InProcessApp> inProcessUpdaters(const QString &home, AppDisp
 
 QJsonValue vpnFullValue(const ExitPath &exit)
 {
-    return QJsonValue(exit.isFullTunnel);
+    return QJsonValue(exit.isFullTunnel());
 }
 
 std::optional<QJsonValue> tunnelInterfaceValue(const ExitPath &exit)
 {
-    if (!exit.isTunnelled() || !exit.interface)
+    if (!exit.tunnel || !exit.interface)
         return std::nullopt;
     return QJsonValue(*exit.interface);
 }

@@ -105,7 +105,8 @@ TEST(InterimSettingsPages, AnchorsFindThePageThatCarriesThem)
     EXPECT_EQ(InterimSettingsPages::page(u"forget"_s), u"privacy"_s);
     EXPECT_EQ(InterimSettingsPages::page(u"limits"_s), std::nullopt) << "not on the page yet";
     EXPECT_EQ(InterimSettingsPages::pages(),
-              (QStringList{u"general"_s, u"filter"_s, u"protection"_s, u"privacy"_s}));
+              (QStringList{u"general"_s, u"filter"_s, u"protection"_s, u"calls"_s,
+                           u"privacy"_s}));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "Diagnostics/CommandRunner.h"
+#include "Diagnostics/IdleCounters.h"
+#include "Diagnostics/RegexCaptures.h"
 
 #include "Support/QtPrinters.h"
 
@@ -61,6 +63,9 @@ TEST(CommandRunner, CollectsOutputAndErrorsWithTheStatus)
         {"input is the null device", "cat; echo done", u"done\n"_s, 0},
         {"the C locale", "echo \"$LC_ALL $LANG\"", u"C C\n"_s, 0},
         {"invalid text repaired", "printf 'a\\377b'", u"a\uFFFDb"_s, 0},
+        {"a character split between writes", "printf 'a\\303'; sleep 0.1; printf '\\251b'",
+         u"a\u00e9b"_s, 0},
+        {"a character cut short at the end", "printf 'a\\303'", u"a\uFFFD"_s, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -102,7 +107,41 @@ TEST(CommandRunner, KeepsNoMoreThanTheCap)
     EXPECT_NE(finished->result.status, 0);
     EXPECT_LT(finished->milliseconds, 5'000);
 
+    // The cap falls inside a character: what was kept is repaired.
+    const std::optional<Finished> cut = runShell("printf 'a\\303\\251b'", 10, 2);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->result.output, u"a\uFFFD"_s);
+
     const std::optional<Finished> silent = runShell("echo ignored", 10, 0);
     ASSERT_TRUE(silent.has_value());
     EXPECT_EQ(silent->result.output, QString());
+}
+
+TEST(CommandRunner, CountsEachLaunchUnderTheToolsPath)
+{
+    const QMap<QString, qint64> before = IdleCounters::takeAll();
+    Q_UNUSED(before);
+    ASSERT_TRUE(runShell("true"));
+    ASSERT_TRUE(runTool(u"/nonexistent/tool"_s, {}));
+    const QMap<QString, qint64> counted = IdleCounters::takeAll();
+    EXPECT_EQ(counted.value(u"launch /bin/sh"_s), 1);
+    EXPECT_EQ(counted.value(u"launch /nonexistent/tool"_s), 1);
+    EXPECT_TRUE(IdleCounters::takeAll().isEmpty());
+    EXPECT_EQ(IdleCounters::reportLine({{u"runner poll"_s, 41}, {u"launch /usr/bin/ping"_s, 3}}),
+              QByteArray("idle-counters launch /usr/bin/ping=3 runner poll=41\n"));
+    EXPECT_EQ(IdleCounters::reportLine({}), QByteArray("idle-counters \n"));
+}
+
+TEST(RegexCaptures, TakesTheFirstGroupOfEveryMatch)
+{
+    EXPECT_EQ(regexCaptures(u"time=([0-9.]+)"_s, u"time=1.5 x time=2"_s),
+              (QStringList{u"1.5"_s, u"2"_s}));
+    EXPECT_TRUE(regexCaptures(u"time=[0-9]+"_s, u"time=1"_s).isEmpty());
+    EXPECT_TRUE(regexCaptures(u"(unclosed"_s, u"(unclosed"_s).isEmpty());
+    // A match in which the group took no part adds nothing.
+    EXPECT_EQ(regexCaptures(u"a(b)?"_s, u"a ab"_s), QStringList{u"b"_s});
+    // Many more patterns than the cache holds still answer alike.
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(regexCaptures(u"n(%1)"_s.arg(i), u"n%1"_s.arg(i)), QStringList{QString::number(i)});
+    EXPECT_EQ(regexCaptures(u"time=([0-9.]+)"_s, u"time=3"_s), QStringList{u"3"_s});
 }

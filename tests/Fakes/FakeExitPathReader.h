@@ -8,20 +8,23 @@
 
 namespace zoradur::test {
 
-// Answers with the exit path the test set, from any thread, and counts the readings; a test
-// may hold readings until it lets them go. Tells of a change when the test says so.
+// Answers with the exit path the test set, from any thread, and counts the readings and
+// whether the last one listed the ports; a test may hold readings until it lets them go.
+// Tells of a change when the test says so.
 class FakeExitPathReader final : public ExitPathReader
 {
     Q_OBJECT
 
 public:
     using ExitPathReader::ExitPathReader;
+    using ExitPathReader::read;
 
-    ExitPath read() const override
+    ExitPath read(bool listPorts) const override
     {
         std::unique_lock lock(m_lock);
         m_released.wait(lock, [this] { return !m_holding; });
         ++reads;
+        portsListed = listPorts;
         return m_path;
     }
     void setWatching(bool on) override { watching = on; }
@@ -42,6 +45,7 @@ public:
     void change() { Q_EMIT changed(); }
 
     mutable std::atomic<int> reads = 0;
+    mutable std::atomic<bool> portsListed = false;
     bool watching = false;
 
 private:

@@ -29,9 +29,10 @@ namespace zoradur::test {
 // installed, enabled filter; the traffic store and the clock are the test's.
 struct KillSwitchRig
 {
-    static inline const ExitPath vpnUp{QStringLiteral("wg0"), true, QStringLiteral("Mullvad"),
-                                       true};
-    static inline const ExitPath vpnDown{QStringLiteral("wlan0"), false, std::nullopt, false};
+    static inline const ExitPath vpnUp{.interface = QStringLiteral("wg0"),
+                                       .tunnel = true,
+                                       .connected = {QStringLiteral("Mullvad")}};
+    static inline const ExitPath vpnDown{.interface = QStringLiteral("wlan0")};
 
     KillSwitchRig(ManualClock &clock, const QString &folder)
         : clock(clock)

@@ -36,8 +36,8 @@ SavedPreferences withVpn(std::optional<bool> globalSwitch,
     return preferences;
 }
 
-const ExitPath vpnUp{u"wg0"_s, true, u"Mullvad"_s};
-const ExitPath vpnDown{u"wlan0"_s, false, std::nullopt};
+const ExitPath vpnUp{.interface = u"wg0"_s, .tunnel = true, .connected = {u"Mullvad"_s}};
+const ExitPath vpnDown{.interface = u"wlan0"_s};
 
 } // namespace
 
@@ -88,9 +88,9 @@ TEST(KillSwitchState, StatusFromSettingsFilterAndExitPath)
         EXPECT_EQ(state.status, row.status);
         EXPECT_EQ(state.enabled, row.enabled);
         EXPECT_EQ(state.armed, row.armed);
-        EXPECT_EQ(state.vpnUp, row.exit.isFullTunnel);
-        EXPECT_EQ(state.vpnName, row.exit.vpnName);
-        EXPECT_EQ(state.tunnel.has_value(), row.exit.isFullTunnel);
+        EXPECT_EQ(state.vpnUp, row.exit.isFullTunnel());
+        EXPECT_EQ(state.vpnName, row.exit.vpnName());
+        EXPECT_EQ(state.tunnel.has_value(), row.exit.isFullTunnel());
         EXPECT_EQ(state.allowedUntil.has_value(), row.status == Status::allowed);
         EXPECT_TRUE(state.allowLAN);
     }

@@ -142,6 +142,48 @@ TEST(HostName, ReturnsACanonicalNameOrAddressWithoutCopyingIt)
     }
 }
 
+// The byte reader judges eight bytes at a time; it must find the same run end and give the
+// same verdict as the character-by-character judge of a whole text, wherever labels, dots and
+// the run's end fall against those eight-byte steps, and at the length limits.
+TEST(HostName, JudgesTheNameThatStartsAByteTextAsAWholeTextIsJudged)
+{
+    const auto judged = [](const QByteArray &bytes) {
+        SCOPED_TRACE(bytes.toStdString());
+        const HostName::CanonicalPrefix prefix =
+            HostName::canonicalPrefix(QLatin1StringView(bytes));
+        qsizetype run = 0;
+        while (run < bytes.size()
+               && (QByteArrayView("abcdefghijklmnopqrstuvwxyz0123456789-_.").contains(bytes[run])))
+            ++run;
+        ASSERT_EQ(prefix.length, run);
+        const QString name = QString::fromLatin1(bytes.first(run));
+        EXPECT_EQ(prefix.canonical, HostName::isCanonicalName(QStringView(name)));
+        EXPECT_EQ(prefix.hasDot, name.contains(u'.'));
+        EXPECT_EQ(HostName::isCanonicalName(QLatin1StringView(bytes)),
+                  HostName::isCanonicalName(QStringView(QString::fromLatin1(bytes))));
+    };
+    for (const char *text :
+         {"", ".", "a", "1", "a.b", "a..b", ".a", "a.", "123.45", "a1.b2", "-.-", "_", "a_b.c-d",
+          "ads.example.com^", "ads.example.com ", "Ads.example.com", "ads.exa\xe9mple.com",
+          "ads.example.com\x80", "x.example\x00tail", "12345678.abcdefgh.", "abcdefg.hijklmn.o"}) {
+        judged(QByteArray(text));
+    }
+    // Labels of 63 and 64 characters and names of 253 and 254, their ends at every offset
+    // of an eight-byte step.
+    for (int shift = 0; shift < 8; ++shift) {
+        const QByteArray lead(shift, 'a');
+        judged(lead + '.' + QByteArray(63, 'b') + ".c");
+        judged(lead + '.' + QByteArray(64, 'b') + ".c");
+        judged(lead + QByteArray(63, 'x'));
+        judged(QByteArray(253 - shift, 'a').replace(63, 1, ".").replace(127, 1, ".")
+                   .replace(191, 1, ".") + QByteArray(shift, 'z'));
+        judged(QByteArray(254, 'a').replace(63, 1, ".").replace(127, 1, ".").replace(191, 1, ".")
+               + QByteArray(shift, '^'));
+        judged(lead + "a.b" + QByteArray(1, '\xff'));
+        judged(lead + "ab.cd" + QByteArray(1, '/') + "ef");
+    }
+}
+
 TEST(HostName, RecognizesAddressLiterals)
 {
     struct Row

@@ -1,8 +1,9 @@
 # Installs the build into a scratch prefix, and stages it for another with DESTDIR, and checks
 # what a person relies on: every executable the app starts is installed beside it, the paths
 # written into the filter's unit and the desktop entry name the prefix (never DESTDIR),
-# nothing lands outside the prefix, the icon the entry names is there, and the installed app,
-# filter, command-line tool (under both its names) and sampler start.
+# nothing lands outside the prefix, the icon the entry names is there, the agent skills ship,
+# and the installed app, filter, command-line tool (under both its names, and as an agent's
+# hook) and sampler start.
 # cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DVERSION=<version> -P InstallTest.cmake
 
 function(fail message)
@@ -108,6 +109,30 @@ foreach(name zoradur pb)
         fail("the installed ${name} does not start (${result}): ${output}")
     endif()
 endforeach()
+
+# The agent skills ship with the app, each folder with its SKILL.md, for the app to copy into
+# the agents' own skills folders.
+file(GLOB skills LIST_DIRECTORIES true ${prefix}/share/zoradur/skills/*)
+if(NOT skills)
+    fail("no agent skill is installed in ${prefix}/share/zoradur/skills")
+endif()
+foreach(skill IN LISTS skills)
+    require_file(${skill}/SKILL.md "the skill file of ${skill}")
+endforeach()
+
+# What an agent's hook runs: the installed command takes a payload quietly and spools it.
+file(MAKE_DIRECTORY ${WORK_DIR}/hook-home)
+file(WRITE ${WORK_DIR}/stop.json
+    "{\"session_id\":\"s1\",\"cwd\":\"/tmp\",\"hook_event_name\":\"Stop\"}")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env ZORADUR_HOME=${WORK_DIR}/hook-home HOME=${WORK_DIR}/hook-home
+        ${prefix}/bin/zoradur agent-event --agent claude --stdin-json
+    INPUT_FILE ${WORK_DIR}/stop.json
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 0 OR NOT output STREQUAL "" OR NOT errors STREQUAL "")
+    fail("the installed hook command answered (${result}): ${output}${errors}")
+endif()
+require_file(${WORK_DIR}/hook-home/agent-events.jsonl "the hook's spooled event")
 
 execute_process(
     COMMAND ${prefix}/bin/zoradur-traffic-sampler --samples 1 --columns bytes_in,bytes_out

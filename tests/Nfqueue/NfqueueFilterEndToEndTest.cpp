@@ -296,7 +296,7 @@ protected:
         const ExitPath exit = m_reader.read();
         const QString session = KillSwitchState::bootSession(m_boot);
         m_armedBoot =
-            KillSwitchState::armedSession(m_armedBoot, session, true, exit.isFullTunnel);
+            KillSwitchState::armedSession(m_armedBoot, session, true, exit.isFullTunnel());
         const KillSwitchState state = KillSwitchState::evaluate(
             preferences, true, exit, m_armedBoot.has_value(), m_clock.now());
         configure({{u"defaultAllow"_s, true},
@@ -364,7 +364,7 @@ TEST_F(NfqueueKillSwitchEndToEnd, TheExitPathReaderHearsTheTunnelGo)
     m_reader.setWatching(true);
     EXPECT_EQ(m_namespace->ip({u"link"_s, u"set"_s, tunnel, u"down"_s}), QString());
     EXPECT_TRUE(spinUntil([&changes] { return changes > 0; }, 2s));
-    EXPECT_FALSE(m_reader.read().isFullTunnel);
+    EXPECT_FALSE(m_reader.read().isFullTunnel());
 
     m_reader.setWatching(false);
     changes = 0;

@@ -1,6 +1,7 @@
 #include "Protection/ProtectionUpdater.h"
 
 #include "FakeHttpFetch.h"
+#include "FilterModel/ProtectionIndex.h"
 #include "Protection/BlocklistSubscription.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
@@ -246,6 +247,40 @@ TEST_F(ProtectionUpdaterRun, ListIDsThatAreNoPlainFileNameNeverReachAPath)
             << id;
 }
 
+// The build reads each copy block by block and hashes names as it meets them; the file it
+// writes must be, byte for byte, the one built from the lists' parsed entries.
+TEST_F(ProtectionUpdaterRun, BuildsTheIndexFromStoredCopiesAsFromTheirParsedEntries)
+{
+    const QByteArray threats = fixture(u"protection/hosts.txt"_s);
+    const QByteArray mine =
+        fixture(u"protection/adblock.txt"_s) + fixture(u"protection/odd-encodings.txt"_s);
+    folder.write(u"threat.txt"_s, threats);
+    folder.write(u"sub-00000001.txt"_s, mine);
+    ProtectionList missing = threatList();
+    missing.id = u"no-copy"_s;
+    const QStringList known{u"Agent.Example."_s, u"agent.example"_s, u"203.0.113.1"_s};
+
+    const auto index = updater.buildIndex({threatList(), missing, subscribedList()}, known, start);
+    ASSERT_TRUE(index);
+
+    const auto listed = [](const ProtectionList &list, quint8 number,
+                           const BlocklistParser::Parsed &parsed) {
+        return ProtectionIndex::List{
+            {number, list.id, list.name, list.category, parsed.entries(), std::nullopt},
+            parsed.domains + parsed.addresses};
+    };
+    const QByteArray expected = ProtectionIndex::build(
+        {listed(threatList(), 1, BlocklistParser::parseUtf8(threats)),
+         listed(subscribedList(), 3, BlocklistParser::parseUtf8(mine)),
+         {{ProtectionUpdater::knownHostsSlot, ProtectionUpdater::knownHostsID,
+           u"Hosts agents used before"_s, ProtectionCategory::known, 2, std::nullopt},
+          {u"203.0.113.1"_s, u"agent.example"_s}}},
+        start);
+    EXPECT_EQ(folder.read(u"protection.index"_s), expected);
+    EXPECT_EQ(index->slots().at(1).entries, BlocklistParser::parseUtf8(mine).entries());
+    EXPECT_EQ(updater.loadState().built, start);
+}
+
 TEST(ProtectionUpdater, ValidationRefusesWhatCannotBeAList)
 {
     struct Case
@@ -288,7 +323,7 @@ TEST(ProtectionUpdater, ValidationRefusesWhatCannotBeAList)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        const Result<BlocklistParser::Parsed> result =
+        const Result<BlocklistParser::Counts> result =
             ProtectionUpdater::validate(row.bytes, row.list, row.previous);
         EXPECT_EQ(result.ok() ? QString() : result.message(), row.refusal);
     }

@@ -1,10 +1,14 @@
 // The built `zoradur` against a scripted app: a process of this user listening on the app's
 // socket, and a relay listener whose answers each test scripts.
 
+#include "Agents/AgentEventSpool.h"
 #include "Ipc/IpcServer.h"
 #include "Ipc/SocketFolder.h"
 #include "Relay/AppInstance.h"
 #include "Relay/AppRelay.h"
+#include "Models/Paths.h"
+#include "Platform/Clock.h"
+#include "Relay/AgentEventCommand.h"
 #include "Relay/RelayListener.h"
 
 #include "Support/ManualClock.h"
@@ -73,6 +77,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"ZORADUR_HOME"_s, home.path());
         environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+        environment.insert(u"HOME"_s, userHome.path());
         tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(ZORADUR_CLI), arguments);
         tool.write(input);
@@ -86,6 +91,7 @@ protected:
     test::ManualClock clock;
     test::TemporaryFolder home;
     test::TemporaryFolder runtime;
+    test::TemporaryFolder userHome;
     std::unique_ptr<IpcServer> app;
     std::unique_ptr<RelayListener> listener;
     QHash<QString, QByteArray> answers;
@@ -204,6 +210,103 @@ TEST_F(CommandLine, ServesTheModelContextProtocolOnItsStandardStreams)
     EXPECT_TRUE(lines[2].startsWith(u"{\"id\":\"2\",\"jsonrpc\":\"2.0\",\"result\":{\"content\""_s));
     EXPECT_TRUE(lines[2].contains(u"\"isError\":true"_s));
     EXPECT_FALSE(home.exists(u"preferences.json"_s)) << "no tool allows anything";
+}
+
+// What Claude hands a Stop hook on standard input.
+QByteArray stopPayload(const QString &session)
+{
+    return R"({"session_id":")" + session.toUtf8()
+        + R"(","transcript_path":"/home/ana/.claude/projects/site/1.jsonl","cwd":"/home/ana/site",)"
+          R"("permission_mode":"default","hook_event_name":"Stop","stop_hook_active":false})";
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status{};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 0777;
+}
+
+TEST_F(CommandLine, AgentEventHandsAHookPayloadOnWithoutASound)
+{
+    const QStringList words{u"agent-event"_s, u"--agent"_s, u"claude"_s, u"--stdin-json"_s};
+    const Run stop = run(words, stopPayload(u"4f1c"_s));
+    EXPECT_EQ(stop.status, 0);
+    EXPECT_EQ(stop.out, QString());
+    EXPECT_EQ(stop.err, QString());
+    const QByteArray spool = home.read(u"agent-events.jsonl"_s);
+    ASSERT_EQ(spool.count('\n'), 1) << spool.constData();
+    const std::optional<AgentEvent> event = AgentEvent::decode(spool.trimmed());
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, AgentEvent::Kind::done);
+    EXPECT_EQ(event->agent, u"claude"_s);
+    EXPECT_EQ(event->session, u"4f1c"_s);
+    EXPECT_EQ(event->cwd, u"/home/ana/site"_s);
+    EXPECT_TRUE(event->pid && *event->pid > 0);
+
+    // Whatever goes wrong, the agent hears nothing and sees success; the log says why.
+    const struct
+    {
+        const char *name;
+        QStringList words;
+        QByteArray input;
+    } failures[] = {
+        {"an unknown option", {u"agent-event"_s, u"--agent"_s, u"claude"_s, u"--verbose"_s}, {}},
+        {"no payload", words, {}},
+        {"a payload that is no object", words, "[1, 2]"},
+        {"a payload too long", words, QByteArray(AgentEventCommand::maximumInput + 1, ' ')},
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        const Run failed = run(failure.words, failure.input);
+        EXPECT_EQ(failed.status, 0);
+        EXPECT_EQ(failed.out + failed.err, QString());
+    }
+    EXPECT_EQ(home.read(u"agent-events.jsonl"_s), spool);
+    EXPECT_EQ(home.read(u"agent-event.log"_s).count('\n'), 4)
+        << home.read(u"agent-event.log"_s).constData();
+}
+
+TEST_F(CommandLine, AgentEventsAppendedAtOnceWhileTheAppDrainsArriveOnce)
+{
+    constexpr int hooks = 20;
+    std::vector<std::unique_ptr<QProcess>> tools;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ZORADUR_HOME"_s, home.path());
+    environment.insert(u"HOME"_s, userHome.path());
+    for (int number = 0; number < hooks; ++number) {
+        auto &tool = tools.emplace_back(std::make_unique<QProcess>());
+        tool->setProcessEnvironment(environment);
+        tool->start(QStringLiteral(ZORADUR_CLI), {u"agent-event"_s, u"--agent"_s, u"codex"_s,
+                                                 u"--stdin-json"_s});
+        tool->write(stopPayload(u"session-%1"_s.arg(number)));
+        tool->closeWriteChannel();
+    }
+    const QString spool = AgentEventSpool::url(Paths(home.path()));
+    const SystemClock clock;
+    QStringList sessions;
+    const auto drain = [&] {
+        if (QFileInfo::exists(spool)) {
+            EXPECT_EQ(modeOf(spool), 0600u);
+        }
+        for (const AgentEvent &event : AgentEventSpool::drain(spool, clock.now()))
+            sessions.append(event.session.value_or(QString()));
+    };
+    EXPECT_TRUE(test::spinUntil(
+        [&] {
+            drain();
+            return std::ranges::all_of(tools, [](const auto &tool) {
+                return tool->state() == QProcess::NotRunning;
+            });
+        },
+        60s));
+    drain();
+    for (const auto &tool : tools)
+        EXPECT_EQ(tool->exitCode(), 0);
+    EXPECT_EQ(sessions.size(), hooks) << sessions.join(u' ').toStdString();
+    sessions.removeDuplicates();
+    EXPECT_EQ(sessions.size(), hooks);
+    EXPECT_FALSE(home.exists(u"agent-event.log"_s));
 }
 
 } // namespace

@@ -66,11 +66,14 @@ TEST(RelayAnswers, ReportsTheVPNAndItsTunnel)
         std::optional<QJsonValue> tunnel;
     } cases[] = {
         {{}, false, std::nullopt},
-        {{u"eth0"_s, false, std::nullopt, false}, false, std::nullopt},
-        {{u"wg0"_s, false, std::nullopt, true}, false, QJsonValue(u"wg0"_s)},
-        {{u"wg0"_s, true, u"Office"_s, true}, true, QJsonValue(u"wg0"_s)},
-        {{u"tun0"_s, true, std::nullopt, false}, true, QJsonValue(u"tun0"_s)},
-        {{std::nullopt, true, std::nullopt, true}, true, std::nullopt},
+        {{.interface = u"eth0"_s}, false, std::nullopt},
+        {{.interface = u"wg0"_s, .tunnel = true, .ipv6RouteKnown = false}, false,
+         QJsonValue(u"wg0"_s)},
+        {{.interface = u"wg0"_s, .tunnel = true, .connected = {u"Office"_s}}, true,
+         QJsonValue(u"wg0"_s)},
+        {{.interface = u"tun0"_s, .tunnel = true, .splitRoutes = true}, false,
+         QJsonValue(u"tun0"_s)},
+        {{.tunnel = true}, true, std::nullopt},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(RelayAnswers::vpnFullValue(c.exit), c.full);

@@ -91,7 +91,8 @@ protected:
                                    const QString &gateway = QStringLiteral("192.168.1.1"))
     {
         DiagnosticSnapshot sample;
-        sample.radio = {ssid, QStringLiteral("wlan0")};
+        sample.radio.ssid = ssid;
+        sample.radio.interface = QStringLiteral("wlan0");
         sample.gateway = gateway;
         return sample;
     }

@@ -1,7 +1,11 @@
 #include "LinuxExitPathReader.h"
 
+#include "ExitPath/TunnelOwner.h"
+#include "ExitPath/VPNApps.h"
+#include "FilterModel/AddressRange.h"
 #include "FilterModel/KillSwitchPolicy.h"
 #include "NetworkManagerProperties.h"
+#include "Platform/InterfaceAddresses.h"
 #include "Platform/InterfaceKinds.h"
 #include "Platform/RouteLookup.h"
 
@@ -39,14 +43,93 @@ bool isVpn(const QVariantMap &connection)
         || Properties::text(connection, u"Type"_s) == u"wireguard"_s;
 }
 
+QByteArray addressBytes(QStringView text)
+{
+    return AddressRange::addressBytes(text).value_or(QByteArray());
+}
+
+// Where one family's traffic leaves, as the kernel answers for the probes and the anchors.
+struct FamilyRoute
+{
+    std::optional<QString> interface;
+    bool tunnel = false;
+    // Some probes leave outside the tunnel that carries the rest.
+    bool split = false;
+    std::optional<QString> gateway;
+};
+
+FamilyRoute familyRoute(const QList<QByteArray> &probes, const QList<QByteArray> &anchors,
+                        const RouteLookup &routes,
+                        const std::function<bool(const QString &)> &isLiveTunnel)
+{
+    QHash<QString, int> hits;
+    QHash<QString, std::optional<QString>> gateways;
+    for (const QByteArray &probe : probes) {
+        const std::optional<RouteEgress> egress = routes.egress(probe);
+        if (!egress || !egress->interfaceName)
+            continue;
+        ++hits[*egress->interfaceName];
+        if (!gateways.contains(*egress->interfaceName))
+            gateways.insert(*egress->interfaceName, egress->gateway);
+    }
+    // The interface with the most hits among those that pass, the first name on a tie.
+    const auto busiest = [&](const std::function<bool(const QString &)> &passes) {
+        std::optional<QString> best;
+        for (auto it = hits.cbegin(); it != hits.cend(); ++it) {
+            if (!passes(it.key()))
+                continue;
+            if (!best || it.value() > hits.value(*best)
+                || (it.value() == hits.value(*best) && it.key() < *best))
+                best = it.key();
+        }
+        return best;
+    };
+
+    std::optional<QString> anchor;
+    bool anchored = !anchors.isEmpty();
+    for (const QByteArray &destination : anchors) {
+        const std::optional<RouteEgress> egress = routes.egress(destination);
+        if (!egress || !egress->interfaceName || (anchor && *anchor != *egress->interfaceName)) {
+            anchored = false;
+            break;
+        }
+        anchor = egress->interfaceName;
+        if (!gateways.contains(*anchor))
+            gateways.insert(*anchor, egress->gateway);
+    }
+    if (!anchored || !isLiveTunnel(*anchor))
+        anchor.reset();
+
+    FamilyRoute route;
+    std::optional<QString> carrier = busiest(isLiveTunnel);
+    if (carrier && 2 * hits.value(*carrier) < probes.size())
+        carrier.reset();
+    if (!carrier)
+        carrier = anchor;
+    if (carrier) {
+        route.interface = carrier;
+        route.tunnel = true;
+        route.split = hits.value(*carrier) < probes.size();
+    } else {
+        route.interface = busiest([](const QString &) { return true; });
+    }
+    if (route.interface)
+        route.gateway = gateways.value(*route.interface);
+    return route;
+}
+
 } // namespace
 
 LinuxExitPathReader::LinuxExitPathReader(const RouteLookup &routes, const InterfaceKinds &kinds,
                                          QDBusConnection bus, std::chrono::milliseconds timeout,
                                          QObject *parent)
+    : LinuxExitPathReader(Sources{routes, kinds}, std::move(bus), timeout, parent)
+{ }
+
+LinuxExitPathReader::LinuxExitPathReader(Sources sources, QDBusConnection bus,
+                                         std::chrono::milliseconds timeout, QObject *parent)
     : ExitPathReader(parent)
-    , m_routes(routes)
-    , m_kinds(kinds)
+    , m_sources(sources)
     , m_bus(std::move(bus))
     , m_timeout(timeout)
 { }
@@ -56,9 +139,9 @@ LinuxExitPathReader::~LinuxExitPathReader()
     setWatching(false);
 }
 
-ExitPath LinuxExitPathReader::read() const
+ExitPath LinuxExitPathReader::read(bool listPorts) const
 {
-    return exitPath(askNetworkManager(), m_routes, m_kinds);
+    return exitPath(askNetworkManager(), m_sources, listPorts);
 }
 
 std::optional<QList<LinuxExitPathReader::VpnConnection>>
@@ -123,8 +206,10 @@ LinuxExitPathReader::vpnConnections(const QList<QDBusObjectPath> &activeConnecti
 }
 
 ExitPath LinuxExitPathReader::exitPath(const std::optional<QList<VpnConnection>> &connections,
-                                       const RouteLookup &routes, const InterfaceKinds &kinds)
+                                       const Sources &sources, bool listPorts)
 {
+    const RouteLookup &routes = sources.routes;
+    const InterfaceKinds &kinds = sources.kinds;
     QSet<QString> vpnLinks;
     QStringList names;
     for (const VpnConnection &connection : connections.value_or(QList<VpnConnection>())) {
@@ -132,20 +217,107 @@ ExitPath LinuxExitPathReader::exitPath(const std::optional<QList<VpnConnection>>
         if (connection.interfaceName)
             vpnLinks.insert(*connection.interfaceName);
     }
+    // Asked as the filter asks before it blocks, the cheap question first. A tunnel that is
+    // down carries nothing.
+    const auto isLiveTunnel = [&](const QString &name) {
+        return (vpnLinks.contains(name) || KillSwitchPolicy::isTunnelInterfaceName(name, kinds))
+            && KillSwitchPolicy::interfaceUp(name, routes);
+    };
 
     ExitPath exit;
-    // A split tunnel parts the destinations between links: no one interface carries IPv4.
-    exit.interface = KillSwitchPolicy::ipv4CarrierName(routes);
-    // Asked as the filter asks before it blocks, the cheap question first.
-    exit.tunnel = exit.interface
-        && (vpnLinks.contains(*exit.interface)
-            || KillSwitchPolicy::isTunnelInterfaceName(*exit.interface, kinds));
-    exit.isFullTunnel = exit.tunnel && KillSwitchPolicy::interfaceUp(*exit.interface, routes)
-        && KillSwitchPolicy::ipv6Covered(routes, kinds);
-    // With several connected, which one carries the traffic cannot be told.
-    if (names.size() == 1)
-        exit.vpnName = names.constFirst();
+    exit.connected = names;
+    const FamilyRoute ipv4 =
+        familyRoute(KillSwitchPolicy::ipv4ProbeAddresses(),
+                    {addressBytes(u"1.1.1.1"), addressBytes(u"8.8.8.8")}, routes, isLiveTunnel);
+    exit.interface = ipv4.interface;
+    exit.tunnel = ipv4.tunnel;
+    const FamilyRoute ipv6 = familyRoute(
+        KillSwitchPolicy::ipv6ProbeAddresses(),
+        {addressBytes(u"2606:4700:4700::1111"), addressBytes(u"2001:4860:4860::8888")}, routes,
+        isLiveTunnel);
+    exit.ipv6Interface = ipv6.interface;
+    if (ipv6.tunnel)
+        exit.ipv6Tunnel = true;
+    // No IPv6 route at all leaks nothing; a route that cannot be read counts as a leak.
+    exit.ipv6RouteKnown = KillSwitchPolicy::ipv6Covered(routes, kinds);
+    if (ipv4.split || ipv6.split)
+        exit.splitRoutes = true;
+    const auto isFakeIP = [](const std::optional<QString> &gateway) {
+        const QByteArray bytes = gateway ? addressBytes(*gateway) : QByteArray();
+        return bytes.size() == 4 && quint8(bytes[0]) == 198
+            && (quint8(bytes[1]) == 18 || quint8(bytes[1]) == 19);
+    };
+    if ((ipv4.tunnel && isFakeIP(ipv4.gateway)) || (ipv6.tunnel && isFakeIP(ipv6.gateway)))
+        exit.fakeIP = true;
+
+    if (listPorts) {
+        if (!exit.tunnel && exit.interface)
+            exit.port = hardwarePort(*exit.interface, kinds);
+        QStringList devices;
+        for (const std::optional<QString> &candidate : {exit.interface, exit.ipv6Interface}) {
+            if (candidate)
+                devices.append(*candidate);
+        }
+        if (sources.addresses) {
+            const std::optional<QList<InterfaceAddress>> addresses = sources.addresses->read();
+            for (const InterfaceAddress &address : addresses.value_or(QList<InterfaceAddress>())) {
+                if (isRoutableAddress(address.address))
+                    devices.append(address.interfaceName);
+            }
+        }
+        QMap<QString, QString> ports;
+        for (const QString &device : devices) {
+            if (const std::optional<QString> port = hardwarePort(device, kinds))
+                ports.insert(device, *port);
+        }
+        exit.connectedPorts = ports;
+    }
+
+    // Only a tunnel no VPN connection claims needs another name.
+    if (exit.connected.isEmpty() && exit.tunnelInUse() && sources.processes) {
+        exit.vpnApp = VPNApps::runningVPNApp({}, VPNApps::runningApps(*sources.processes));
+        if (!exit.vpnApp)
+            exit.owner = TunnelOwner::find(TunnelOwner::runningProcesses(*sources.processes),
+                                           exit.fakeIP.value_or(false));
+    }
     return exit;
+}
+
+std::optional<QString> LinuxExitPathReader::hardwarePort(const QString &interfaceName,
+                                                         const InterfaceKinds &kinds)
+{
+    switch (kinds.kind(interfaceName)) {
+    case InterfaceKind::wifi:
+        return u"Wi-Fi"_s;
+    case InterfaceKind::wired:
+        return u"Ethernet"_s;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool LinuxExitPathReader::isRoutableAddress(const QString &address)
+{
+    const QStringList parts = address.split(u'.');
+    bool dotted = parts.size() == 4;
+    QList<int> numbers;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int number = part.toInt(&ok);
+        if (!ok || part.size() > 3 || number < 0 || number > 255) {
+            dotted = false;
+            break;
+        }
+        numbers.append(number);
+    }
+    if (dotted)
+        return !(numbers[0] == 127 || numbers[0] >= 224 || (numbers[0] == 169 && numbers[1] == 254)
+                 || (numbers[0] == 0 && numbers[1] == 0 && numbers[2] == 0 && numbers[3] == 0));
+    const QString lower = address.toLower();
+    if (lower == u"::1"_s || lower == u"::"_s || lower.startsWith(u"ff"_s))
+        return false;
+    return !(lower.size() >= 3 && lower.startsWith(u"fe"_s)
+             && QStringView(u"89ab").contains(lower[2]));
 }
 
 void LinuxExitPathReader::setWatching(bool watching)

@@ -17,15 +17,23 @@ class QSocketNotifier;
 
 namespace zoradur {
 
+class InterfaceAddresses;
 class InterfaceKinds;
+class ProcessTable;
 class RouteLookup;
 
-// The exit path as the kernel routes it, named by NetworkManager. The kernel decides: the
-// interface is the one every IPv4 destination leaves by, and a VPN carries all traffic when
-// that interface is a VPN's, is up, and no IPv6 destination leaves outside a tunnel: the test
-// the filter applies to the tunnel it was given. NetworkManager, when it answers in time,
-// names the VPN and makes its WireGuard links count as VPNs whatever their names; without it,
-// tunnel interfaces are known by their kind alone. Changes are heard on the routing netlink.
+// The exit path as the kernel routes it, named by NetworkManager. The kernel decides, asked
+// one destination at a time for probes spread over the address space and for two public
+// resolvers: a tunnel that is up and takes at least half the probes, or both resolvers,
+// carries the family's traffic (by split routes when some probes leave elsewhere); otherwise
+// the interface most probes leave by does. A VPN carries all traffic only when every IPv4
+// probe takes its tunnel and no IPv6 destination leaves outside a tunnel: the test the filter
+// applies to the tunnel it was given. NetworkManager, when it answers in time, names the
+// connected VPNs and makes its WireGuard links count as tunnels whatever their names; without
+// it, tunnel interfaces are known by their kind alone. With a process table the reader also
+// names the VPN app or the program behind a tunnel no VPN connection claims; with the
+// interface addresses it names the hardware ports in use. Changes are heard on the routing
+// netlink.
 class LinuxExitPathReader final : public ExitPathReader
 {
     Q_OBJECT
@@ -46,15 +54,29 @@ public:
     // Each object's properties by object path, as NetworkManager answered them.
     using Objects = QHash<QString, QVariantMap>;
 
-    // The collaborators must outlive the reader. NetworkManager gets `timeout` for all of one
-    // reading's questions.
+    // What a reading consults besides NetworkManager; all must outlive the reader.
+    struct Sources
+    {
+        const RouteLookup &routes;
+        const InterfaceKinds &kinds;
+        // Names the VPN app or the tunnel's program; none leaves them unnamed.
+        const ProcessTable *processes = nullptr;
+        // Finds the devices that hold an address for the port names; none lists only the
+        // interfaces traffic leaves by.
+        const InterfaceAddresses *addresses = nullptr;
+    };
+
+    // NetworkManager gets `timeout` for all of one reading's questions.
     LinuxExitPathReader(const RouteLookup &routes, const InterfaceKinds &kinds,
                         QDBusConnection bus = QDBusConnection::systemBus(),
                         std::chrono::milliseconds timeout = std::chrono::milliseconds(1000),
                         QObject *parent = nullptr);
+    LinuxExitPathReader(Sources sources, QDBusConnection bus, std::chrono::milliseconds timeout,
+                        QObject *parent = nullptr);
     ~LinuxExitPathReader() override;
 
-    ExitPath read() const override;
+    using ExitPathReader::read;
+    ExitPath read(bool listPorts) const override;
     void setWatching(bool watching) override;
     bool isWatching() const { return m_watch != nullptr; }
 
@@ -65,15 +87,20 @@ public:
     // The exit path the kernel's routes give, with NetworkManager's connections when it
     // answered.
     [[nodiscard]] static ExitPath exitPath(const std::optional<QList<VpnConnection>> &connections,
-                                           const RouteLookup &routes, const InterfaceKinds &kinds);
+                                           const Sources &sources, bool listPorts = false);
+    // The name people know a device's hardware by: "Wi-Fi", "Ethernet"; none for links that
+    // are no hardware of their own.
+    [[nodiscard]] static std::optional<QString> hardwarePort(const QString &interfaceName,
+                                                             const InterfaceKinds &kinds);
+    // Neither loopback, link-local, multicast nor unspecified.
+    [[nodiscard]] static bool isRoutableAddress(const QString &address);
 
 private:
     // None when NetworkManager is not there, fails or is too slow.
     std::optional<QList<VpnConnection>> askNetworkManager() const;
     void drainWatch();
 
-    const RouteLookup &m_routes;
-    const InterfaceKinds &m_kinds;
+    Sources m_sources;
     QDBusConnection m_bus;
     std::chrono::milliseconds m_timeout;
     int m_watchSocket = -1;

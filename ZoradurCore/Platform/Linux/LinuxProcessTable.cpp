@@ -69,6 +69,8 @@ struct StatFields
 {
     qint32 parent = 0;
     quint64 startTicks = 0;
+    // User plus system time, in clock ticks.
+    quint64 cpuTicks = 0;
     QString command;
 };
 
@@ -83,9 +85,12 @@ std::optional<StatFields> parseStat(const QByteArray &stat, qint32 pid)
     bool ok = false;
     if (stat.first(nameStart).toInt(&ok) != pid || !ok)
         return std::nullopt;
-    // Fields after the name begin at field 3: state (3), parent pid (4), start ticks (22).
-    // They are walked in place: the store reads this file for every process every second.
+    // Fields after the name begin at field 3: state (3), parent pid (4), user and system time
+    // (14, 15), start ticks (22). They are walked in place: the store reads this file for
+    // every process every second.
     constexpr int parentField = 4;
+    constexpr int userTimeField = 14;
+    constexpr int systemTimeField = 15;
     constexpr int startField = 22;
     StatFields parsed;
     bool parentFound = false;
@@ -108,6 +113,8 @@ std::optional<StatFields> parseStat(const QByteArray &stat, qint32 pid)
         if (field == parentField) {
             parsed.parent = token.toInt(&ok);
             parentFound = ok;
+        } else if (field == userTimeField || field == systemTimeField) {
+            parsed.cpuTicks += token.toULongLong(&ok);
         } else if (field == startField) {
             parsed.startTicks = token.toULongLong(&ok);
             startFound = ok;
@@ -163,6 +170,30 @@ std::optional<ProcessRecord> LinuxProcessTable::record(qint32 pid) const
     return parseRecord(*stat, *status, pid, *boot, ::sysconf(_SC_CLK_TCK));
 }
 
+std::optional<quint64> LinuxProcessTable::parseCpuTime(const QByteArray &stat, qint32 pid,
+                                                       long ticksPerSecond)
+{
+    if (ticksPerSecond <= 0)
+        return std::nullopt;
+    const std::optional<StatFields> fields = parseStat(stat, pid);
+    if (!fields)
+        return std::nullopt;
+    const quint64 perSecond = quint64(ticksPerSecond);
+    constexpr quint64 nanoseconds = 1000000000ULL;
+    return fields->cpuTicks / perSecond * nanoseconds
+        + fields->cpuTicks % perSecond * nanoseconds / perSecond;
+}
+
+std::optional<quint64> LinuxProcessTable::cpuTime(qint32 pid) const
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const std::optional<QByteArray> stat = readProcFile(procPath(pid, "stat"));
+    if (!stat)
+        return std::nullopt;
+    return parseCpuTime(*stat, pid, ::sysconf(_SC_CLK_TCK));
+}
+
 std::optional<Date> LinuxProcessTable::startTime(qint32 pid) const
 {
     // Asked for every process of every traffic sample: the stat file alone has the start.
@@ -185,19 +216,26 @@ std::optional<Date> LinuxProcessTable::startTime(qint32 pid) const
 
 std::optional<QString> LinuxProcessTable::executablePath(qint32 pid) const
 {
+    return procLink(pid, "exe");
+}
+
+std::optional<QString> LinuxProcessTable::procLink(qint32 pid, const char *leaf)
+{
     if (pid <= 0)
         return std::nullopt;
-    const QByteArray link = procPath(pid, "exe");
+    const QByteArray link = procPath(pid, leaf);
     char buffer[4096];
     const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer))
         return std::nullopt;
     QString path = QFile::decodeName(QByteArray(buffer, length));
-    // The kernel marks an executable that was replaced or removed since it started; the
-    // name of the file is still the process's name.
+    // The kernel marks a file replaced or removed since the process opened it; the name is
+    // still the one the process knows it by.
     constexpr auto deleted = " (deleted)"_L1;
     if (path.endsWith(deleted))
         path.chop(deleted.size());
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -58,7 +59,13 @@ LinuxRouteLookup::egressFromReply(const QByteArray &reply,
     const QString name = interfaceName(route.outputInterface);
     if (name.isEmpty())
         return std::nullopt;
-    return RouteEgress{name};
+    std::optional<QString> gateway;
+    if (route.gateway.size() == (route.family == AF_INET6 ? 16 : 4)) {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (::inet_ntop(route.family, route.gateway.constData(), text, sizeof text) != nullptr)
+            gateway = QString::fromLatin1(text);
+    }
+    return RouteEgress{name, gateway};
 }
 
 std::optional<RouteEgress> LinuxRouteLookup::egress(const QByteArray &destination) const

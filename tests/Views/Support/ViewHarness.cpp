@@ -1,7 +1,9 @@
 #include "ViewHarness.h"
 
+#include "FakeKeychain.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
+#include "FakePasteboard.h"
 #include "FakeSoftwareUpdater.h"
 #include "Shell/AppServices.h"
 #include "Shell/UiEngine.h"
@@ -42,8 +44,13 @@ ViewHarness::ViewHarness()
 {
     auto clock = std::make_unique<ManualClock>();
     auto icons = std::make_unique<FakeAppIconSource>();
+    auto pasteboard = std::make_unique<FakePasteboard>();
     m_clock = clock.get();
     m_icons = icons.get();
+    m_pasteboard = pasteboard.get();
+    // Views that look at the person's files (the agents' settings) look here, never at the
+    // real home folder.
+    QDir().mkpath(home());
     m_services = std::make_unique<AppServices>(AppServices::Dependencies{
             .paths = Paths(m_folder.path()),
             .clock = std::move(clock),
@@ -51,9 +58,11 @@ ViewHarness::ViewHarness()
             .notifier = std::make_unique<FakeNotifier>(),
             .loginItems = std::make_unique<FakeLoginItems>(),
             .updater = std::make_unique<FakeSoftwareUpdater>(),
+            .keychain = std::make_unique<FakeKeychain>(),
+            .pasteboard = std::move(pasteboard),
             .installation = {},
             .snapshot = false,
-            .home = {},
+            .home = home(),
             .monitorsTraffic = false,
     });
     current = this;
@@ -111,11 +120,17 @@ QQuickItem *ViewHarness::load(const QUrl &url, QSize size, const QVariantMap &pr
 
 QStringList ViewHarness::texts() const
 {
+    return texts(*m_window);
+}
+
+QStringList ViewHarness::texts(const QQuickWindow &window)
+{
     QList<QQuickItem *> items;
-    collectItems(m_window->contentItem(), items);
+    collectItems(window.contentItem(), items);
     QStringList result;
     for (const QQuickItem *item : std::as_const(items)) {
-        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+            || item->inherits("QQuickTextEdit"))
             result.append(item->property("text").toString());
     }
     return result;
@@ -144,11 +159,16 @@ QImage ViewHarness::grab()
 
 bool ViewHarness::savePng(const QString &name)
 {
+    return savePng(name, *m_window);
+}
+
+bool ViewHarness::savePng(const QString &name, QQuickWindow &window)
+{
     const QString folder = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR");
     if (folder.isEmpty())
         return false;
     QDir().mkpath(folder);
-    return grab().save(QDir(folder).filePath(name + u".png"_s));
+    return window.grabWindow().save(QDir(folder).filePath(name + u".png"_s));
 }
 
 } // namespace zoradur::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/FakeAppIconSource.h"
+#include "Support/FakePasteboard.h"
 #include "Support/ManualClock.h"
 #include "Support/TemporaryFolder.h"
 
@@ -47,16 +48,22 @@ public:
     QQuickItem *load(const QUrl &url, QSize size = {}, const QVariantMap &properties = {});
 
     QStringList warnings() const { return m_warnings; }
-    // The texts of every visible text item in the view, in tree order.
+    // The texts of every visible text item in the view, in tree order; or in another window of
+    // the view (a popover).
     QStringList texts() const;
+    static QStringList texts(const QQuickWindow &window);
     // The accessible names of every item a screen reader can reach, in tree order.
     QStringList accessibleNames() const;
     QImage grab();
     // Writes the window as <name>.png into $ZORADUR_VIEW_PNG_DIR; false when not asked to.
     bool savePng(const QString &name);
+    static bool savePng(const QString &name, QQuickWindow &window);
 
     ManualClock &clock() { return *m_clock; }
     FakeAppIconSource &icons() { return *m_icons; }
+    FakePasteboard &pasteboard() { return *m_pasteboard; }
+    // The person's home folder the services see: a folder of the test's own.
+    QString home() const { return m_folder.file(QStringLiteral("home")); }
     AppServices &services() { return *m_services; }
     QQmlEngine &engine() { return *m_engine; }
     QQuickWindow &window() { return *m_window; }
@@ -68,6 +75,7 @@ private:
     TemporaryFolder m_folder;
     ManualClock *m_clock;
     FakeAppIconSource *m_icons;
+    FakePasteboard *m_pasteboard;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
