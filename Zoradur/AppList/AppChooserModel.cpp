@@ -3,6 +3,7 @@
 #include "AppListColumns.h"
 #include "AppListContext.h"
 #include "AppRowText.h"
+#include "Awake/AgentCatalog.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/ProcessTable.h"
 #include "Traffic/TrafficStore.h"
@@ -96,8 +97,7 @@ QString AppChooserModel::noneDetail()
 
 QList<AppChooserModel::Entry>
 AppChooserModel::entries(const QList<AppTraffic> &apps, const ProcessTable &processes,
-                         const DesktopEntries &desktopEntries,
-                         const std::function<std::optional<QString>(const AppTraffic &)> &agentName)
+                         const DesktopEntries &desktopEntries)
 {
     const DesktopEntries::Launched launched = desktopEntries.launched();
     QList<Entry> made;
@@ -111,7 +111,7 @@ AppChooserModel::entries(const QList<AppTraffic> &apps, const ProcessTable &proc
         const ProcessOwnership::Kind kind = executable && launched.contains(*executable)
             ? ProcessOwnership::Kind::app
             : ProcessOwnership::kind(app.bundlePath, executable);
-        made.append({app, kind, agentName ? agentName(app) : std::nullopt});
+        made.append({app, kind, AgentCatalog::agent(app)});
     }
     return made;
 }
@@ -169,9 +169,7 @@ void AppChooserModel::refresh()
         return;
     const QList<AppTraffic> &apps = m_apps ? *m_apps : m_context->store().apps();
     QList<Entry> kept;
-    for (Entry &entry :
-         entries(apps, m_context->processes(), m_context->desktopEntries(),
-                 [this](const AppTraffic &app) { return m_context->agentName(app); })) {
+    for (Entry &entry : entries(apps, m_context->processes(), m_context->desktopEntries())) {
         if (matches(entry, m_query))
             kept.append(std::move(entry));
     }

@@ -86,11 +86,10 @@ public:
     QString selectedIconPath() const { return m_selectedIconPath; }
 
     // Each app's entry, in the given order: its kind by its executable (an installed
-    // application's program counts as an application) and its agent name.
-    [[nodiscard]] static QList<Entry>
-    entries(const QList<AppTraffic> &apps, const ProcessTable &processes,
-            const DesktopEntries &desktopEntries,
-            const std::function<std::optional<QString>(const AppTraffic &)> &agentName);
+    // application's program counts as an application) and the agent the catalogue names.
+    [[nodiscard]] static QList<Entry> entries(const QList<AppTraffic> &apps,
+                                              const ProcessTable &processes,
+                                              const DesktopEntries &desktopEntries);
     // The query as typed, case aside: the name, the id or the agent name holds it.
     [[nodiscard]] static bool matches(const Entry &entry, const QString &query);
     // Section, then combined rate (highest first), then name as the desktop sorts; a stable

@@ -30,11 +30,6 @@ void AppListContext::recordBlocking() const
     recordMeasurement(u"blocking"_s, u"completed"_s);
 }
 
-std::optional<QString> AppListContext::agentName(const AppTraffic &row) const
-{
-    return m_deps.agentName ? m_deps.agentName(row) : std::nullopt;
-}
-
 QString AppListContext::appName(const QString &appKey)
 {
     if (const auto kept = m_appNames.constFind(appKey); kept != m_appNames.cend())

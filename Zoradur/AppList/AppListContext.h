@@ -56,9 +56,6 @@ public:
         ApprovalCenter *approvals = nullptr;
         // Feature and result.
         std::function<void(const QString &, const QString &)> recordMeasurement = {};
-        // The display name of the AI coding agent an app row stands for; none for other rows.
-        // The agent catalogue answers this; until it is there, the agent identifier does.
-        std::function<std::optional<QString>(const AppTraffic &)> agentName = {};
     };
 
     explicit AppListContext(Dependencies dependencies, QObject *parent = nullptr);
@@ -80,7 +77,6 @@ public:
     void recordMeasurement(const QString &feature, const QString &result) const;
     // "blocking" and "completed": every rule the list writes records this.
     void recordBlocking() const;
-    std::optional<QString> agentName(const AppTraffic &row) const;
 
     // The name an app key is shown under in the system downloads line: a process key's
     // process name, an installed application's display name, else the key itself. The

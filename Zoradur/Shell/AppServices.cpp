@@ -11,7 +11,6 @@
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
-#include "FilterModel/AgentIdentity.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
 #include "Kit/XdgAppIconSource.h"
@@ -209,13 +208,12 @@ Result<void> AppServices::start()
 void AppServices::makeAppListContext()
 {
     TrafficServices &traffic = *m_traffic;
-    const AgentIdentification &agents = traffic.agents();
     m_appList = new AppListContext(
             {
                     .store = traffic.store(),
                     .defaults = *m_userDefaults,
                     .navigation = *m_navigation,
-                    .agents = agents,
+                    .agents = traffic.agents(),
                     .bundles = traffic.bundles(),
                     .displayNames = traffic.displayNames(),
                     .processes = traffic.processes(),
@@ -228,17 +226,6 @@ void AppServices::makeAppListContext()
                             [this](const QString &feature, const QString &result) {
                                 recordMeasurement(feature, result);
                             },
-                    // The agent catalogue names agents once it is part of the app; until then
-                    // the agent identifier does, from the row's executable or bundle and name.
-                    .agentName = [&agents](const AppTraffic &row) -> std::optional<QString> {
-                        const std::optional<AgentIdentity> identity = agents.identify(
-                                row.executablePath ? row.executablePath : row.bundlePath,
-                                row.id.startsWith(u"process:"_s) ? row.id.sliced(8) : row.name,
-                                std::nullopt);
-                        if (!identity || identity->app)
-                            return std::nullopt;
-                        return identity->name;
-                    },
             },
             this);
 }

@@ -22,8 +22,8 @@ protected:
         processes.add({11, 1, user, u"curl"_s, 1}, u"/usr/bin/curl"_s);
         processes.add({12, 1, user, u"sshd"_s, 1}, u"/usr/sbin/sshd"_s);
         processes.add({13, 1, user, u"claude"_s, 1}, u"/opt/Claude/claude"_s);
+        processes.add({14, 1, user, u"node"_s, 1}, u"/usr/bin/node"_s);
         desktopEntries.programs.paths = {u"/usr/lib/firefox/firefox"_s, u"/opt/Claude/claude"_s};
-        agents.byName.insert(u"claude"_s, AgentIdentity{u"claude"_s, u"Claude Code"_s, false});
         start();
     }
 
@@ -49,7 +49,15 @@ protected:
     QList<AppTraffic> apps{app("process:sshd", "sshd", 12, 5), app("process:curl", "curl", 11),
                            app("process:claude", "claude", 13, 1),
                            app("process:firefox", "Firefox", 10, 2),
-                           app("process:gone", "gone", 99)};
+                           app("process:gone", "gone", 99), codex()};
+
+    // An interpreter whose command is an agent's: only its executable tells.
+    static AppTraffic codex()
+    {
+        AppTraffic row = app("process:node", "node", 14, 1);
+        row.executablePath = u"/home/ana/.local/bin/codex"_s;
+        return row;
+    }
 };
 
 } // namespace
@@ -59,16 +67,19 @@ TEST_F(AppChooserTest, SectionsFollowWhatTheProcessRuns)
     AppChooserModel model;
     model.setContext(context.get());
     model.setApps(apps);
-    // An agent is listed with the tools whatever it is; a process that has gone counts by its
-    // paths alone, and without any it is the system's.
+    // The agent catalogue names agents by process name or by what their executable runs; an
+    // agent is listed with the tools whatever it is (claude is an installed application). A
+    // process that has gone counts by its paths alone, and without any it is the system's.
     EXPECT_EQ(titles(model),
               (QStringList{u"APPS: Firefox"_s, u"TOOLS AND AGENTS: Claude Code"_s,
-                           u"TOOLS AND AGENTS: curl"_s, u"SYSTEM SERVICES: sshd"_s,
-                           u"SYSTEM SERVICES: gone"_s}));
+                           u"TOOLS AND AGENTS: Codex"_s, u"TOOLS AND AGENTS: curl"_s,
+                           u"SYSTEM SERVICES: sshd"_s, u"SYSTEM SERVICES: gone"_s}));
     const QModelIndex agent = model.index(1);
     EXPECT_TRUE(model.data(agent, AppChooserModel::BadgeRole).toBool());
     EXPECT_EQ(model.data(agent, AppChooserModel::DetailRole).toString(), u"1 B/s · claude"_s);
     EXPECT_EQ(model.data(model.index(2), AppChooserModel::DetailRole).toString(),
+              u"1 B/s · node"_s);
+    EXPECT_EQ(model.data(model.index(3), AppChooserModel::DetailRole).toString(),
               u"Idle · process:curl"_s);
     EXPECT_EQ(model.firstEntry(), u"process:firefox"_s);
 }
@@ -79,7 +90,8 @@ TEST_F(AppChooserTest, TheSearchNarrowsTheListAndReturnTakesTheTop)
     model.setContext(context.get());
     model.setApps(apps);
     model.setQuery(u"CODE"_s);
-    EXPECT_EQ(titles(model), QStringList{u"TOOLS AND AGENTS: Claude Code"_s})
+    EXPECT_EQ(titles(model),
+              (QStringList{u"TOOLS AND AGENTS: Claude Code"_s, u"TOOLS AND AGENTS: Codex"_s}))
         << "the agent's name matches though the app's name and id do not";
     model.setQuery(u" curl"_s);
     EXPECT_EQ(model.count(), 0) << "the query is taken as typed, spaces and all";
@@ -89,7 +101,7 @@ TEST_F(AppChooserTest, TheSearchNarrowsTheListAndReturnTakesTheTop)
     model.setQuery({});
     model.setSelection(u"process:curl"_s);
     EXPECT_EQ(model.selectedName(), u"curl"_s);
-    EXPECT_TRUE(model.data(model.index(2), AppChooserModel::CheckedRole).toBool());
+    EXPECT_TRUE(model.data(model.index(3), AppChooserModel::CheckedRole).toBool());
     model.setSelection(u"process:left"_s);
     EXPECT_EQ(model.selectedName(), QString()) << "a choice no app has shows no app";
 }

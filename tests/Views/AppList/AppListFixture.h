@@ -65,10 +65,6 @@ protected:
                 [this](const QString &feature, const QString &result) {
                     measurements.append({feature, result});
                 },
-            .agentName = [this](const AppTraffic &row) -> std::optional<QString> {
-                const auto identity = agents.identify(row.executablePath, row.name, {});
-                return identity && !identity->app ? std::optional(identity->name) : std::nullopt;
-            },
         });
     }
 
