@@ -22,17 +22,20 @@ namespace {
 
 const QUrl appListView(u"qrc:/qt/qml/Zoradur/AppList/AppListView.qml"_s);
 
-// Processes that do not exist on this machine are listed under the names they report.
-void traffic(ViewHarness &harness, int seconds = 3)
+// Processes that do not exist on this machine are listed under the names they report (and
+// `more` after them).
+void traffic(ViewHarness &harness, int seconds = 3, const QStringList &more = {})
 {
     TrafficStore &store = *harness.services().trafficStore();
     store.modifyPreferences([](SavedPreferences &p) { p.profile = NetworkProfile::essentials; });
     store.pathChanged(true, false, u"Wi-Fi"_s);
     store.resetSession();
-    const QList<std::pair<qint32, QString>> apps{{2'000'000'001, u"firefox"_s},
-                                                 {2'000'000'002, u"curl"_s},
-                                                 {2'000'000'003, u"backup-agent"_s},
-                                                 {2'000'000'004, u"mail"_s}};
+    QList<std::pair<qint32, QString>> apps{{2'000'000'001, u"firefox"_s},
+                                           {2'000'000'002, u"curl"_s},
+                                           {2'000'000'003, u"backup-agent"_s},
+                                           {2'000'000'004, u"mail"_s}};
+    for (const QString &name : more)
+        apps.append({qint32(2'000'000'001 + apps.size()), name});
     for (int second = 0; second < seconds; ++second) {
         QList<ProcessTraffic> rows;
         for (qsizetype i = 0; i < apps.size(); ++i)
@@ -115,6 +118,8 @@ TEST(AppListView, ThePopoverListOpensDetailsOptionsAndTheConfirmation)
     harness.savePng(u"applist-details"_s);
     list->toggleDetails(u"process:curl"_s);
     list->toggleGroup(u"process:curl"_s);
+    // The folded rows are laid out again before the menu opens over them.
+    harness.grab();
 
     list->setListMenu(true);
     QTest::qWait(0);
@@ -211,7 +216,7 @@ TEST(AppFirewallSection, TheExpandedPanelOffersItsSettings)
 TEST(AppChooser, TheListOpensBelowTheButtonInSections)
 {
     ViewHarness harness;
-    traffic(harness);
+    traffic(harness, 3, {u"claude"_s});
     QQuickItem *probe = harness.load(
         QUrl::fromLocalFile(QStringLiteral(ZORADUR_APPLIST_VIEWS_DIR "/ChooserProbe.qml")), {},
         {{u"context"_s, QVariant::fromValue(harness.services().appList())}});
@@ -224,18 +229,18 @@ TEST(AppChooser, TheListOpensBelowTheButtonInSections)
     QTest::qWait(0);
     for (const QString &expected :
          {u"Any app"_s, u"Check the network without an app’s rules or proxy"_s, u"firefox"_s,
-          u"SYSTEM SERVICES"_s}) {
+          u"SYSTEM SERVICES"_s, u"TOOLS AND AGENTS"_s, u"Claude Code"_s, u"Agent"_s}) {
         SCOPED_TRACE(expected.toStdString());
         EXPECT_TRUE(contains(harness.texts(), expected)) << lines(harness.texts());
     }
     harness.savePng(u"app-chooser"_s);
 
-    // Return takes the top app and closes the list.
+    // Return takes the top app (the agent, whose section comes first) and closes the list.
     QTest::keyClick(&harness.window(), Qt::Key_Return);
     QTest::qWait(0);
     EXPECT_FALSE(chooser->property("open").toBool());
-    EXPECT_EQ(chooser->property("selection").toString(), u"process:firefox"_s);
-    EXPECT_TRUE(harness.accessibleNames().contains(u"App: firefox"_s));
+    EXPECT_EQ(chooser->property("selection").toString(), u"process:claude"_s);
+    EXPECT_TRUE(harness.accessibleNames().contains(u"App: claude"_s));
     harness.savePng(u"app-chooser-chosen"_s);
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
