@@ -81,6 +81,7 @@ void Services::makeDashboard()
                 },
             .openProfile =
                 [&services](const QUrl &url) { services.profileInbox().open(url.toLocalFile()); },
+            .tools = services.toolsStore(),
         },
         this);
     const auto followKillSwitch = [this] {
@@ -182,6 +183,11 @@ Pasteboard *Services::pasteboard() const
 TrafficStore *Services::trafficStore() const
 {
     return m_services.trafficStore();
+}
+
+AppListContext *Services::appList() const
+{
+    return m_services.appList();
 }
 
 UserDefaults *Services::userDefaults() const
