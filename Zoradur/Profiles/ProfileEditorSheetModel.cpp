@@ -114,23 +114,49 @@ void ProfileEditorSheetModel::refreshLists()
     m_remembered->setRows(std::move(networks));
 }
 
-#define ZORADUR_EDITOR_SETTER(setter, field, type)                                                 \
-    void ProfileEditorSheetModel::setter(type value)                                               \
-    {                                                                                              \
-        if (m_state.field == value)                                                                \
-            return;                                                                                \
-        m_state.field = value;                                                                     \
-        update();                                                                                  \
-    }
+template<typename T>
+void ProfileEditorSheetModel::assign(T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    update();
+}
 
-ZORADUR_EDITOR_SETTER(setName, name, const QString &)
-ZORADUR_EDITOR_SETTER(setSymbol, symbol, const QString &)
-ZORADUR_EDITOR_SETTER(setApple, apple, bool)
-ZORADUR_EDITOR_SETTER(setUseHere, useHere, bool)
-ZORADUR_EDITOR_SETTER(setUseElsewhere, useElsewhere, bool)
-ZORADUR_EDITOR_SETTER(setPickingAllow, pickingAllow, bool)
-ZORADUR_EDITOR_SETTER(setShowRules, showRules, bool)
-#undef ZORADUR_EDITOR_SETTER
+void ProfileEditorSheetModel::setName(const QString &value)
+{
+    assign(m_state.name, value);
+}
+
+void ProfileEditorSheetModel::setSymbol(const QString &value)
+{
+    assign(m_state.symbol, value);
+}
+
+void ProfileEditorSheetModel::setApple(bool value)
+{
+    assign(m_state.apple, value);
+}
+
+void ProfileEditorSheetModel::setUseHere(bool value)
+{
+    assign(m_state.useHere, value);
+}
+
+void ProfileEditorSheetModel::setUseElsewhere(bool value)
+{
+    assign(m_state.useElsewhere, value);
+}
+
+void ProfileEditorSheetModel::setPickingAllow(bool value)
+{
+    assign(m_state.pickingAllow, value);
+}
+
+void ProfileEditorSheetModel::setShowRules(bool value)
+{
+    assign(m_state.showRules, value);
+}
 
 void ProfileEditorSheetModel::setCopying(bool copying)
 {

@@ -151,6 +151,9 @@ private:
     TrafficStore *store() const;
     CurrentNetwork network() const;
     void setStart(bool copying);
+    // Sets a field of the state and says so, when it changes.
+    template<typename T>
+    void assign(T &field, const T &value);
     void update();
     void refreshLists();
 

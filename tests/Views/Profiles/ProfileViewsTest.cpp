@@ -1,6 +1,7 @@
 #include "Support/ViewHarness.h"
 
 #include "Approvals/ApprovalContext.h"
+#include "Approvals/NewAppPolicy.h"
 #include "Profiles/ProfileFileInbox.h"
 #include "Profiles/ProfileSettingsSectionModel.h"
 #include "Profiles/ProfileSwitcherModel.h"
@@ -55,6 +56,14 @@ TEST(ProfileViews, TheSettingsPageShowsTheFilterCardProfilesAndProfileFiles)
 
     auto *section = page->findChild<ProfileSettingsSectionModel *>();
     ASSERT_NE(section, nullptr);
+    // A profile that asks about new apps has the decide-for-me card below its rows.
+    section->setShownID(u"Work"_s);
+    section->setMode(int(NewAppPolicy::Mode::ask));
+    QTest::qWait(50);
+    expectTexts(harness.texts(),
+                {u"Decide for me with AI"_s, u"Your goal"_s, u"Decided by"_s, u"Use now"_s,
+                 u"App and site rules"_s});
+    harness.savePng(u"profiles-decide"_s);
     section->newProfile();
     QTest::qWait(0);
     expectTexts(harness.texts(),
