@@ -233,6 +233,22 @@ TEST_F(FilterSetupModelTest, TurningTheFilterOnWaitsForThePromptThenReadsOn)
     EXPECT_TRUE(setup.act(int(FilterSetup::Action::notNow)));
 }
 
+TEST_F(FilterSetupModelTest, RemovingTheFilterLeavesANoticeOfHowItWent)
+{
+    using Kind = FakeSystemExtensions::Kind;
+    ASSERT_TRUE(setup.canRemove());
+    setup.removeFilter();
+    EXPECT_FALSE(setup.removeEnabled()) << "busy while it goes";
+    filterPreferences.settle();
+    filterPreferences.settle();
+    extensions.finish(extensions.last(Kind::deactivation),
+                      SystemExtensions::RequestResult::willCompleteAfterReboot);
+    EXPECT_EQ(setup.removalNotice(),
+              FilterController::removalText(FilterController::RemovalResult::restartRequired,
+                                            std::nullopt));
+    EXPECT_TRUE(setup.removeEnabled());
+}
+
 TEST_F(FilterSetupModelTest, AnInstallWithoutTheFilterServiceCannotTurnItOn)
 {
     FakeSystemExtensions none;
