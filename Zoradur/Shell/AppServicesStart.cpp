@@ -261,22 +261,27 @@ void AppServices::startProtectionMonitor()
         if (filter)
             filter->setProtection(settings);
     };
-    // The agents' known hosts and the apps' display names join as the agent network log and
-    // the app list reach the shell.
+    if (filter) {
+        hooks.events = [journal = QPointer<FilterEventJournal>(&filter->eventJournal())] {
+            return journal ? journal->events() : QList<FilterEvent>{};
+        };
+    }
+    // The agents' known hosts and their Protection blocks (hooks.knownHosts and
+    // hooks.recordProtection) join as the agent network log reaches the shell; the apps'
+    // display names as the app list does.
     m_protection = std::make_unique<ProtectionServices>(
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
     m_historyForgetting->setProtectionStore(&m_protection->store());
-    Q_EMIT protectionStarted();
-    if (!filter) {
-        monitor.start();
-        return;
+    // New blocks notify as soon as the journal has them, not only at the next tick.
+    if (filter) {
+        FilterEventJournal &journal = filter->eventJournal();
+        connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
+                [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
     }
-    FilterEventJournal &journal = filter->eventJournal();
-    connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
-            [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
-    monitor.start(journal.events());
+    monitor.start();
+    Q_EMIT protectionStarted();
 }
 
 // The streaming overlay controller, holding the traffic store weakly.
