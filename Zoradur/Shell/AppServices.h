@@ -9,6 +9,7 @@
 #include "NotificationRouting.h"
 #include "Pasteboard.h"
 #include "Platform/Clock.h"
+#include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
 #include "Platform/SoftwareUpdater.h"
@@ -26,7 +27,11 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class AgentIconPaths;
+class AgentLogServices;
+class AgentNetworkLogStore;
 class ApprovalCenter;
+class ApprovalServices;
 class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
@@ -98,6 +103,8 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // Where secrets are kept: the desktop's secret store when none is given.
+        std::unique_ptr<Keychain> keychain = {};
         // The desktop's clipboard when none is given.
         std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
@@ -130,6 +137,8 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    // The approval window's presenter and decider with what the approval views act through.
+    ApprovalServices *approvals() { return m_approvals.get(); }
     DestinationHistoryStore *destinationHistory();
     ProfileScheduleUpkeep *profileScheduleUpkeep();
     BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
@@ -142,6 +151,9 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // The agent network log, made on first use once the services started; none before.
+    AgentNetworkLogStore *agentNetworkLog();
+    AgentIconPaths *agentIconPaths();
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
@@ -354,7 +366,11 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    // After the filter, the traffic store, the keychain and the clipboard, which it uses, so
+    // that it goes first.
+    std::unique_ptr<ApprovalServices> m_approvals;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -362,6 +378,8 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
+    // After the stores it reads, so that it goes first.
+    std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
     LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;

@@ -220,8 +220,8 @@ void ProtectionMonitor::ingest(const QList<FilterEvent> &events, Date now)
         m_seen.insert(event.id);
         if (!event.protection || !young(event))
             continue;
-        if (m_hooks.recordProtection)
-            m_hooks.recordProtection(event);
+        if (m_hooks.recordBlock)
+            m_hooks.recordBlock(event);
         const ProtectionDetail &detail = *event.protection;
         if (detail.kind != ProtectionDetail::Kind::tracker
             && m_store.shouldNotify(event.app, detail.host, now))

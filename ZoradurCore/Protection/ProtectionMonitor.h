@@ -67,7 +67,7 @@ public:
         std::function<QList<FilterEvent>()> events;
         // A Protection block younger than an hour, seen for the first time, whatever its kind:
         // the agent network log files it under the agent session that made it.
-        std::function<void(const FilterEvent &)> recordProtection;
+        std::function<void(const FilterEvent &)> recordBlock;
     };
 
     // `filter` may be absent (no filter service on this system): the store then keeps its
@@ -88,8 +88,8 @@ public:
     // One tick: the update cycle when due, the options for the filter, the index delivery and
     // the journal's events.
     void tick(Date now);
-    // Takes in the journal's events: notices and agent-log records for the Protection blocks
-    // not seen before, and the recent blocks afresh.
+    // Takes in the journal's events: notices for the Protection blocks not seen before (each
+    // also goes to the recordBlock hook), and the recent blocks afresh.
     void ingest(const QList<FilterEvent> &events, Date now);
     // The person asked for an update now; downloads are not asked for again for ten minutes.
     bool updateNow(const QList<ProtectionList> &lists);

@@ -114,7 +114,7 @@ protected:
         hooks.events = [this] {
             return journal;
         };
-        hooks.recordProtection = [this](const FilterEvent &event) {
+        hooks.recordBlock = [this](const FilterEvent &event) {
             recorded.append(event);
         };
         return std::make_unique<ProtectionMonitor>(*store, notifier, clock, hooks, link);
