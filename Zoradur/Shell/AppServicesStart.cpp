@@ -6,6 +6,7 @@
 #include "Agents/AgentLogServices.h"
 #include "Agents/AgentNetworkLogStore.h"
 #include "AppUpdates.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Approvals/ApprovalCenter.h"
 #include "CommandRelayServices.h"
 #include "Budgets/BudgetWatch.h"
@@ -298,6 +299,8 @@ void AppServices::startProtectionMonitor()
                 [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
     }
     monitor.start();
+    if (m_protectionViews)
+        m_protectionViews->setMonitor(&monitor);
     Q_EMIT protectionStarted();
 }
 

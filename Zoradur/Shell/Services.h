@@ -16,6 +16,7 @@
 #include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -66,6 +67,8 @@ class Services : public QObject
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
+    // What the Protection views reach; none before the services started.
+    Q_PROPERTY(zoradur::ProtectionViewServices *protection READ protection CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -98,6 +101,7 @@ public:
     ApprovalContext *approvals() const;
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
+    ProtectionViewServices *protection() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;

@@ -40,6 +40,7 @@ public:
     TrafficStore &store() { return *m_store; }
     ProxyRouting &proxies() { return m_proxies; }
     ProfileScheduleUpkeep &profileSchedules() { return *m_profileSchedules; }
+    AppDisplayNames &displayNames() { return *m_displayNames; }
     // Writes what is pending and stops the sampler.
     void stop();
 
