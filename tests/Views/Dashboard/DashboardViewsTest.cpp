@@ -155,7 +155,8 @@ TEST_F(DashboardViewTest, SettingsShowsTheSettingsBuiltSoFar)
     EXPECT_FALSE(shows(u"Filter & rules"_s));
     EXPECT_FALSE(shows(u"Every profile"_s));
     EXPECT_NE(named(u"FilterSwitchCard"_s), nullptr);
-    EXPECT_NE(named(u"ProtectionSettingsGroup"_s), nullptr);
+    EXPECT_TRUE(shows(u"What Protection blocks"_s));
+    EXPECT_TRUE(shows(u"Block threats"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"App icon"_s));
     harness.savePng(u"dashboard-settings"_s);
 }
