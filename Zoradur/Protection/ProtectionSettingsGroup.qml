@@ -31,7 +31,7 @@ SettingsGroup {
             detail: settings.threatsDetail
             icon: "shield.lefthalf.filled"
             divider: true
-            HoverTip.text: qsTr("Connections from any app to known malware, phishing and scam hosts are refused, and Zoradur names the app that tried. The local network, Apple’s and Zoradur’s own services and sites you allow are never blocked.")
+            HoverTip.text: qsTr("Connections from any app to known malware, phishing and scam hosts are refused, and Zoradur names the app that tried. The local network, Zoradur’s own services and sites you allow are never blocked.")
 
             ZoradurActionButton {
                 visible: settings.showsSetUpFilter
