@@ -59,7 +59,8 @@ TEST(ProfileViews, TheSettingsPageShowsTheFilterCardProfilesAndProfileFiles)
     // A profile that asks about new apps has the decide-for-me card below its rows.
     section->setShownID(u"Work"_s);
     section->setMode(int(NewAppPolicy::Mode::ask));
-    QTest::qWait(50);
+    // Past the segments' slide, so the picture shows where the capsule comes to rest.
+    QTest::qWait(350);
     expectTexts(harness.texts(),
                 {u"Decide for me with AI"_s, u"Your goal"_s, u"Decided by"_s, u"Use now"_s,
                  u"App and site rules"_s});
