@@ -18,6 +18,7 @@
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
@@ -104,6 +105,16 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_profileInbox = new ProfileFileInbox(
+        [this](const QString &anchor) { m_navigation->openSettings(anchor); }, this);
+    // Each opened profile file that becomes the oldest brings the window forward, where
+    // Settings shows it.
+    connect(m_profileInbox, &ProfileFileInbox::queueChanged, this, [this] {
+        const QString first = m_profileInbox->firstID();
+        if (first == std::exchange(m_shownProfileItem, first) || first.isEmpty())
+            return;
+        m_navigation->openDashboard();
+    });
     m_surfaces = new LiveReadingSurfaces(this);
     // Settings opens at the rows that exist so far until the settings workspace arrives.
     InterimSettingsPages::install(*m_navigation);
@@ -351,6 +362,11 @@ void AppServices::addKnownFile(const QString &name)
 {
     if (!m_knownFiles.contains(name))
         m_knownFiles.append(name);
+}
+
+void AppServices::setProfileFileDialogs(ProfileFileDialogs dialogs)
+{
+    m_profileFileDialogs = std::move(dialogs);
 }
 
 void AppServices::setUsageExportDialog(std::function<QString(const QString &)> ask)

@@ -60,6 +60,7 @@ struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
 class WorkspaceNavigation;
+class ProfileFileInbox;
 
 // Owns the one shared instance of every service and store of the running application and
 // hands each its collaborators. Nothing else creates them; tests compose their own.
@@ -212,6 +213,17 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Where profile files are read from and written to: each asks the person and answers the
+    // chosen path, empty when the dialog was cancelled. Nothing is asked until they are set.
+    struct ProfileFileDialogs
+    {
+        std::function<QString()> open;
+        std::function<QString(const QString &suggestedName)> save;
+    };
+    void setProfileFileDialogs(ProfileFileDialogs dialogs);
+    const ProfileFileDialogs &profileFileDialogs() const { return m_profileFileDialogs; }
+    // The queue of opened profile files, shown one at a time by Settings.
+    ProfileFileInbox &profileInbox() { return *m_profileInbox; }
     // Product measurement is not built yet: its events (feature, result) go nowhere until it
     // is, and nothing counts as recorded.
     void recordMeasurement(const QString &feature, const QString &result)
@@ -409,6 +421,10 @@ private:
     SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
     std::function<QString(const QString &)> m_usageExportDialog;
+    ProfileFileDialogs m_profileFileDialogs;
+    ProfileFileInbox *m_profileInbox = nullptr;
+    // The oldest opened profile file the window was last brought forward for.
+    QString m_shownProfileItem;
     bool m_launched = false;
     bool m_configured = false;
     bool m_removeAllDataAtQuit = false;

@@ -17,6 +17,7 @@
 #include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -70,6 +71,7 @@ class Services : public QObject
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
+    Q_PROPERTY(zoradur::ProfileFileInbox *profileInbox READ profileInbox CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -115,6 +117,10 @@ public:
     AgentIconPaths *agentIcons() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
+    ProfileFileInbox *profileInbox() const;
+    // Asks for a profile file to read, or where to write one; empty when cancelled.
+    Q_INVOKABLE QString chooseProfileFile() const;
+    Q_INVOKABLE QString chooseProfileSaveLocation(const QString &suggestedName) const;
 
 Q_SIGNALS:
     void filterActiveChanged();
