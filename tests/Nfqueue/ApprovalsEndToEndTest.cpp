@@ -28,6 +28,7 @@
 #include "NfqueueFlowSource.h"
 #include "Platform/Linux/LinuxFilterPreferences.h"
 #include "Explainer/Explainer.h"
+#include "FilterModel/SocketCounters.h"
 #include "Platform/Linux/LinuxGuestCodeSigning.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxRouteLookup.h"
@@ -145,7 +146,8 @@ protected:
         if (error)
             GTEST_SKIP() << "skipped: netfilter's queue is not usable here: " << qPrintable(*error);
         m_service = std::make_unique<FilterEventService>(m_provider->eventServer(), *m_configuration,
-                                                         m_systemClock, PeerRequirement::sameUser());
+                                                         m_socketCounters, m_systemClock,
+                                                         PeerRequirement::sameUser());
         ASSERT_TRUE(m_service->listen(SocketFolder::socketPath(runtime(), u"co.orvel.zoradur.filter"_s),
                                       SocketFolder::Access::Private));
 
@@ -318,6 +320,7 @@ protected:
     LinuxProcessTable m_processes;
     LinuxGuestCodeSigning m_signing{m_processes};
     std::unique_ptr<FilterConfigurationStore> m_configuration;
+    UnavailableSocketCounters m_socketCounters{u"not counted in this test"_s};
     std::unique_ptr<NfqueueFlowSource> m_source;
     std::unique_ptr<FilterDataProvider> m_provider;
     std::unique_ptr<FilterEventService> m_service;
