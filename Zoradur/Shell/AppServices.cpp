@@ -4,6 +4,7 @@
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
 #include "AppUpdates.h"
+#include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "Explainer/ToolsStore.h"
@@ -17,6 +18,7 @@
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
 #include "Platform/Linux/LinuxNotifier.h"
+#include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
@@ -77,6 +79,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     , m_notifier(std::move(dependencies.notifier))
     , m_loginItems(std::move(dependencies.loginItems))
     , m_updater(std::move(dependencies.updater))
+    , m_keychain(std::move(dependencies.keychain))
     , m_pasteboard(std::move(dependencies.pasteboard))
     , m_installation(std::move(dependencies.installation))
     , m_snapshot(dependencies.snapshot)
@@ -93,6 +96,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
                                                        m_installation.executable);
     if (!m_updater)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
+    if (!m_keychain)
+        m_keychain = std::make_unique<SecretServiceKeychain>();
     if (!m_pasteboard)
         m_pasteboard = std::make_unique<ClipboardPasteboard>();
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
@@ -173,6 +178,19 @@ Result<void> AppServices::start()
     // Settings that stop being saved are told at once, also before any surface is up.
     m_unsavedSettings = new UnsavedSettingsNotice(m_traffic->store(), *m_notifier, this);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
+    m_approvals = std::make_unique<ApprovalServices>(ApprovalServices::Dependencies{
+        .defaults = *m_userDefaults,
+        .clock = *m_clock,
+        .store = m_traffic->store(),
+        .filter = *m_filter,
+        .navigation = *m_navigation,
+        .keychain = *m_keychain,
+        .pasteboard = *m_pasteboard,
+        .recordMeasurement =
+            [this](const QString &feature, const QString &result) {
+                recordMeasurement(feature, result);
+            },
+    });
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);

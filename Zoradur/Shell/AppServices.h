@@ -9,6 +9,7 @@
 #include "NotificationRouting.h"
 #include "Pasteboard.h"
 #include "Platform/Clock.h"
+#include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
 #include "Platform/SoftwareUpdater.h"
@@ -30,6 +31,7 @@ class AgentIconPaths;
 class AgentLogServices;
 class AgentNetworkLogStore;
 class ApprovalCenter;
+class ApprovalServices;
 class BudgetWatch;
 class DestinationHistoryStore;
 class FilterController;
@@ -101,6 +103,8 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // Where secrets are kept: the desktop's secret store when none is given.
+        std::unique_ptr<Keychain> keychain = {};
         // The desktop's clipboard when none is given.
         std::unique_ptr<Pasteboard> pasteboard = {};
         Installation installation;
@@ -133,6 +137,8 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    // The approval window's presenter and decider with what the approval views act through.
+    ApprovalServices *approvals() { return m_approvals.get(); }
     DestinationHistoryStore *destinationHistory();
     ProfileScheduleUpkeep *profileScheduleUpkeep();
     BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
@@ -360,7 +366,11 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    // After the filter, the traffic store, the keychain and the clipboard, which it uses, so
+    // that it goes first.
+    std::unique_ptr<ApprovalServices> m_approvals;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.

@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include "AppServices.h"
+#include "ApprovalServices.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "FooterStatus.h"
@@ -85,6 +86,12 @@ void Services::makeDashboard()
     };
     connect(&services, &AppServices::stepRan, this, followKillSwitch);
     followKillSwitch();
+}
+
+ApprovalContext *Services::approvals() const
+{
+    ApprovalServices *approvals = m_services.approvals();
+    return approvals ? &approvals->context() : nullptr;
 }
 
 void Services::followProtection()

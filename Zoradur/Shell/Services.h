@@ -8,6 +8,7 @@
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
 #include "Dashboard/OverviewReadings.h"
+#include "Approvals/ApprovalContext.h"
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
@@ -60,6 +61,8 @@ class Services : public QObject
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
     Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
     Q_PROPERTY(zoradur::AgentIconPaths *agentIcons READ agentIcons CONSTANT)
+    // What the approval views act through; none before the services started.
+    Q_PROPERTY(zoradur::ApprovalContext *approvals READ approvals CONSTANT)
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
@@ -92,6 +95,7 @@ public:
     UserDefaults *userDefaults() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
+    ApprovalContext *approvals() const;
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
