@@ -3,6 +3,7 @@
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
+#include "Awake/AwakeServices.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"

@@ -115,6 +115,8 @@ public:
     explicit SessionStore(Dependencies dependencies, QObject *parent = nullptr);
     ~SessionStore() override;
 
+    const Clock &clock() const { return m_dependencies.clock; }
+
     // --- State ---------------------------------------------------------------------------
     const std::optional<AwakeMode> &mode() const { return m_mode; }
     const std::optional<WorkSession> &awake() const { return m_awake; }
