@@ -214,6 +214,8 @@ public:
     void frontAppQuit(const QString &app);
     void endFrontmost(const QString &note);
     void checkFrontmost(Date now, std::optional<PowerState> power);
+    // The desktop id of the app in front, when the desktop tells.
+    std::optional<QString> frontmostApp() const;
     // Keeps the store's own assertion in line with the hold and the agents, then the lid
     // request.
     void updateAssertion(Date now);

@@ -183,6 +183,13 @@ void SessionStore::setFrontmost(const FrontmostCondition &condition,
     checkFrontmost(now, std::nullopt);
 }
 
+std::optional<QString> SessionStore::frontmostApp() const
+{
+    if (!m_dependencies.frontmostApps || !m_dependencies.frontmostApps->knowsFrontmost())
+        return std::nullopt;
+    return m_dependencies.frontmostApps->frontmostID();
+}
+
 void SessionStore::frontAppChanged(const std::optional<QString> &app, Date now)
 {
     if (!m_frontmost)

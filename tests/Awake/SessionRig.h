@@ -90,7 +90,13 @@ struct SessionRig
 
     SessionStore &make(bool withFolder = true)
     {
-        store = std::make_unique<SessionStore>(SessionStore::Dependencies{
+        store = std::make_unique<SessionStore>(dependencies(withFolder));
+        return *store;
+    }
+
+    SessionStore::Dependencies dependencies(bool withFolder = true)
+    {
+        return SessionStore::Dependencies{
                 .directory = withFolder ? folder.path() : QString(),
                 .defaults = defaults,
                 .bootTime = 0,
@@ -102,8 +108,7 @@ struct SessionRig
                 .sendWebhook = [this](const WebhookRequest &r) { webhooks.append(r); },
                 .sockets = &sockets,
                 .hostLookup = &lookup,
-        });
-        return *store;
+        };
     }
 
     Date now() const { return clock.now(); }
