@@ -360,10 +360,16 @@ QSet<qint32> SessionStore::descendants(const QList<qint32> &pids) const
         if (found.contains(pid))
             continue;
         found.insert(pid);
-        if (m_dependencies.probe.children)
-            stack.append(m_dependencies.probe.children(pid));
+        stack.append(childrenOf(pid));
     }
     return found;
+}
+
+QList<qint32> SessionStore::childrenOf(qint32 pid) const
+{
+    if (m_tickChildren)
+        return m_tickChildren->value(pid);
+    return m_dependencies.probe.children ? m_dependencies.probe.children(pid) : QList<qint32>();
 }
 
 } // namespace zoradur

@@ -320,6 +320,7 @@ private:
     void setAwakeSession(std::optional<WorkSession> session);
     std::optional<qint64> batteryNow() const;
     QSet<qint32> descendants(const QList<qint32> &pids) const;
+    QList<qint32> childrenOf(qint32 pid) const;
     void sampleDestinations(const QList<AppTraffic> &apps);
     void recordDestinations(const QList<SocketDestination> &sockets,
                             const QMap<QString, QSet<qint32>> &pids);
@@ -377,6 +378,12 @@ private:
     QMap<QString, Date> m_waitingSince;
     QMap<qint32, LidOwner> m_lidOwners;
     bool m_historyBlocked = false;
+    // The process tree read once for the tick that runs; none between ticks.
+    std::optional<QHash<qint32, QList<qint32>>> m_tickChildren;
+    // What each kind of row stands for, by its id, name and paths: asked of every row at every
+    // tick, and the same for the same row.
+    mutable QHash<QString, std::optional<QString>> m_rowAgents;
+    std::optional<QString> rowAgent(const AppTraffic &row) const;
 };
 
 } // namespace zoradur

@@ -54,7 +54,7 @@ void SessionStore::sampleDestinations(const QList<AppTraffic> &apps)
                                                  });
             if (sameTitle == 1) {
                 for (const AppTraffic &row : apps) {
-                    if (agentName(row) == it->title)
+                    if (rowAgent(row) == it->title)
                         roots.append(row.processIDs);
                 }
             }

@@ -128,6 +128,21 @@ std::optional<QString> SessionStore::agentName(const AppTraffic &row)
     return AgentCatalog::agent(row);
 }
 
+std::optional<QString> SessionStore::rowAgent(const AppTraffic &row) const
+{
+    // Rows come and go with the processes; the cache starts over rather than grow for good.
+    constexpr qsizetype cacheLimit = 4096;
+    const QString key = row.id + u'\n' + row.name + u'\n' + row.executablePath.value_or(QString())
+        + u'\n' + row.ownerPath.value_or(QString());
+    if (const auto found = m_rowAgents.constFind(key); found != m_rowAgents.cend())
+        return *found;
+    if (m_rowAgents.size() >= cacheLimit)
+        m_rowAgents.clear();
+    const std::optional<QString> agent = agentName(row);
+    m_rowAgents.insert(key, agent);
+    return agent;
+}
+
 void SessionStore::addTraffic(WorkSession &session, const QList<AppTraffic> &rows,
                               const QString &thermal, double period)
 {
@@ -147,6 +162,9 @@ void SessionStore::addTraffic(WorkSession &session, const QList<AppTraffic> &row
 void SessionStore::tick(const QList<AppTraffic> &apps, const QList<AgentProcessTree::Root> &roots,
                         Date now, double period)
 {
+    // Many processes' children are asked for below: the table is read once.
+    if (m_dependencies.probe.childTable)
+        m_tickChildren = m_dependencies.probe.childTable();
     const PowerState power = m_dependencies.power.current();
     checkFrontmost(now, power);
     sampleAgents(apps, roots, power, now, period);
@@ -196,6 +214,7 @@ void SessionStore::tick(const QList<AppTraffic> &apps, const QList<AgentProcessT
         m_lastDestinationSample = now;
         sampleDestinations(apps);
     }
+    m_tickChildren.reset();
 }
 
 void SessionStore::sampleAgents(const QList<AppTraffic> &apps,
@@ -211,7 +230,7 @@ void SessionStore::sampleAgents(const QList<AppTraffic> &apps,
     QMap<QString, QList<qint32>> candidates;
     QList<const AppTraffic *> otherRows;
     for (const AppTraffic &row : apps) {
-        if (const std::optional<QString> name = agentName(row)) {
+        if (const std::optional<QString> name = rowAgent(row)) {
             agentRows[*name].append(row);
             if (isProcessRow(row))
                 candidates[*name].append(row.processIDs);
@@ -365,7 +384,7 @@ void SessionStore::sampleAgents(const QList<AppTraffic> &apps,
                 pids.append(m_pids[key]);
         } else {
             for (const AppTraffic &row : rows) {
-                if (isProcessRow(row) && agentName(row))
+                if (isProcessRow(row) && rowAgent(row))
                     pids.append(row.processIDs);
             }
             pids.append(candidates.value(session.title));
@@ -389,8 +408,7 @@ void SessionStore::sampleAgents(const QList<AppTraffic> &apps,
                 m_pids.contains(key) ? std::optional<qint32>(m_pids[key]) : std::nullopt;
         if (agentPid) {
             qint64 busy = 0;
-            const QList<qint32> children = probe.children ? probe.children(*agentPid)
-                                                           : QList<qint32>();
+            const QList<qint32> children = childrenOf(*agentPid);
             for (const qint32 child : children) {
                 const QSet<qint32> tree = descendants({child});
                 const bool usesCPU = std::any_of(tree.cbegin(), tree.cend(), [&](qint32 pid) {
@@ -453,8 +471,8 @@ void SessionStore::decideHooked(const QString &key, const WorkSession &session,
             return;
         }
         bool newProcess = false;
-        if (agentPid && probe.children) {
-            for (const qint32 child : probe.children(*agentPid)) {
+        if (agentPid) {
+            for (const qint32 child : childrenOf(*agentPid)) {
                 const QSet<qint32> tree = descendants({child});
                 newProcess = newProcess
                     || std::any_of(tree.cbegin(), tree.cend(),
