@@ -4,6 +4,7 @@
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
 #include "Awake/AwakeServices.h"
+#include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"
@@ -18,6 +19,7 @@
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
@@ -104,6 +106,16 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_profileInbox = new ProfileFileInbox(
+        [this](const QString &anchor) { m_navigation->openSettings(anchor); }, this);
+    // Each opened profile file that becomes the oldest brings the window forward, where
+    // Settings shows it.
+    connect(m_profileInbox, &ProfileFileInbox::queueChanged, this, [this] {
+        const QString first = m_profileInbox->firstID();
+        if (first == std::exchange(m_shownProfileItem, first) || first.isEmpty())
+            return;
+        m_navigation->openDashboard();
+    });
     m_surfaces = new LiveReadingSurfaces(this);
     // Settings opens at the rows that exist so far until the settings workspace arrives.
     InterimSettingsPages::install(*m_navigation);
@@ -195,6 +207,7 @@ Result<void> AppServices::start()
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);
+    makeAppListContext();
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
@@ -202,6 +215,31 @@ Result<void> AppServices::start()
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
+}
+
+void AppServices::makeAppListContext()
+{
+    TrafficServices &traffic = *m_traffic;
+    m_appList = new AppListContext(
+            {
+                    .store = traffic.store(),
+                    .defaults = *m_userDefaults,
+                    .navigation = *m_navigation,
+                    .agents = traffic.agents(),
+                    .bundles = traffic.bundles(),
+                    .displayNames = traffic.displayNames(),
+                    .processes = traffic.processes(),
+                    .desktopEntries = traffic.desktopEntries(),
+                    .signatures = traffic.signatures(),
+                    .processControl = traffic.processControl(),
+                    .filter = &m_filter->controller(),
+                    .approvals = &m_filter->approvals(),
+                    .recordMeasurement =
+                            [this](const QString &feature, const QString &result) {
+                                recordMeasurement(feature, result);
+                            },
+            },
+            this);
 }
 
 TrafficStore *AppServices::trafficStore()
@@ -325,6 +363,11 @@ void AppServices::addKnownFile(const QString &name)
 {
     if (!m_knownFiles.contains(name))
         m_knownFiles.append(name);
+}
+
+void AppServices::setProfileFileDialogs(ProfileFileDialogs dialogs)
+{
+    m_profileFileDialogs = std::move(dialogs);
 }
 
 void AppServices::setUsageExportDialog(std::function<QString(const QString &)> ask)

@@ -53,6 +53,7 @@ class ToolsStore;
 class TrafficStore;
 class AgentConnectStore;
 class AppIconController;
+class AppListContext;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
@@ -61,6 +62,7 @@ struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
 class WorkspaceNavigation;
+class ProfileFileInbox;
 
 // Owns the one shared instance of every service and store of the running application and
 // hands each its collaborators. Nothing else creates them; tests compose their own.
@@ -153,6 +155,9 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // What the app list, the app chooser and the per-app firewall panel act through beside
+    // the traffic store; present once started.
+    AppListContext *appList() const { return m_appList; }
     // The agent network log, made on first use once the services started; none before.
     AgentNetworkLogStore *agentNetworkLog();
     AgentIconPaths *agentIconPaths();
@@ -212,6 +217,17 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Where profile files are read from and written to: each asks the person and answers the
+    // chosen path, empty when the dialog was cancelled. Nothing is asked until they are set.
+    struct ProfileFileDialogs
+    {
+        std::function<QString()> open;
+        std::function<QString(const QString &suggestedName)> save;
+    };
+    void setProfileFileDialogs(ProfileFileDialogs dialogs);
+    const ProfileFileDialogs &profileFileDialogs() const { return m_profileFileDialogs; }
+    // The queue of opened profile files, shown one at a time by Settings.
+    ProfileFileInbox &profileInbox() { return *m_profileInbox; }
     // Product measurement is not built yet: its events (feature, result) go nowhere until it
     // is, and nothing counts as recorded.
     void recordMeasurement(const QString &feature, const QString &result)
@@ -248,6 +264,8 @@ private:
     // Made with the root stores, before any surface: the Focus filter's providers and its
     // filter in force, and the shortcuts' parameters.
     void connectFocusFilter();
+    // The app list's context over the traffic services, the filter and the navigation.
+    void makeAppListContext();
     void updateShortcutParameters();
 
     // Launch completion, in order.
@@ -386,6 +404,7 @@ private:
     std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<AwakeServices> m_awake;
     std::unique_ptr<ToolsStore> m_tools;
+    AppListContext *m_appList = nullptr;
     LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;
@@ -407,6 +426,10 @@ private:
     SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
     std::function<QString(const QString &)> m_usageExportDialog;
+    ProfileFileDialogs m_profileFileDialogs;
+    ProfileFileInbox *m_profileInbox = nullptr;
+    // The oldest opened profile file the window was last brought forward for.
+    QString m_shownProfileItem;
     bool m_launched = false;
     bool m_configured = false;
     bool m_removeAllDataAtQuit = false;
