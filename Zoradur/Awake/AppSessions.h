@@ -26,6 +26,8 @@ public:
     explicit FrontApps(FrontmostApps *apps, QObject *parent = nullptr);
 
     const QList<RunningApp> &list() const { return m_list; }
+    // The desktop tells which app is in front; without that no front-app hold can start.
+    bool isAvailable() const { return m_apps && m_apps->knowsFrontmost(); }
     void refresh();
 
 Q_SIGNALS:

@@ -251,9 +251,15 @@ void StatusContextMenu::addKeepAwakeMenu(QList<StatusMenuEntry> &entries)
 
 QList<StatusMenuEntry> StatusContextMenu::frontAppEntries(AppSessions &sessions)
 {
+    QList<StatusMenuEntry> entries;
+    if (!sessions.frontApps().isAvailable()) {
+        StatusMenuEntry none = action(tr("Not available on this desktop"), [] { });
+        none.enabled = false;
+        entries.append(none);
+        return entries;
+    }
     sessions.frontApps().refresh();
     const QList<RunningApp> &apps = sessions.frontApps().list();
-    QList<StatusMenuEntry> entries;
     if (apps.isEmpty()) {
         StatusMenuEntry none = action(tr("No other apps are open"), [] { });
         none.enabled = false;

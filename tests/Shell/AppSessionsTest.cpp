@@ -143,7 +143,10 @@ TEST(AppSessions, TheKeepAwakeMenuStartsHoldsAndTogglesConditions)
                                    u"Until I turn it off"_s, u"While an app is in front"_s,
                                    u"---"_s, u"While plugged in"_s, u"While AI agents work"_s,
                                    u"While an agent waits for you"_s}));
-    EXPECT_EQ(submenu().children.at(6).children.first().title, u"No other apps are open"_s);
+    // No desktop here tells which app is in front.
+    EXPECT_EQ(submenu().children.at(6).children.first().title,
+              u"Not available on this desktop"_s);
+    EXPECT_FALSE(submenu().children.at(6).children.first().enabled);
 
     choose(u"For 2 hours"_s);
     ASSERT_TRUE(sessions.store().mode());
