@@ -213,9 +213,10 @@ AnchorScrollView {
             description: qsTr("Known threats and trackers blocked in every app, and stricter rules for AI agents.")
         }
 
-        ViewSlot {
+        ProtectionSettingsGroup {
             id: protectionGroup
-            name: "ProtectionSettingsGroup"
+            Layout.fillWidth: true
+            services: Services.protection
         }
 
         PageHeader {

@@ -14,6 +14,8 @@
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
+#include "Kit/AppIconCache.h"
+#include "Kit/KitServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
@@ -24,6 +26,7 @@
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
+#include "Protection/ProtectionViewServices.h"
 #include "ProtectionServices.h"
 #include "Settings/InterimSettingsPages.h"
 #include "TrafficServices.h"
@@ -207,6 +210,30 @@ Result<void> AppServices::start()
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);
+    AppIconCache *icons = m_kit->appIcons();
+    m_protectionViews = new ProtectionViewServices(
+            ProtectionViewServices::Dependencies{
+                    .clock = *m_clock,
+                    .navigation = *m_navigation,
+                    .pasteboard = *m_pasteboard,
+                    .traffic = &m_traffic->store(),
+                    .filter = &m_filter->controller(),
+                    .lookups =
+                            RecentBlockLookups{
+                                    .bundlePath =
+                                            [icons = QPointer<AppIconCache>(icons)](
+                                                    const QString &app) {
+                                                return icons ? icons->bundlePath(app)
+                                                             : std::nullopt;
+                                            },
+                                    .appDisplayName =
+                                            [traffic = m_traffic.get()](const QString &path) {
+                                                return traffic->displayNames().appDisplayName(
+                                                        path);
+                                            },
+                            },
+            },
+            this);
     makeAppListContext();
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:

@@ -48,6 +48,7 @@ class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
+class ProtectionViewServices;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
@@ -152,6 +153,9 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // What the Protection views reach; present once started, its monitor once the services
+    // started.
+    ProtectionViewServices *protectionViews() const { return m_protectionViews; }
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
@@ -419,6 +423,7 @@ private:
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
     SurfaceVisibility *m_surfaceVisibility = nullptr;
+    ProtectionViewServices *m_protectionViews = nullptr;
     NotificationHandlers m_notificationHandlers;
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;

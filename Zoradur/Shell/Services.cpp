@@ -180,6 +180,11 @@ Pasteboard *Services::pasteboard() const
     return &m_services.pasteboard();
 }
 
+ProtectionViewServices *Services::protection() const
+{
+    return m_services.protectionViews();
+}
+
 TrafficStore *Services::trafficStore() const
 {
     return m_services.trafficStore();

@@ -18,6 +18,7 @@
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
 #include "Profiles/ProfileFileInbox.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -71,6 +72,8 @@ class Services : public QObject
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
+    // What the Protection views reach; none before the services started.
+    Q_PROPERTY(zoradur::ProtectionViewServices *protection READ protection CONSTANT)
     Q_PROPERTY(zoradur::ProfileFileInbox *profileInbox READ profileInbox CONSTANT)
 
 public:
@@ -105,6 +108,7 @@ public:
     ApprovalContext *approvals() const;
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
+    ProtectionViewServices *protection() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;

@@ -35,6 +35,7 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QProcess>
 
 #include <atomic>
 #include <cerrno>
@@ -251,6 +252,38 @@ TEST_F(NfqueueFilterEndToEnd, APolicyChangeCutsAnOpenConnection)
     EXPECT_TRUE(Sockets::isResetSoon(client));
     Sockets::closeSocket(client);
     Sockets::closeSocket(server);
+}
+
+// A program's connection to a listener on this machine, under a policy that blocks new apps
+// and keeps allowed connections watched (as the app's does by default): the connecting side is
+// judged by its app's rules, and the listening side, which no program holds until the
+// listener accepts it, by the listener's app's rules, as an incoming flow.
+TEST_F(NfqueueFilterEndToEnd, ALocalConnectionIsJudgedByTheRulesOfTheListenersApp)
+{
+    const struct
+    {
+        const char *name;
+        bool listenerAllowed;
+    } rows[] = {{"the listener's app allowed", true}, {"the listener's app blocked", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        configure({{u"defaultAllow"_s, false},
+                   {u"cutOpenConnections"_s, true},
+                   {u"rules"_s,
+                    QVariantMap{{thisApp(), row.listenerAllowed}, {u"process:bash"_s, true}}}});
+        QProcess bash;
+        bash.start(u"/usr/bin/bash"_s,
+                   {u"-c"_s, u"exec 3<>/dev/tcp/127.0.0.1/"_s + QString::number(m_port)});
+        ASSERT_TRUE(bash.waitForFinished(5000));
+        EXPECT_EQ(bash.exitCode() == 0, row.listenerAllowed);
+
+        const QList<FilterEvent> events = m_provider->eventServer().recentEvents(::geteuid());
+        ASSERT_EQ(events.size(), row.listenerAllowed ? 0 : 1);
+        if (!row.listenerAllowed) {
+            EXPECT_EQ(events.first().app, thisApp());
+            EXPECT_EQ(events.first().direction, u"incoming"_s);
+        }
+    }
 }
 
 // The VPN kill switch over the kernel's own routes: a tunnel device carries the default route,

@@ -630,11 +630,14 @@ TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
               HistoryChange{});
 
     services->finishLaunching();
-    // The monitor takes in the journal's block when it starts, and notes its notice.
+    // The block the journal held at the start is old news; the monitor notes the notice of
+    // the next one as the journal takes it in.
     services->startServices();
+    EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
+    ASSERT_TRUE(journal.merge({malwareBlock(services->clock().now())}, services->clock().now()));
     ASSERT_EQ(services->protectionStore()->limiter().sent.size(), 1);
     EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
-              (HistoryChange{1, 0, 0, 1, 0}));
+              (HistoryChange{2, 0, 0, 1, 0}));
     EXPECT_TRUE(journal.events().isEmpty());
     EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
 }

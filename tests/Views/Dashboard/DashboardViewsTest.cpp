@@ -152,8 +152,8 @@ TEST_F(DashboardViewTest, SettingsShowsTheSettingsBuiltSoFar)
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(shows(text));
     }
-    // Parts whose views are not built yet keep their places without showing.
-    EXPECT_NE(named(u"ProtectionSettingsGroup"_s), nullptr);
+    EXPECT_TRUE(shows(u"What Protection blocks"_s));
+    EXPECT_TRUE(shows(u"Block threats"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"App icon"_s));
     harness.savePng(u"dashboard-settings"_s);
 }
