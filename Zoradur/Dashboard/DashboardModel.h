@@ -22,6 +22,7 @@ namespace zoradur {
 
 class Clock;
 class DashboardScrollRequests;
+class DiagnosticStore;
 class KillSwitchMonitor;
 class TrafficStore;
 class UserDefaults;
@@ -85,6 +86,9 @@ public:
         std::function<void(const QUrl &)> openProfile = {};
         // How the scroll requests wait; the event loop's timers when empty.
         DeferStep defer = {};
+        // The latest check's state for the mascot and the diagnostics' error for the alert;
+        // none without a diagnostics store.
+        DiagnosticStore *diagnostics = nullptr;
     };
 
     explicit DashboardModel(Dependencies dependencies, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiagnosticServices.h"
 #include "Kit/AppIconSource.h"
 #include "Kit/KitServices.h"
 #include "Models/BackgroundStoreWriter.h"
@@ -8,6 +9,7 @@
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
 #include "Pasteboard.h"
+#include "SpeechSynthesizer.h"
 #include "Platform/Clock.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
@@ -29,12 +31,12 @@ namespace zoradur {
 class ApprovalCenter;
 class BudgetWatch;
 class DestinationHistoryStore;
+class DiagnosticStore;
 class FilterController;
 class FilterServices;
 class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
-class LiveReadingSurfaces;
 class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
@@ -100,13 +102,19 @@ public:
         std::unique_ptr<SoftwareUpdater> updater;
         // The desktop's clipboard when none is given.
         std::unique_ptr<Pasteboard> pasteboard = {};
+        // The desktop's voice when none is given.
+        std::unique_ptr<SpeechSynthesizer> speech = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
         bool snapshot = false;
         // The person's home folder, which data removal never deletes.
         QString home;
-        // Samples the system's traffic; tests that only need the stores leave it off.
+        // Samples the system's traffic and measures the network; tests that only need the
+        // stores leave it off.
         bool monitorsTraffic = true;
+        // Builds the diagnostics store; none: the system's own readings while the app samples
+        // traffic, else no diagnostics store.
+        DiagnosticServices::Factory diagnostics = {};
     };
 
     explicit AppServices(Dependencies dependencies, QObject *parent = nullptr);
@@ -145,8 +153,11 @@ public:
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
-    // The surfaces that want live Wi-Fi readings.
-    LiveReadingSurfaces &surfaces() { return *m_surfaces; }
+    // The diagnostics store, which also keeps the surfaces that want live Wi-Fi readings;
+    // present once started, when the app measures the network.
+    DiagnosticStore *diagnosticStore();
+    // The diagnostics store as late readers hold it.
+    QPointer<DiagnosticStore> sharedDiagnostics() const { return m_sharedDiagnostics; }
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -355,6 +366,7 @@ private:
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<SpeechSynthesizer> m_speech;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -363,8 +375,11 @@ private:
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
     std::unique_ptr<ToolsStore> m_tools;
-    LiveReadingSurfaces *m_surfaces = nullptr;
+    DiagnosticServices::Factory m_makeDiagnostics;
+    // After the tools store and the defaults it uses, so that it goes first.
+    std::unique_ptr<DiagnosticServices> m_diagnostics;
     QPointer<TrafficStore> m_sharedTraffic;
+    QPointer<DiagnosticStore> m_sharedDiagnostics;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;

@@ -4,6 +4,7 @@
 
 #include "AppServices.h"
 
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/KillSwitchMonitor.h"
@@ -76,7 +77,11 @@ void AppServices::stopHomeUsage() { }
 // The on-disk marker of the AirDrop pause.
 void AppServices::clearAirDropMarker() { }
 // Records "Monitoring paused" in the network journal and stops every check.
-void AppServices::stopDiagnostics() { }
+void AppServices::stopDiagnostics()
+{
+    if (DiagnosticStore *diagnostics = diagnosticStore())
+        diagnostics->stop();
+}
 // No more passes or readings; the filter keeps the last policy it got, so that it still blocks
 // while the app is gone.
 void AppServices::stopKillSwitchMonitor()

@@ -10,7 +10,7 @@
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
-#include "LiveReadingSurfaces.h"
+#include "DiagnosticStoreForeign.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
 #include "Traffic/TrafficStore.h"
@@ -50,7 +50,8 @@ class Services : public QObject
     Q_PROPERTY(zoradur::FilterController *filter READ filter CONSTANT)
     Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch NOTIFY killSwitchChanged)
     Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
-    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces READ surfaces CONSTANT)
+    // Also where surfaces register for live readings; none without diagnostics.
+    Q_PROPERTY(zoradur::DiagnosticStore *diagnostics READ diagnostics CONSTANT)
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
@@ -91,11 +92,11 @@ public:
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
-    // expert tools' state and the surfaces that want live readings.
+    // expert tools' state and the diagnostics store.
     FilterController *filter() const;
     KillSwitchMonitor *killSwitch() const;
     ToolsStore *tools() const;
-    LiveReadingSurfaces *surfaces() const;
+    DiagnosticStore *diagnostics() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 

@@ -14,6 +14,7 @@ namespace zoradur {
 
 class AppUpdates;
 class Calendar;
+class DiagnosticStore;
 class KillSwitchMonitor;
 class TrafficStore;
 class UserDefaults;
@@ -71,6 +72,8 @@ public:
         AppActions app;
         // The kill-switch monitor, which the app makes after the menus; none until then.
         std::function<KillSwitchMonitor *()> killSwitch = {};
+        // None when the app has no diagnostics store: the check entries are left out.
+        std::function<DiagnosticStore *()> diagnostics = {};
     };
 
     StatusContextMenu(Dependencies dependencies, bool wifi);
@@ -99,6 +102,7 @@ private:
     void addMainEntries(QList<StatusMenuEntry> &entries, Date now, const Calendar &calendar);
     void addKillSwitchEntries(QList<StatusMenuEntry> &entries);
     void addCheckEntries(QList<StatusMenuEntry> &entries);
+    void addNetworkCheck(QList<StatusMenuEntry> &entries);
     void addKeepAwakeMenu(QList<StatusMenuEntry> &entries);
     void addProfileMenu(QList<StatusMenuEntry> &entries);
     void addNetworkActionsMenu(QList<StatusMenuEntry> &entries);

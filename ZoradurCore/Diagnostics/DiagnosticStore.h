@@ -141,6 +141,7 @@ public:
     ExitRefresh &exit() { return *m_exit; }
     const std::optional<ExitPath> &exitPath() const { return m_exit->exitPath(); }
     ToolsStore &tools() { return m_use.tools; }
+    const Clock &clock() const { return m_use.clock; }
     const DiagnosticNeighbours &neighbours() const { return m_use.neighbours; }
     DiagnosticProbe &probe() { return m_use.probe; }
 

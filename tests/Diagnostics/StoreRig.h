@@ -36,28 +36,35 @@ struct StoreRig : ProbeRig
 
     DiagnosticStore &make()
     {
-        store = std::make_unique<DiagnosticStore>(DiagnosticStore::Dependencies{
+        store = std::make_unique<DiagnosticStore>(dependencies(defaults, toolsStore));
+        settle();
+        return *store;
+    }
+
+    // The store's collaborators, with the defaults and tools store of whoever owns it (the
+    // app's, where the app builds the store over this rig).
+    DiagnosticStore::Dependencies dependencies(UserDefaults &storeDefaults, ToolsStore &tools)
+    {
+        return DiagnosticStore::Dependencies{
             .probe = probe,
             .exitPaths = exitPaths,
             .counters = counters,
             .kinds = kinds,
             .addresses = addresses,
             .route = route,
-            .defaults = defaults,
+            .defaults = storeDefaults,
             .clock = clock,
             .timers = timers,
             .power = power,
             .location = location,
-            .tools = toolsStore,
+            .tools = tools,
             .neighbours = neighbours.neighbours(),
             .wifiEvents = &wifiEvents,
             .routeEvents = &routeEvents,
             .sleepWake = &sleepWake,
             .pathMonitor = &pathMonitor,
             .applicationActive = [this] { return applicationActive; },
-        });
-        settle();
-        return *store;
+        };
     }
 
     // Lets the store finish what it started: checks, radio readings and the steps queued
