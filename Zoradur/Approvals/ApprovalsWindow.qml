@@ -3,13 +3,21 @@ import QtQuick.Window
 import Zoradur
 import Zoradur.Kit
 
-// The "approvals" window, shown when connections wait for the person's decision.
+// The "approvals" window: a floating panel that asks about the connections the filter holds.
+// Its content is made anew each time it opens, so its paging starts again; it closes itself
+// when nothing waits any more.
 Window {
-    title: qsTr("Approve connections")
-    width: approvals.implicitWidth
-    height: approvals.implicitHeight
+    id: window
 
-    // A clear window under the dark glass; it moves when its background is dragged.
+    title: qsTr("Approve connections")
+    width: 480
+    height: Math.max(1, content.item ? (content.item as ApprovalsView).implicitHeight : 1)
+
+    // The window manager's frame is off; the background moves the window.
+    FloatingWindow {
+        anchors.fill: parent
+    }
+
     WindowChrome {
         anchors.fill: parent
         clear: true
@@ -19,8 +27,19 @@ Window {
         anchors.fill: parent
     }
 
-    ApprovalsView {
-        id: approvals
+    Loader {
+        id: content
         anchors.fill: parent
+        active: window.visible
+        sourceComponent: ApprovalsView {
+            context: Services.approvals
+        }
+    }
+
+    Connections {
+        target: content.item as ApprovalsView
+        function onDismissRequested() {
+            window.close();
+        }
     }
 }

@@ -96,13 +96,23 @@ AnchorScrollView {
         }
     }
 
-    // History and Activity: the History workspace, with its speed-test comparison and agent
-    // network log panels to scroll to. Until it is built the settings rows that forget sites
-    // live in Settings, where they belong.
+    // History and Activity: the History workspace, with its speed-test comparison and the
+    // agent network log to scroll to. Until the workspace brings its periods, the log lists
+    // every run; the settings rows that forget sites live in Settings, where they belong.
     Component {
         id: history
-        ViewSlot {
-            name: "HistoryWorkspace"
+        ColumnLayout {
+            spacing: 14
+
+            ViewSlot {
+                name: "HistoryWorkspace"
+            }
+
+            AgentNetworkLogPanel {
+                objectName: "agent-network-log"
+                Layout.fillWidth: true
+                log: Services.agentLog
+            }
         }
     }
 }

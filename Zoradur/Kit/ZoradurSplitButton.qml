@@ -1,11 +1,13 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zoradur.Kit
 
 // A two-part button: the face runs the main action ("Allow"), the caret beside it opens a menu
 // of further choices for the same answer. Both share one rounded, tinted body; each half lights
-// up on its own under the pointer. The menu's items are placed inside the button.
+// up on its own under the pointer. The menu's items are placed inside the button, or come from
+// `choiceModel`, whose chosen rows are reported through `choiceTriggered`.
 Item {
     id: root
 
@@ -17,10 +19,12 @@ Item {
     property string menuHelp: ""
     property string shortcut: ""
     default property alias choices: menu.contentData
+    property MenuChoices choiceModel: null
     readonly property color labelColor: Looks.splitLabelColor(root.tint, root.filled)
     readonly property bool reduceMotion: KitEnvironment.reduceMotion
 
     signal clicked
+    signal choiceTriggered(string action)
 
     implicitWidth: row.implicitWidth
     implicitHeight: 26
@@ -125,6 +129,15 @@ Item {
             ZoradurMenu {
                 id: menu
                 y: caret.height + 4
+            }
+
+            Instantiator {
+                model: root.choiceModel
+                delegate: MenuChoiceItem {
+                    onChosen: actionId => root.choiceTriggered(actionId)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object as MenuItem)
+                onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
             }
         }
     }

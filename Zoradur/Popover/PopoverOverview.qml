@@ -37,7 +37,9 @@ ColumnLayout {
 
     SessionStrip { }
 
-    AgentLogMenuLine { }
+    AgentLogMenuLine {
+        log: Services.agentLog
+    }
 
     UploadsRow {
         store: Services.trafficStore

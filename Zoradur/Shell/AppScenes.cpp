@@ -1,6 +1,8 @@
 #include "AppScenes.h"
 
 #include "AppServices.h"
+#include "ApprovalServices.h"
+#include "Approvals/ApprovalPresenter.h"
 #include "UiEngine.h"
 #include "WorkspaceNavigation.h"
 
@@ -44,6 +46,8 @@ AppScenes::AppScenes(AppServices &services, QObject *parent)
 
 AppScenes::~AppScenes()
 {
+    if (ApprovalServices *approvals = m_services.approvals())
+        approvals->presenter().detach();
     // Windows go before the engine that made them.
     qDeleteAll(m_owned);
 }
@@ -68,6 +72,11 @@ bool AppScenes::load()
         m_approvals->setPosition(area.right() - m_approvals->width() - 12, area.top() + 12);
     }
     m_services.navigation().setDashboardWindow(m_dashboard);
+    // From now on held connections are fetched, and new ones open the approvals window.
+    if (ApprovalServices *approvals = m_services.approvals()) {
+        approvals->presenter().attach([this] { openApprovals(); },
+                                      [this] { m_services.navigation().dismissMenuBar(); });
+    }
     // Whichever surface appears first starts the services; the start runs once.
     connect(m_dashboard, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)
@@ -160,6 +169,17 @@ void AppScenes::openDashboard()
     if (QGuiApplication::platformName() != "offscreen"_L1)
         m_dashboard->raise();
     m_dashboard->requestActivate();
+}
+
+// Shows the window, or brings it forward; Wayland compositors may leave it unfocused.
+void AppScenes::openApprovals()
+{
+    if (!m_approvals)
+        return;
+    m_approvals->show();
+    if (QGuiApplication::platformName() != "offscreen"_L1)
+        m_approvals->raise();
+    m_approvals->requestActivate();
 }
 
 void AppScenes::dismissPanels()

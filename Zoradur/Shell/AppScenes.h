@@ -18,7 +18,7 @@ class AppServices;
 
 // The app's surfaces, made from the views over one engine built over the services: the
 // dashboard window, the approvals window and the panels of the three menu-bar items (the main
-// item's is the popover). It also
+// item's is the popover). The approvals presenter opens its window through it. It also
 // carries the window actions: a request to open the dashboard closes any open panel, then
 // opens or raises the dashboard and gives it the keyboard. The first time the dashboard shows,
 // the services start.
@@ -54,6 +54,7 @@ private:
     QQuickWindow *createPanel(const QString &url, const QString &title,
                               const QVariantMap &properties);
     void openDashboard();
+    void openApprovals();
     void dismissPanels();
 
     AppServices &m_services;

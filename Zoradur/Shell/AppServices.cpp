@@ -2,7 +2,9 @@
 
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
+#include "Agents/AgentLogServices.h"
 #include "AppUpdates.h"
+#include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"
 #include "CommandLineToolRow.h"
 #include "Explainer/ToolsStore.h"
@@ -16,6 +18,7 @@
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
 #include "Platform/Linux/LinuxNotifier.h"
+#include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
 #include "ProtectionServices.h"
@@ -57,6 +60,8 @@ constexpr const char *storeFiles[] = {
         "filter-events.json",
         "filter-events-removed.json",
         "new-apps.json",
+        "agent-network-log.json",
+        "agent-network-log.json.changes",
         "Protection",
         "agent-events.jsonl",
         "agent-events.jsonl.lock",
@@ -74,6 +79,7 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     , m_notifier(std::move(dependencies.notifier))
     , m_loginItems(std::move(dependencies.loginItems))
     , m_updater(std::move(dependencies.updater))
+    , m_keychain(std::move(dependencies.keychain))
     , m_pasteboard(std::move(dependencies.pasteboard))
     , m_speech(std::move(dependencies.speech))
     , m_installation(std::move(dependencies.installation))
@@ -92,6 +98,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
                                                        m_installation.executable);
     if (!m_updater)
         m_updater = std::make_unique<UnavailableSoftwareUpdater>();
+    if (!m_keychain)
+        m_keychain = std::make_unique<SecretServiceKeychain>();
     if (!m_pasteboard)
         m_pasteboard = std::make_unique<ClipboardPasteboard>();
     if (!m_speech)
@@ -173,6 +181,19 @@ Result<void> AppServices::start()
     // Settings that stop being saved are told at once, also before any surface is up.
     m_unsavedSettings = new UnsavedSettingsNotice(m_traffic->store(), *m_notifier, this);
     m_filter = std::make_unique<FilterServices>(m_paths.root(), *m_clock, m_localFiles.moves());
+    m_approvals = std::make_unique<ApprovalServices>(ApprovalServices::Dependencies{
+        .defaults = *m_userDefaults,
+        .clock = *m_clock,
+        .store = m_traffic->store(),
+        .filter = *m_filter,
+        .navigation = *m_navigation,
+        .keychain = *m_keychain,
+        .pasteboard = *m_pasteboard,
+        .recordMeasurement =
+            [this](const QString &feature, const QString &result) {
+                recordMeasurement(feature, result);
+            },
+    });
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);
@@ -234,6 +255,21 @@ ProfileScheduleUpkeep *AppServices::profileScheduleUpkeep()
 bool AppServices::isFilterActive() const
 {
     return m_filter && m_filter->controller().isActive();
+}
+
+AgentNetworkLogStore *AppServices::agentNetworkLog()
+{
+    if (!m_started)
+        return nullptr;
+    if (!m_agentLog)
+        m_agentLog = std::make_unique<AgentLogServices>(m_paths.root(), m_home, *m_clock,
+                                                        *m_kit->appIcons());
+    return &m_agentLog->store();
+}
+
+AgentIconPaths *AppServices::agentIconPaths()
+{
+    return agentNetworkLog() ? &m_agentLog->iconPaths() : nullptr;
 }
 
 ProtectionStore *AppServices::protectionStore()

@@ -11,6 +11,7 @@
 #include "Pasteboard.h"
 #include "SpeechSynthesizer.h"
 #include "Platform/Clock.h"
+#include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
 #include "Platform/Notifier.h"
 #include "Platform/SoftwareUpdater.h"
@@ -28,7 +29,11 @@ class QQmlEngine;
 
 namespace zoradur {
 
+class AgentIconPaths;
+class AgentLogServices;
+class AgentNetworkLogStore;
 class ApprovalCenter;
+class ApprovalServices;
 class BudgetWatch;
 class DestinationHistoryStore;
 class DiagnosticStore;
@@ -100,6 +105,8 @@ public:
         std::unique_ptr<Notifier> notifier;
         std::unique_ptr<LoginItems> loginItems;
         std::unique_ptr<SoftwareUpdater> updater;
+        // Where secrets are kept: the desktop's secret store when none is given.
+        std::unique_ptr<Keychain> keychain = {};
         // The desktop's clipboard when none is given.
         std::unique_ptr<Pasteboard> pasteboard = {};
         // The desktop's voice when none is given.
@@ -138,6 +145,8 @@ public:
     FilterController *filterController();
     ApprovalCenter *approvalCenter();
     NewAppReview *newAppReview();
+    // The approval window's presenter and decider with what the approval views act through.
+    ApprovalServices *approvals() { return m_approvals.get(); }
     DestinationHistoryStore *destinationHistory();
     ProfileScheduleUpkeep *profileScheduleUpkeep();
     BudgetWatch *budgetWatch() { return m_budgetWatch.get(); }
@@ -150,6 +159,9 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // The agent network log, made on first use once the services started; none before.
+    AgentNetworkLogStore *agentNetworkLog();
+    AgentIconPaths *agentIconPaths();
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
@@ -365,8 +377,12 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<LoginItems> m_loginItems;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<SpeechSynthesizer> m_speech;
+    // After the filter, the traffic store, the keychain and the clipboard, which it uses, so
+    // that it goes first.
+    std::unique_ptr<ApprovalServices> m_approvals;
     // Hears of damaged files moved aside from the first store load on; goes before the notifier.
     std::unique_ptr<MovedAsideNotice> m_movedAsideNotice;
     // Posts through the notifier; made with the root stores, it goes before them all.
@@ -374,6 +390,8 @@ private:
     // After the notifier and the stores it reads, so that it goes first.
     std::unique_ptr<ProtectionServices> m_protection;
     std::unique_ptr<KillSwitchServices> m_killSwitch;
+    // After the stores it reads, so that it goes first.
+    std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
     DiagnosticServices::Factory m_makeDiagnostics;
     // After the tools store and the defaults it uses, so that it goes first.

@@ -4,6 +4,8 @@
 
 #include "AppServices.h"
 
+#include "Agents/AgentLogServices.h"
+#include "Agents/AgentNetworkLogStore.h"
 #include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
@@ -107,8 +109,12 @@ void AppServices::flushRuleHits()
     if (FilterController *filter = filterController())
         filter->ruleHits().saveIfDue(m_clock->now());
 }
-// The agent network log, saved at once.
-void AppServices::persistAgentNetworkLog() { }
+// The agent network log, saved at once and waited for.
+void AppServices::persistAgentNetworkLog()
+{
+    if (m_agentLog)
+        m_agentLog->store().persist(m_clock->now(), true);
+}
 
 void AppServices::flushStoreWriter()
 {

@@ -3,6 +3,8 @@
 
 #include "AppServices.h"
 
+#include "Agents/AgentLogServices.h"
+#include "Agents/AgentNetworkLogStore.h"
 #include "AppUpdates.h"
 #include "Approvals/ApprovalCenter.h"
 #include "CommandRelayServices.h"
@@ -217,8 +219,17 @@ void AppServices::startGamePill() { }
 void AppServices::startSteamUpdates() { }
 // The front-app list and the coordinator of agent runs and keep-awake holds.
 void AppServices::startAppSessions() { }
-// The agent network log: its hooks, a traffic-snapshot observer and a 15-second timer.
-void AppServices::startAgentNetworkLog() { }
+// The agent network log: the filter's host names, every traffic snapshot and a 15-second
+// refresh of those names while agents run; erasing history reaches it from now on.
+void AppServices::startAgentNetworkLog()
+{
+    TrafficStore *traffic = trafficStore();
+    AgentNetworkLogStore *log = agentNetworkLog();
+    if (!traffic || !log)
+        return;
+    m_agentLog->start(*traffic, filterController(), approvalCenter());
+    m_historyForgetting->setAgentNetworkLog(log);
+}
 
 void AppServices::startDestinationHistory()
 {
@@ -264,8 +275,15 @@ void AppServices::startProtectionMonitor()
         if (filter)
             filter->setProtection(settings);
     };
-    // The agents' known hosts and the apps' display names join as the agent network log and
-    // the app list reach the shell.
+    // The hosts agents are known to use keep Protection's agent guard quiet about them; the
+    // blocks of agents' processes join their runs in the log. The apps' display names join as
+    // the app list reaches the shell.
+    const QPointer<AgentNetworkLogStore> agentLog = agentNetworkLog();
+    hooks.knownHosts = [agentLog] { return agentLog ? agentLog->knownAgentHosts() : QStringList(); };
+    hooks.recordBlock = [agentLog](const FilterEvent &event) {
+        if (agentLog)
+            agentLog->recordBlock(event);
+    };
     m_protection = std::make_unique<ProtectionServices>(
             m_paths, *m_userDefaults, *m_clock, *m_notifier, approvalCenter(),
             std::move(hooks));
@@ -324,6 +342,8 @@ void AppServices::hookScreenVisibility()
         traffic->setViewsAreHidden([surfaces] { return surfaces && surfaces->nothingShown(); });
     if (DestinationHistoryStore *history = destinationHistory())
         history->setViewsAreHidden([surfaces] { return surfaces && !surfaces->surfaceVisible(); });
+    if (AgentNetworkLogStore *log = agentNetworkLog())
+        log->setViewsAreHidden([surfaces] { return surfaces && !surfaces->surfaceVisible(); });
 }
 // The mesh-node watch asks whether a call is live.
 void AppServices::hookNodeWatchCallLive() { }

@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include "AppServices.h"
+#include "ApprovalServices.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "FooterStatus.h"
@@ -101,6 +102,12 @@ void Services::makeDashboard()
     followKillSwitch();
 }
 
+ApprovalContext *Services::approvals() const
+{
+    ApprovalServices *approvals = m_services.approvals();
+    return approvals ? &approvals->context() : nullptr;
+}
+
 void Services::followProtection()
 {
     ProtectionMonitor *monitor = m_services.protectionMonitor();
@@ -164,14 +171,24 @@ AgentConnectStore *Services::agentConnect() const
     return m_services.agentConnect();
 }
 
-Pasteboard *Services::pasteboard() const
-{
-    return &m_services.pasteboard();
-}
-
 HistoryForgetting *Services::historyForgetting() const
 {
     return &m_services.historyForgetting();
+}
+
+AgentNetworkLogStore *Services::agentLog() const
+{
+    return m_services.agentNetworkLog();
+}
+
+AgentIconPaths *Services::agentIcons() const
+{
+    return m_services.agentIconPaths();
+}
+
+Pasteboard *Services::pasteboard() const
+{
+    return &m_services.pasteboard();
 }
 
 TrafficStore *Services::trafficStore() const

@@ -2,10 +2,13 @@
 
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
+#include "Agents/AgentIconPaths.h"
+#include "Agents/AgentNetworkLogStoreForeign.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
 #include "Dashboard/OverviewReadings.h"
+#include "Approvals/ApprovalContext.h"
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
@@ -57,6 +60,10 @@ class Services : public QObject
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
+    Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
+    Q_PROPERTY(zoradur::AgentIconPaths *agentIcons READ agentIcons CONSTANT)
+    // What the approval views act through; none before the services started.
+    Q_PROPERTY(zoradur::ApprovalContext *approvals READ approvals CONSTANT)
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
@@ -89,6 +96,7 @@ public:
     UserDefaults *userDefaults() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
+    ApprovalContext *approvals() const;
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
@@ -97,6 +105,10 @@ public:
     KillSwitchMonitor *killSwitch() const;
     ToolsStore *tools() const;
     DiagnosticStore *diagnostics() const;
+    // The agent network log and where its runs' icons come from; none before the services
+    // started.
+    AgentNetworkLogStore *agentLog() const;
+    AgentIconPaths *agentIcons() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
 

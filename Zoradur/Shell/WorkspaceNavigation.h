@@ -137,6 +137,8 @@ public:
 
     // Closes the menu-bar panel, then opens or raises the dashboard.
     Q_INVOKABLE void openDashboard();
+    // Closes the menu-bar panel when it is open.
+    void dismissMenuBar() { Q_EMIT dismissMenuBarRequested(); }
     // Opens Settings at a row: its page when the anchor resolves to one, else Settings as it
     // was left.
     Q_INVOKABLE void openSettings(const QString &anchor);

@@ -51,9 +51,10 @@ public:
     // The last failure's description, shown with the decider; a later success clears it.
     const std::optional<QString> &lastError() const { return m_lastError; }
 
-    // Asks the service about the groups in order; `provider` must need a key.
-    void decide(const QList<ApprovalGroup> &groups, const QString &goal, DeciderProvider provider,
-                Done done);
+    // Asks the service about the groups in order; `provider` must need a key. Virtual so that
+    // tests of its callers can answer in their own time.
+    virtual void decide(const QList<ApprovalGroup> &groups, const QString &goal,
+                        DeciderProvider provider, Done done);
 
 Q_SIGNALS:
     void lastErrorChanged();

@@ -144,6 +144,12 @@ public:
     bool isPassRunning() const { return m_passRunning; }
     // One pass of the journal's poll.
     void pollEvents();
+    // Held connections are fetched only while something shows them to the person: the filter
+    // holds new connections for as long as the app keeps fetching, and holding what no window
+    // shows only makes them time out. Each presenter attaches once and detaches when it goes.
+    void attachApprovalPresenter();
+    void detachApprovalPresenter();
+    bool hasApprovalPresenter() const { return m_approvalPresenters > 0; }
     // Saves the policy of these inputs when the filter is on and it differs from the saved one.
     void pushPolicy(const PolicyInputs &inputs);
     // Whether the saved policy carries exactly these organisation-blocked apps.
@@ -294,6 +300,7 @@ private:
     QTimer m_eventTimer;
     QTimer m_policyTimer;
     bool m_pollingPolicy = false;
+    int m_approvalPresenters = 0;
     bool m_passRunning = false;
     quint64 m_passID = 0;
     qint64 m_passCounter = 0;

@@ -40,6 +40,17 @@ void FilterController::startPolling(TrafficStore &store)
     m_policyTimer.start(0);
 }
 
+void FilterController::attachApprovalPresenter()
+{
+    ++m_approvalPresenters;
+}
+
+void FilterController::detachApprovalPresenter()
+{
+    if (m_approvalPresenters > 0)
+        --m_approvalPresenters;
+}
+
 void FilterController::pollEvents()
 {
     if (isActive() && !m_journal->isFetching())
@@ -103,7 +114,7 @@ void FilterController::passApprovals(quint64 pass, qint64 m)
     TrafficStore *store = m_store;
     if (!store)
         return endPass(pass);
-    if (isActive() && store->preferences().holdsForApproval()) {
+    if (isActive() && store->preferences().holdsForApproval() && hasApprovalPresenter()) {
         if (m % 2 == 0) {
             QPointer<FilterController> self(this);
             return m_approvals.fetchPending([self, pass, m] {

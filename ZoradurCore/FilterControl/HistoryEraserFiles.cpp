@@ -1,5 +1,6 @@
 #include "HistoryEraser.h"
 
+#include "Agents/AgentLogFile.h"
 #include "FilterControl/DestinationHistory.h"
 #include "FilterControl/FilterEventJournal.h"
 #include "Platform/Clock.h"
@@ -30,8 +31,12 @@ Outcome erase(const HistoryAction &action, const QSet<HostHistoryKind> &kinds,
                                    unused);
         return journal.remove(action, now, calendar);
     });
-    // The agent network log's erase of its file comes here, then the work-session store's
-    // erase of sessions.json; until those stores exist there is nothing of theirs to erase.
+    add(HostHistoryKind::agentLog, [&] {
+        return AgentLogFile::erase(action, dir.filePath(AgentLogFile::fileName.toString()), now,
+                                   calendar);
+    });
+    // The work-session store's erase of sessions.json comes here; until that store exists
+    // there is nothing of its to erase.
     if (defaults) {
         add(HostHistoryKind::notices,
             [&] { return ProtectionNoticeLimiter::forget(action, *defaults, now, calendar); });

@@ -1,5 +1,6 @@
 #include "HistoryForgetting.h"
 
+#include "Agents/AgentNetworkLogStore.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterEventJournal.h"
 #include "Platform/Clock.h"
@@ -16,6 +17,11 @@ HistoryForgetting::HistoryForgetting(const Clock &clock, Calendar calendar, QObj
 void HistoryForgetting::setEventJournal(FilterEventJournal *journal)
 {
     m_eventJournal = journal;
+}
+
+void HistoryForgetting::setAgentNetworkLog(AgentNetworkLogStore *store)
+{
+    m_agentLog = store;
 }
 
 void HistoryForgetting::setProtectionStore(ProtectionStore *store)
@@ -45,8 +51,9 @@ HistoryEraser::Outcome HistoryForgetting::erase(const HistoryAction &action,
     };
     add(HostHistoryKind::blockedAttempts, m_eventJournal.data(),
         [&](FilterEventJournal &journal) { return journal.remove(action, now, m_calendar); });
-    // The agent network log's erase comes here, then the work-session store's, once those
-    // stores run in the app.
+    add(HostHistoryKind::agentLog, m_agentLog.data(),
+        [&](AgentNetworkLogStore &store) { return store.erase(action, now); });
+    // The work-session store's erase comes here once that store runs in the app.
     add(HostHistoryKind::notices, m_protection.data(),
         [&](ProtectionStore &store) { return store.forgetNotices(action, now); });
     add(HostHistoryKind::destinations, m_destinations.data(),

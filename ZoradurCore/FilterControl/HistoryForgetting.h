@@ -9,6 +9,7 @@
 
 namespace zoradur {
 
+class AgentNetworkLogStore;
 class Clock;
 class DestinationHistoryStore;
 class FilterEventJournal;
@@ -27,6 +28,7 @@ public:
                                QObject *parent = nullptr);
 
     void setEventJournal(FilterEventJournal *journal);
+    void setAgentNetworkLog(AgentNetworkLogStore *store);
     void setProtectionStore(ProtectionStore *store);
     void setDestinationHistory(DestinationHistoryStore *store);
 
@@ -43,6 +45,7 @@ private:
     const Clock &m_clock;
     Calendar m_calendar;
     QPointer<FilterEventJournal> m_eventJournal;
+    QPointer<AgentNetworkLogStore> m_agentLog;
     QPointer<ProtectionStore> m_protection;
     QPointer<DestinationHistoryStore> m_destinations;
 };

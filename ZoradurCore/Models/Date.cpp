@@ -55,6 +55,30 @@ QString Date::toIso8601() const
     return dateTime.toString(whole ? Qt::ISODate : Qt::ISODateWithMs);
 }
 
+QString Date::toIso8601WholeSeconds() const
+{
+    const auto seconds = static_cast<qint64>(std::floor(m_seconds));
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+std::optional<Date> Date::fromIso8601WholeSeconds(QStringView text)
+{
+    // yyyy-MM-ddTHH:mm:ssZ, checked character by character: Qt's reader also takes offsets,
+    // fractions and lower-case letters.
+    static constexpr QStringView shape = u"0000-00-00T00:00:00Z";
+    if (text.size() != shape.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < shape.size(); ++i) {
+        const bool digit = shape.at(i) == u'0';
+        if (digit ? !(text.at(i) >= u'0' && text.at(i) <= u'9') : text.at(i) != shape.at(i))
+            return std::nullopt;
+    }
+    const QDateTime parsed = QDateTime::fromString(text.toString(), Qt::ISODate);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return fromSecondsSince1970(static_cast<double>(parsed.toSecsSinceEpoch()));
+}
+
 QDateTime Date::toDateTime() const
 {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(m_seconds * 1000.0)),

@@ -35,6 +35,10 @@ public:
 
     // UTC, whole seconds when there is no fraction, else milliseconds.
     QString toIso8601() const;
+    // UTC, the fraction of a second dropped: "2026-03-01T09:15:00Z".
+    QString toIso8601WholeSeconds() const;
+    // Reads exactly that form; anything else (a fraction, an offset, a missing "Z") is none.
+    static std::optional<Date> fromIso8601WholeSeconds(QStringView text);
     QDateTime toDateTime() const;
 
     constexpr Date addingSeconds(double seconds) const { return Date(m_seconds + seconds); }
@@ -67,6 +71,9 @@ enum class DateCoding {
     secondsSinceReference, // the platform coder's default: seconds since 2001-01-01
     secondsSince1970,
     iso8601,
+    // UTC to the whole second with a "Z" ("2026-03-01T09:15:00Z"): fractions are dropped when
+    // writing, and reading takes nothing else.
+    iso8601WholeSeconds,
 };
 
 } // namespace zoradur

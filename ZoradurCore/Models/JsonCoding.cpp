@@ -162,6 +162,8 @@ QJsonValue Codec<Date>::encode(Encoder &encoder, Date value)
         return Codec<double>::encode(encoder, value.secondsSince1970());
     case DateCoding::iso8601:
         return value.toIso8601();
+    case DateCoding::iso8601WholeSeconds:
+        return value.toIso8601WholeSeconds();
     }
     return {};
 }
@@ -185,6 +187,15 @@ bool Codec<Date>::decode(Decoder &decoder, const QJsonValue &value, Date &out)
         const auto parsed = Date::fromIso8601(value.toString());
         if (!parsed)
             return decoder.fail(u"is not an ISO-8601 date"_s);
+        out = *parsed;
+        return true;
+    }
+    case DateCoding::iso8601WholeSeconds: {
+        if (!value.isString())
+            return decoder.fail(u"is not a date text"_s);
+        const auto parsed = Date::fromIso8601WholeSeconds(value.toString());
+        if (!parsed)
+            return decoder.fail(u"is not a date to the second in UTC"_s);
         out = *parsed;
         return true;
     }

@@ -180,6 +180,8 @@ void ProtectionMonitor::ingest(const QList<FilterEvent> &events, Date now)
         if (now.secondsSince(event.date) >= noticeAge)
             continue;
         m_taken.insert(event.id, event.date);
+        if (m_hooks.recordBlock)
+            m_hooks.recordBlock(event);
         const ProtectionDetail &detail = *event.protection;
         if (detail.kind == ProtectionDetail::Kind::tracker)
             continue;

@@ -54,6 +54,9 @@ public:
         std::function<void(const ProtectionSettings &)> applySettings;
         // The display name of an app key, when one is known.
         std::function<std::optional<QString>(const QString &app)> appName;
+        // Takes every new, recent block in: the agent network log files those of agents'
+        // processes with their runs.
+        std::function<void(const FilterEvent &)> recordBlock;
     };
 
     // `filter` may be absent (no filter service on this system): the store then keeps its
@@ -70,7 +73,8 @@ public:
 
     // One tick: the update cycle when due, the options for the filter, the index delivery.
     void tick(Date now);
-    // Notices for the Protection blocks among `events` not taken in before.
+    // Notices for the Protection blocks among `events` not taken in before (each also goes to
+    // the recordBlock hook).
     void ingest(const QList<FilterEvent> &events, Date now);
     // The person asked for an update now.
     bool updateNow(const QList<ProtectionList> &lists);

@@ -44,8 +44,8 @@ QString CommandLineProgram::usage()
         relayed.append(verb.name.toString());
     return tr("Use zoradur <command> [arguments], or zoradur --version.\n"
               "Commands answered by the running app: %1 (arguments are passed on as they are).\n"
-              "Also: history, protect, mcp (the Model Context Protocol server for agents) and "
-              "awake.")
+              "Also: history, protect, agent-log, mcp (the Model Context Protocol server for "
+              "agents) and awake.")
         .arg(relayed.join(u", "_s));
 }
 
@@ -70,6 +70,8 @@ void CommandLineProgram::run(const QStringList &arguments)
         return runMCP();
     if (verb == "awake"_L1)
         return runAwake(arguments);
+    if (verb == "agent-log"_L1)
+        return runAgentLog(arguments);
     if (verb == "agent-event"_L1)
         return runAgentEvent(arguments);
     if (RelayCommandLine::verb(verb))

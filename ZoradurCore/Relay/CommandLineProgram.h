@@ -20,9 +20,9 @@ struct ProtectCommand;
 
 // The `zoradur` command (also `pb`): reads the words after its name and runs one verb. Relayed
 // verbs go to the running app and print its answer; `history` and `protect` work on the app's
-// files when the app does not answer for them; `mcp` serves agents over standard input and
-// output; `agent-event` takes an agent's hook payload quietly. Exit statuses: 0 done, 1 failed,
-// 2 the words were wrong.
+// files when the app does not answer for them; `agent-log` reads the agent network log's file
+// itself; `mcp` serves agents over standard input and output; `agent-event` takes an agent's
+// hook payload quietly. Exit statuses: 0 done, 1 failed, 2 the words were wrong.
 class CommandLineProgram : public QObject
 {
     Q_OBJECT
@@ -62,6 +62,7 @@ private:
     void runProtectionStore(const ProtectCommand &command);
     void runMCP();
     void runAwake(const QStringList &words);
+    void runAgentLog(const QStringList &words);
     void runAgentEvent(const QStringList &words);
 
     bool appRunning() const;

@@ -384,6 +384,7 @@ TEST_F(FilterControllerTest, ThePollPushesAndAsksForApprovalsOnEvenPasses)
         p.profile = NetworkProfile::work;
         p.askDestinations = QStringList{u"com.example.app"_s};
     });
+    controller->attachApprovalPresenter();
     controller->startPolling(*store);
     controller->runPolicyPass(); // m = 1: the first push, no approvals yet
     preferences.settle();
@@ -403,6 +404,47 @@ TEST_F(FilterControllerTest, ThePollPushesAndAsksForApprovalsOnEvenPasses)
     EXPECT_FALSE(controller->isPassRunning());
     // Nothing changed: offered again, not saved again.
     EXPECT_EQ(preferences.saves, 1);
+}
+
+// The filter holds new connections while the app fetches them; with no window to show them
+// the app does not fetch, so nothing is held out of sight. What was fetched goes once the
+// last presenter leaves.
+TEST_F(FilterControllerTest, HeldConnectionsAreFetchedOnlyWhileAPresenterShowsThem)
+{
+    auto controller = makeActive();
+    store->modifyPreferences([](SavedPreferences &p) {
+        p.profile = NetworkProfile::work;
+        p.askNewApps = true;
+    });
+    controller->startPolling(*store);
+    const auto evenPass = [&] {
+        controller->runPolicyPass();
+        preferences.settle();
+        FakeFilterApprovals::complete(approvals.pendingDone);
+        FakeFilterApprovals::complete(approvals.logDone, std::nullopt);
+        controller->runPolicyPass();
+        preferences.settle();
+        FakeFilterApprovals::complete(approvals.pendingDone);
+        FakeFilterApprovals::complete(approvals.logDone, std::nullopt);
+    };
+    evenPass();
+    EXPECT_EQ(approvals.pendingFetches, 0);
+
+    controller->attachApprovalPresenter();
+    controller->attachApprovalPresenter();
+    evenPass();
+    EXPECT_EQ(approvals.pendingFetches, 1);
+
+    approvals.pendingList = {approval(u"com.example.app"_s)};
+    controller->detachApprovalPresenter();
+    evenPass();
+    EXPECT_EQ(approvals.pendingFetches, 2) << "one presenter is still there";
+    controller->detachApprovalPresenter();
+    controller->detachApprovalPresenter(); // one too many changes nothing
+    EXPECT_FALSE(controller->hasApprovalPresenter());
+    evenPass();
+    EXPECT_EQ(approvals.pendingFetches, 2);
+    EXPECT_TRUE(approvals.pendingList.isEmpty());
 }
 
 TEST_F(FilterControllerTest, TheLogSettingOffStillCountsHitsButEmptiesTheLog)

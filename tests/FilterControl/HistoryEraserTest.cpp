@@ -24,7 +24,22 @@ const Date noon = Date::fromSecondsSince1970(1'750'075'200);
 
 AgentHostRecord record(std::optional<QString> host, QString address, double age)
 {
-    return {std::move(host), std::move(address), noon.addingSeconds(-age)};
+    AgentHostRecord made;
+    made.address = std::move(address);
+    made.host = std::move(host);
+    made.last = noon.addingSeconds(-age);
+    return made;
+}
+
+AgentNetworkSession run(std::optional<Date> end, QList<AgentHostRecord> hosts, quint64 sent,
+                        quint64 received)
+{
+    AgentNetworkSession made;
+    made.end = end;
+    made.hosts = std::move(hosts);
+    made.unmatchedSent = sent;
+    made.unmatchedReceived = received;
+    return made;
 }
 
 class HistoryEraserAgentLog : public ::testing::Test
@@ -32,13 +47,12 @@ class HistoryEraserAgentLog : public ::testing::Test
 protected:
     // An ended run, a running one, and the log's past hosts.
     QList<AgentNetworkSession> sessions{
-        {noon.addingSeconds(-1'800),
-         {record(u"api.example.com"_s, u"192.0.2.1"_s, 3'600),
-          record(std::nullopt, u"192.0.2.2"_s, 3'601),
-          record(u"myexample.com"_s, u"192.0.2.3"_s, 60)},
-         100,
-         200},
-        {std::nullopt, {record(u"Example.com."_s, u"192.0.2.4"_s, 60)}, 300, 400},
+        run(noon.addingSeconds(-1'800),
+            {record(u"api.example.com"_s, u"192.0.2.1"_s, 3'600),
+             record(std::nullopt, u"192.0.2.2"_s, 3'601),
+             record(u"myexample.com"_s, u"192.0.2.3"_s, 60)},
+            100, 200),
+        run(std::nullopt, {record(u"Example.com."_s, u"192.0.2.4"_s, 60)}, 300, 400),
     };
     QSet<QString> pastHosts{u"example.com"_s, u"cdn.example.com"_s, u"other.example"_s};
 
@@ -81,7 +95,7 @@ TEST_F(HistoryEraserAgentLog, ClearsRecordsFromTheRangeStart)
 TEST_F(HistoryEraserAgentLog, ClearingEverythingLeavesOnlyTheRunningRunEmpty)
 {
     EXPECT_EQ(HistoryEraser::eraseAgentLog(HistoryRange::all, sessions, pastHosts, noon, utc), 7);
-    const AgentNetworkSession running{std::nullopt, {}, 0, 0};
+    const AgentNetworkSession running = run(std::nullopt, {}, 0, 0);
     EXPECT_EQ(sessions, QList<AgentNetworkSession>{running});
     EXPECT_TRUE(pastHosts.isEmpty());
 }

@@ -216,19 +216,26 @@ std::optional<Date> LinuxProcessTable::startTime(qint32 pid) const
 
 std::optional<QString> LinuxProcessTable::executablePath(qint32 pid) const
 {
+    return procLink(pid, "exe");
+}
+
+std::optional<QString> LinuxProcessTable::procLink(qint32 pid, const char *leaf)
+{
     if (pid <= 0)
         return std::nullopt;
-    const QByteArray link = procPath(pid, "exe");
+    const QByteArray link = procPath(pid, leaf);
     char buffer[4096];
     const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof buffer))
         return std::nullopt;
     QString path = QFile::decodeName(QByteArray(buffer, length));
-    // The kernel marks an executable that was replaced or removed since it started; the
-    // name of the file is still the process's name.
+    // The kernel marks a file replaced or removed since the process opened it; the name is
+    // still the one the process knows it by.
     constexpr auto deleted = " (deleted)"_L1;
     if (path.endsWith(deleted))
         path.chop(deleted.size());
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }
 

@@ -22,12 +22,17 @@ public:
     QList<qint32> processIds() const override;
     std::optional<Date> startTime(qint32 pid) const override;
 
+    // The target of a link under /proc/<pid> ("exe", "cwd"), without the " (deleted)" the
+    // kernel appends once the file or folder is gone; none when unreadable or empty.
+    static std::optional<QString> procLink(qint32 pid, const char *leaf);
+
     // The processor time the process has used, user and system, in nanoseconds.
     std::optional<quint64> cpuTime(qint32 pid) const;
 
     // The user and system time of a /proc/<pid>/stat line in nanoseconds; exposed for tests.
     static std::optional<quint64> parseCpuTime(const QByteArray &stat, qint32 pid,
                                                long ticksPerSecond);
+
     // Parses /proc/<pid>/stat and the real uid from /proc/<pid>/status; exposed for tests.
     static std::optional<ProcessRecord> parseRecord(const QByteArray &stat, const QByteArray &status,
                                                     qint32 pid, double bootTime,

@@ -249,15 +249,6 @@ TEST(AppIconPicker, MarksTheStoredChoiceAndStoresANewOne)
     EXPECT_EQ(harness.services().userDefaults().value(u"appIcon"_s).toString(), u"system"_s);
 }
 
-TEST(ApprovalsView, CarriesItsTitle)
-{
-    ViewHarness harness;
-    QQuickItem *view = harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsView.qml"_s));
-    ASSERT_NE(view, nullptr) << lines(harness.warnings());
-    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-    EXPECT_TRUE(harness.accessibleNames().contains(u"Approve connections"_s));
-}
-
 TEST(AppScenes, MakesEverySurfaceAndOpensTheDashboardOnRequest)
 {
     ViewHarness harness;

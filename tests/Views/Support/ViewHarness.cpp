@@ -1,7 +1,9 @@
 #include "ViewHarness.h"
 
+#include "FakeKeychain.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
+#include "FakePasteboard.h"
 #include "FakeSoftwareUpdater.h"
 #include "Diagnostics/StoreRig.h"
 #include "Shell/AppServices.h"
@@ -61,6 +63,7 @@ ViewHarness::ViewHarness()
             .notifier = std::make_unique<FakeNotifier>(),
             .loginItems = std::make_unique<FakeLoginItems>(),
             .updater = std::make_unique<FakeSoftwareUpdater>(),
+            .keychain = std::make_unique<FakeKeychain>(),
             .pasteboard = std::move(pasteboard),
             .installation = {},
             .snapshot = false,
@@ -127,8 +130,13 @@ QQuickItem *ViewHarness::load(const QUrl &url, QSize size, const QVariantMap &pr
 
 QStringList ViewHarness::texts() const
 {
+    return texts(*m_window);
+}
+
+QStringList ViewHarness::texts(const QQuickWindow &window)
+{
     QList<QQuickItem *> items;
-    collectItems(m_window->contentItem(), items);
+    collectItems(window.contentItem(), items);
     QStringList result;
     for (const QQuickItem *item : std::as_const(items)) {
         if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
@@ -161,11 +169,16 @@ QImage ViewHarness::grab()
 
 bool ViewHarness::savePng(const QString &name)
 {
+    return savePng(name, *m_window);
+}
+
+bool ViewHarness::savePng(const QString &name, QQuickWindow &window)
+{
     const QString folder = qEnvironmentVariable("ZORADUR_VIEW_PNG_DIR");
     if (folder.isEmpty())
         return false;
     QDir().mkpath(folder);
-    return grab().save(QDir(folder).filePath(name + u".png"_s));
+    return window.grabWindow().save(QDir(folder).filePath(name + u".png"_s));
 }
 
 } // namespace zoradur::test

@@ -50,13 +50,16 @@ public:
     QQuickItem *load(const QUrl &url, QSize size = {}, const QVariantMap &properties = {});
 
     QStringList warnings() const { return m_warnings; }
-    // The texts of every visible text item in the view, in tree order.
+    // The texts of every visible text item in the view, in tree order; or in another window of
+    // the view (a popover).
     QStringList texts() const;
+    static QStringList texts(const QQuickWindow &window);
     // The accessible names of every item a screen reader can reach, in tree order.
     QStringList accessibleNames() const;
     QImage grab();
     // Writes the window as <name>.png into $ZORADUR_VIEW_PNG_DIR; false when not asked to.
     bool savePng(const QString &name);
+    static bool savePng(const QString &name, QQuickWindow &window);
 
     ManualClock &clock() { return *m_clock; }
     FakeAppIconSource &icons() { return *m_icons; }
