@@ -24,6 +24,7 @@ class Clock;
 class DashboardScrollRequests;
 class DiagnosticStore;
 class KillSwitchMonitor;
+class ToolsStore;
 class TrafficStore;
 class UserDefaults;
 class WorkspaceNavigation;
@@ -86,6 +87,8 @@ public:
         std::function<void(const QUrl &)> openProfile = {};
         // How the scroll requests wait; the event loop's timers when empty.
         DeferStep defer = {};
+        // The expert tools' state, whose socket list shows an app's destinations.
+        ToolsStore *tools = nullptr;
         // The latest check's state for the mascot and the diagnostics' error for the alert;
         // none without a diagnostics store.
         DiagnosticStore *diagnostics = nullptr;
@@ -129,6 +132,9 @@ public:
     // The one way the header, the Tools strip and the pages change the section: sets the
     // selection and records the viewed event of the sections that have one, on every call.
     Q_INVOKABLE void select(const QString &section);
+    // The app list's "Destinations…": the open sockets of the app (or whatever the text
+    // names) in Connections, read afresh.
+    Q_INVOKABLE void showDestinations(const QString &app);
     // The header's title of a section.
     Q_INVOKABLE QString sectionTitle(const QString &section) const;
     // What a section button selects.

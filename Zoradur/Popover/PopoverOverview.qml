@@ -47,7 +47,9 @@ ColumnLayout {
 
     HouseholdCallNote { }
 
-    ProtectionMenuLine { }
+    ProtectionMenuLine {
+        services: Services.protection
+    }
 
     PortalStrip { }
 
@@ -62,8 +64,7 @@ ColumnLayout {
 
     AppListView {
         Layout.fillWidth: true
-        store: Services.trafficStore
-        filtering: Services.filter
+        context: Services.appList
         compact: true
         onShowDestinations: app => root.content.showDestinations(app)
     }

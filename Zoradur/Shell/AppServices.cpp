@@ -3,6 +3,7 @@
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
+#include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"
@@ -12,15 +13,19 @@
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
+#include "Kit/AppIconCache.h"
+#include "Kit/KitServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "Diagnostics/DiagnosticStore.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
+#include "Protection/ProtectionViewServices.h"
 #include "ProtectionServices.h"
 #include "Settings/InterimSettingsPages.h"
 #include "TrafficServices.h"
@@ -107,6 +112,16 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_profileInbox = new ProfileFileInbox(
+        [this](const QString &anchor) { m_navigation->openSettings(anchor); }, this);
+    // Each opened profile file that becomes the oldest brings the window forward, where
+    // Settings shows it.
+    connect(m_profileInbox, &ProfileFileInbox::queueChanged, this, [this] {
+        const QString first = m_profileInbox->firstID();
+        if (first == std::exchange(m_shownProfileItem, first) || first.isEmpty())
+            return;
+        m_navigation->openDashboard();
+    });
     // Settings opens at the rows that exist so far until the settings workspace arrives.
     InterimSettingsPages::install(*m_navigation);
     m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
@@ -197,6 +212,31 @@ Result<void> AppServices::start()
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock);
+    AppIconCache *icons = m_kit->appIcons();
+    m_protectionViews = new ProtectionViewServices(
+            ProtectionViewServices::Dependencies{
+                    .clock = *m_clock,
+                    .navigation = *m_navigation,
+                    .pasteboard = *m_pasteboard,
+                    .traffic = &m_traffic->store(),
+                    .filter = &m_filter->controller(),
+                    .lookups =
+                            RecentBlockLookups{
+                                    .bundlePath =
+                                            [icons = QPointer<AppIconCache>(icons)](
+                                                    const QString &app) {
+                                                return icons ? icons->bundlePath(app)
+                                                             : std::nullopt;
+                                            },
+                                    .appDisplayName =
+                                            [traffic = m_traffic.get()](const QString &path) {
+                                                return traffic->displayNames().appDisplayName(
+                                                        path);
+                                            },
+                            },
+            },
+            this);
+    makeAppListContext();
     // The other root store, which takes the tools store over.
     if (!m_makeDiagnostics && m_monitorsTraffic)
         m_makeDiagnostics = &DiagnosticServices::system;
@@ -215,6 +255,31 @@ Result<void> AppServices::start()
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
+}
+
+void AppServices::makeAppListContext()
+{
+    TrafficServices &traffic = *m_traffic;
+    m_appList = new AppListContext(
+            {
+                    .store = traffic.store(),
+                    .defaults = *m_userDefaults,
+                    .navigation = *m_navigation,
+                    .agents = traffic.agents(),
+                    .bundles = traffic.bundles(),
+                    .displayNames = traffic.displayNames(),
+                    .processes = traffic.processes(),
+                    .desktopEntries = traffic.desktopEntries(),
+                    .signatures = traffic.signatures(),
+                    .processControl = traffic.processControl(),
+                    .filter = &m_filter->controller(),
+                    .approvals = &m_filter->approvals(),
+                    .recordMeasurement =
+                            [this](const QString &feature, const QString &result) {
+                                recordMeasurement(feature, result);
+                            },
+            },
+            this);
 }
 
 TrafficStore *AppServices::trafficStore()
@@ -343,6 +408,11 @@ void AppServices::addKnownFile(const QString &name)
 {
     if (!m_knownFiles.contains(name))
         m_knownFiles.append(name);
+}
+
+void AppServices::setProfileFileDialogs(ProfileFileDialogs dialogs)
+{
+    m_profileFileDialogs = std::move(dialogs);
 }
 
 void AppServices::setUsageExportDialog(std::function<QString(const QString &)> ask)

@@ -48,11 +48,13 @@ class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
+class ProtectionViewServices;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
 class AgentConnectStore;
 class AppIconController;
+class AppListContext;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
@@ -61,6 +63,7 @@ struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
 class WorkspaceNavigation;
+class ProfileFileInbox;
 
 // Owns the one shared instance of every service and store of the running application and
 // hands each its collaborators. Nothing else creates them; tests compose their own.
@@ -156,9 +159,15 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // What the Protection views reach; present once started, its monitor once the services
+    // started.
+    ProtectionViewServices *protectionViews() const { return m_protectionViews; }
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // What the app list, the app chooser and the per-app firewall panel act through beside
+    // the traffic store; present once started.
+    AppListContext *appList() const { return m_appList; }
     // The agent network log, made on first use once the services started; none before.
     AgentNetworkLogStore *agentNetworkLog();
     AgentIconPaths *agentIconPaths();
@@ -219,6 +228,17 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Where profile files are read from and written to: each asks the person and answers the
+    // chosen path, empty when the dialog was cancelled. Nothing is asked until they are set.
+    struct ProfileFileDialogs
+    {
+        std::function<QString()> open;
+        std::function<QString(const QString &suggestedName)> save;
+    };
+    void setProfileFileDialogs(ProfileFileDialogs dialogs);
+    const ProfileFileDialogs &profileFileDialogs() const { return m_profileFileDialogs; }
+    // The queue of opened profile files, shown one at a time by Settings.
+    ProfileFileInbox &profileInbox() { return *m_profileInbox; }
     // Product measurement is not built yet: its events (feature, result) go nowhere until it
     // is, and nothing counts as recorded.
     void recordMeasurement(const QString &feature, const QString &result)
@@ -255,6 +275,8 @@ private:
     // Made with the root stores, before any surface: the Focus filter's providers and its
     // filter in force, and the shortcuts' parameters.
     void connectFocusFilter();
+    // The app list's context over the traffic services, the filter and the navigation.
+    void makeAppListContext();
     void updateShortcutParameters();
 
     // Launch completion, in order.
@@ -393,6 +415,7 @@ private:
     // After the stores it reads, so that it goes first.
     std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
+    AppListContext *m_appList = nullptr;
     DiagnosticServices::Factory m_makeDiagnostics;
     // After the tools store and the defaults it uses, so that it goes first.
     std::unique_ptr<DiagnosticServices> m_diagnostics;
@@ -410,6 +433,7 @@ private:
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
     SurfaceVisibility *m_surfaceVisibility = nullptr;
+    ProtectionViewServices *m_protectionViews = nullptr;
     NotificationHandlers m_notificationHandlers;
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;
@@ -417,6 +441,10 @@ private:
     SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
     std::function<QString(const QString &)> m_usageExportDialog;
+    ProfileFileDialogs m_profileFileDialogs;
+    ProfileFileInbox *m_profileInbox = nullptr;
+    // The oldest opened profile file the window was last brought forward for.
+    QString m_shownProfileItem;
     bool m_launched = false;
     bool m_configured = false;
     bool m_removeAllDataAtQuit = false;

@@ -6,6 +6,7 @@
 #include "Agents/AgentLogServices.h"
 #include "Agents/AgentNetworkLogStore.h"
 #include "AppUpdates.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Approvals/ApprovalCenter.h"
 #include "CommandRelayServices.h"
 #include "Diagnostics/DiagnosticStore.h"
@@ -275,6 +276,11 @@ void AppServices::startProtectionMonitor()
         if (filter)
             filter->setProtection(settings);
     };
+    if (filter) {
+        hooks.events = [journal = QPointer<FilterEventJournal>(&filter->eventJournal())] {
+            return journal ? journal->events() : QList<FilterEvent>{};
+        };
+    }
     // The hosts agents are known to use keep Protection's agent guard quiet about them; the
     // blocks of agents' processes join their runs in the log. The apps' display names join as
     // the app list reaches the shell.
@@ -289,15 +295,16 @@ void AppServices::startProtectionMonitor()
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
     m_historyForgetting->setProtectionStore(&m_protection->store());
-    Q_EMIT protectionStarted();
-    if (!filter) {
-        monitor.start();
-        return;
+    // New blocks notify as soon as the journal has them, not only at the next tick.
+    if (filter) {
+        FilterEventJournal &journal = filter->eventJournal();
+        connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
+                [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
     }
-    FilterEventJournal &journal = filter->eventJournal();
-    connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
-            [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
-    monitor.start(journal.events());
+    monitor.start();
+    if (m_protectionViews)
+        m_protectionViews->setMonitor(&monitor);
+    Q_EMIT protectionStarted();
 }
 
 // The streaming overlay controller, holding the traffic store weakly.

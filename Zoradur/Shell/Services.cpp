@@ -59,8 +59,8 @@ Services::Services(AppServices &services)
 
 // The window's model over the app's stores. The kill-switch monitor joins with the one-time
 // start; the window's live-readings surface goes to the diagnostics store, as the popover's
-// does; the stores and services that are not built yet (product measurement, shared profile
-// files) leave their hooks empty.
+// does; dropped profile files go to the profile inbox; product measurement, not built yet,
+// leaves its hook empty.
 void Services::makeDashboard()
 {
     TrafficStore *traffic = m_services.trafficStore();
@@ -92,6 +92,9 @@ void Services::makeDashboard()
                                                            *radar, false})
                                                      : std::nullopt);
                 },
+            .openProfile =
+                [&services](const QUrl &url) { services.profileInbox().open(url.toLocalFile()); },
+            .tools = services.toolsStore(),
             .diagnostics = services.diagnosticStore(),
         },
         this);
@@ -191,9 +194,19 @@ Pasteboard *Services::pasteboard() const
     return &m_services.pasteboard();
 }
 
+ProtectionViewServices *Services::protection() const
+{
+    return m_services.protectionViews();
+}
+
 TrafficStore *Services::trafficStore() const
 {
     return m_services.trafficStore();
+}
+
+AppListContext *Services::appList() const
+{
+    return m_services.appList();
 }
 
 UserDefaults *Services::userDefaults() const
@@ -229,6 +242,23 @@ DiagnosticStore *Services::diagnostics() const
 void Services::exportUsage()
 {
     m_services.exportUsage();
+}
+
+ProfileFileInbox *Services::profileInbox() const
+{
+    return &m_services.profileInbox();
+}
+
+QString Services::chooseProfileFile() const
+{
+    const auto &open = m_services.profileFileDialogs().open;
+    return open ? open() : QString();
+}
+
+QString Services::chooseProfileSaveLocation(const QString &suggestedName) const
+{
+    const auto &save = m_services.profileFileDialogs().save;
+    return save ? save(suggestedName) : QString();
 }
 
 } // namespace zoradur

@@ -4,6 +4,7 @@
 #include "AppIconChoice.h"
 #include "Agents/AgentIconPaths.h"
 #include "Agents/AgentNetworkLogStoreForeign.h"
+#include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
@@ -16,6 +17,8 @@
 #include "DiagnosticStoreForeign.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -58,6 +61,9 @@ class Services : public QObject
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
+    // What the app list, the app chooser and the firewall panel act through; none before the
+    // services started.
+    Q_PROPERTY(zoradur::AppListContext *appList READ appList CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
     Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
@@ -67,6 +73,9 @@ class Services : public QObject
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
+    // What the Protection views reach; none before the services started.
+    Q_PROPERTY(zoradur::ProtectionViewServices *protection READ protection CONSTANT)
+    Q_PROPERTY(zoradur::ProfileFileInbox *profileInbox READ profileInbox CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -94,11 +103,13 @@ public:
     // The app's traffic store and user defaults; none before the services started.
     TrafficStore *trafficStore() const;
     UserDefaults *userDefaults() const;
+    AppListContext *appList() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
     ApprovalContext *approvals() const;
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
+    ProtectionViewServices *protection() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the diagnostics store.
     FilterController *filter() const;
@@ -111,6 +122,10 @@ public:
     AgentIconPaths *agentIcons() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
+    ProfileFileInbox *profileInbox() const;
+    // Asks for a profile file to read, or where to write one; empty when cancelled.
+    Q_INVOKABLE QString chooseProfileFile() const;
+    Q_INVOKABLE QString chooseProfileSaveLocation(const QString &suggestedName) const;
 
 Q_SIGNALS:
     void filterActiveChanged();
