@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace zoradur {
 
 // Low-power mode is the "power-saver" profile of power-profiles-daemon, followed on the
@@ -37,7 +39,8 @@ private:
     QDBusConnection m_bus;
     QString m_service;
     QString m_path;
-    bool m_powerSaver = false;
+    // Read by callers on any thread.
+    std::atomic<bool> m_powerSaver = false;
 };
 
 } // namespace zoradur

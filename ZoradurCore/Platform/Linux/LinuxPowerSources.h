@@ -1,12 +1,11 @@
 #pragma once
 
+#include "LinuxPowerMode.h"
 #include "Platform/PowerSources.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
-
-#include <atomic>
 
 namespace zoradur {
 
@@ -25,16 +24,10 @@ public:
     PowerState current() const override;
     std::unique_ptr<PowerSourceWatcher> watch(std::function<void()> changed) override;
 
-private Q_SLOTS:
-    void profilesChanged(const QString &interface, const QVariantMap &changed,
-                         const QStringList &invalidated);
-
 private:
-    void readProfile();
-
     QDBusConnection m_bus;
     QString m_sysfs;
-    std::atomic<bool> m_powerSaver = false;
+    LinuxPowerMode m_mode;
 };
 
 } // namespace zoradur
