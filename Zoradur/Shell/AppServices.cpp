@@ -3,6 +3,7 @@
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
+#include "Awake/AwakeServices.h"
 #include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"

@@ -29,6 +29,8 @@ namespace zoradur {
 
 class AgentIconPaths;
 class AgentLogServices;
+class AppSessions;
+class AwakeServices;
 class AgentNetworkLogStore;
 class ApprovalCenter;
 class ApprovalServices;
@@ -180,6 +182,8 @@ public:
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     CommandLineLink &commandLineLink() { return *m_commandLineLink; }
     Pasteboard &pasteboard() { return *m_pasteboard; }
+    // The work sessions and their coordinator; present once started.
+    AppSessions *appSessions() const;
     // The agents panel's store; present once started.
     AgentConnectStore *agentConnect() const { return m_agentConnect; }
     // Whether anything of the app is on screen; present once the services have started.
@@ -402,6 +406,7 @@ private:
     std::unique_ptr<KillSwitchServices> m_killSwitch;
     // After the stores it reads, so that it goes first.
     std::unique_ptr<AgentLogServices> m_agentLog;
+    std::unique_ptr<AwakeServices> m_awake;
     std::unique_ptr<ToolsStore> m_tools;
     AppListContext *m_appList = nullptr;
     LiveReadingSurfaces *m_surfaces = nullptr;

@@ -5,7 +5,10 @@
 
 #include "Agents/AgentLogServices.h"
 #include "Agents/AgentNetworkLogStore.h"
+#include "Agents/AgentEventSpool.h"
 #include "AppUpdates.h"
+#include "Awake/AppSessions.h"
+#include "Awake/AwakeServices.h"
 #include "Protection/ProtectionViewServices.h"
 #include "Approvals/ApprovalCenter.h"
 #include "CommandRelayServices.h"
@@ -215,8 +218,23 @@ void AppServices::presentOnboarding() { }
 void AppServices::startGamePill() { }
 // Steam-update watching over the traffic store.
 void AppServices::startSteamUpdates() { }
-// The front-app list and the coordinator of agent runs and keep-awake holds.
-void AppServices::startAppSessions() { }
+// The front-app list and the coordinator of agent runs and keep-awake holds; erasing history
+// reaches the running sessions from now on. The coordinator ticks over the traffic store.
+void AppServices::startAppSessions()
+{
+    if (!m_awake)
+        m_awake = std::make_unique<AwakeServices>(m_snapshot ? QString() : m_paths.root(),
+                                                  AgentEventSpool::url(m_paths), m_home,
+                                                  *m_userDefaults, *m_clock, *m_notifier);
+    m_historyForgetting->setSessionStore(&m_awake->sessions().store());
+    if (TrafficStore *traffic = trafficStore())
+        m_awake->sessions().start(*traffic);
+}
+
+AppSessions *AppServices::appSessions() const
+{
+    return m_awake ? &m_awake->sessions() : nullptr;
+}
 // The agent network log: the filter's host names, every traffic snapshot and a 15-second
 // refresh of those names while agents run; erasing history reaches it from now on.
 void AppServices::startAgentNetworkLog()
@@ -431,6 +449,7 @@ void AppServices::startCommandRelay()
     services.historyForgetting = m_historyForgetting;
     services.approvals = approvalCenter();
     services.killSwitch = killSwitchMonitor();
+    services.sessions = appSessions();
     services.inspection.protectionIndex = [this]() -> std::shared_ptr<const ProtectionIndex> {
         const ProtectionStore *store = protectionStore();
         return store ? store->index() : nullptr;

@@ -80,7 +80,8 @@ void AppOverFilter::SetUp()
     if (error)
         GTEST_SKIP() << "skipped: netfilter's queue is not usable here: " << qPrintable(*error);
     m_service = std::make_unique<FilterEventService>(m_provider->eventServer(), *m_configuration,
-                                                     m_systemClock, PeerRequirement::sameUser());
+                                                     m_socketCounters, m_systemClock,
+                                                     PeerRequirement::sameUser());
     ASSERT_TRUE(m_service->listen(SocketFolder::socketPath(runtime(), u"co.orvel.zoradur.filter"_s),
                                   SocketFolder::Access::Private));
 

@@ -20,6 +20,7 @@
 #include "FakeKeychain.h"
 #include "FakeSystemExtensions.h"
 #include "FilterControl/FilterController.h"
+#include "FilterModel/SocketCounters.h"
 #include "Ipc/FilterService.h"
 #include "Ipc/FilterServiceClient.h"
 #include "Models/UserDefaults.h"
@@ -107,6 +108,7 @@ protected:
     LinuxProcessTable m_processes;
     LinuxGuestCodeSigning m_signing{m_processes};
     std::unique_ptr<FilterConfigurationStore> m_configuration;
+    UnavailableSocketCounters m_socketCounters{QStringLiteral("not counted in this test")};
     std::unique_ptr<NfqueueFlowSource> m_source;
     std::unique_ptr<FilterDataProvider> m_provider;
     std::unique_ptr<FilterEventService> m_service;

@@ -20,6 +20,7 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "FilterModel/ApprovalAnswer.h"
 #include "FilterModel/PendingApproval.h"
+#include "FilterModel/SocketCounters.h"
 #include "Ipc/FilterService.h"
 #include "Ipc/FilterServiceClient.h"
 #include "Ipc/SocketFolder.h"
@@ -129,9 +130,9 @@ protected:
                 ADD_FAILURE() << "the service's folders cannot be made";
         }
         m_configurationStore = std::make_unique<FilterConfigurationStore>(state);
-        m_service = std::make_unique<FilterEventService>(m_provider->eventServer(),
-                                                         *m_configurationStore, m_clock,
-                                                         PeerRequirement::sameUser());
+        m_service = std::make_unique<FilterEventService>(
+            m_provider->eventServer(), *m_configurationStore, m_socketCounters, m_clock,
+            PeerRequirement::sameUser());
         const QString socket =
             SocketFolder::socketPath(runtime, u"co.orvel.zoradur.filter"_s);
         if (!m_service->listen(socket, SocketFolder::Access::Private))
@@ -206,6 +207,7 @@ protected:
     std::unique_ptr<NfqueueFlowSource> m_source;
     std::unique_ptr<FilterDataProvider> m_provider;
     std::unique_ptr<FilterConfigurationStore> m_configurationStore;
+    UnavailableSocketCounters m_socketCounters{u"not counted in this test"_s};
     std::unique_ptr<FilterEventService> m_service;
     FilterService m_names;
     QObject m_context;

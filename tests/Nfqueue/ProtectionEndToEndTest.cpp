@@ -117,6 +117,13 @@ public:
         return m_fetch.get(toTheFarMachine);
     }
 
+    // Lists are only ever fetched.
+    std::variant<HttpResponse, HttpFetchError> post(const HttpRequest &,
+                                                    const QByteArray &) override
+    {
+        return HttpFetchError{HttpFetchError::Kind::failed, u"unreachable here"_s};
+    }
+
     static const ProtectionList &malwareList()
     {
         const QList<ProtectionList> &threats = ProtectionLists::threats();
