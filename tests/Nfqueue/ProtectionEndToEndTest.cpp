@@ -331,8 +331,10 @@ TEST_F(ProtectionEndToEnd, AListedHostIsRefusedShownAndLetThroughOnceTheSiteIsAl
                                        {u"list"_s, detail.list},
                                        {u"host"_s, detail.host}});
     ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(m_harness.texts().contains(detail.list))
-        << m_harness.texts().join(u" | "_s).toStdString();
+    for (const QString &text : {u"malware"_s, detail.list}) {
+        EXPECT_TRUE(m_harness.texts().contains(text))
+            << m_harness.texts().join(u" | "_s).toStdString();
+    }
     ASSERT_TRUE(click(m_harness.window(), u"Allow site"_s));
     EXPECT_EQ(m_store->preferences().allowedSites.value_or(QStringList()),
               QStringList{QString::fromLatin1(blockedHost)});
