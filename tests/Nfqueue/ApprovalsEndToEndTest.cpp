@@ -5,237 +5,34 @@
 // an offscreen window. A new connection is held, the window shows it, and the answer decides
 // the connection. Runs as root only, else skipped with the reason.
 
-#include "LoopbackSockets.h"
-#include "NetworkNamespace.h"
+#include "AppOverFilter.h"
 
-#include "Approvals/ApprovalAutoDecider.h"
-#include "Approvals/ApprovalCenter.h"
-#include "Approvals/ApprovalContext.h"
-#include "Approvals/ApprovalPresenter.h"
 #include "Approvals/ApprovalsViewModel.h"
-#include "Approvals/NewAppReview.h"
-#include "FakeBootSession.h"
-#include "FakeCurrentRoute.h"
-#include "FakeDecisionService.h"
-#include "FakeKeychain.h"
-#include "Support/FakePasteboard.h"
-#include "FakeSystemExtensions.h"
-#include "FilterControl/FilterController.h"
-#include "Ipc/FilterService.h"
-#include "Ipc/FilterServiceClient.h"
-#include "Ipc/SocketFolder.h"
-#include "Models/UserDefaults.h"
-#include "NfqueueFlowSource.h"
-#include "Platform/Linux/LinuxFilterPreferences.h"
-#include "Explainer/Explainer.h"
-#include "FilterModel/SocketCounters.h"
-#include "Platform/Linux/LinuxGuestCodeSigning.h"
-#include "Platform/Linux/LinuxInterfaceKinds.h"
-#include "Platform/Linux/LinuxRouteLookup.h"
-#include "Platform/Linux/LinuxProcessTable.h"
-#include "Shell/WorkspaceNavigation.h"
 #include "Support/SpinUntil.h"
-#include "Support/ViewHarness.h"
-#include "Traffic/TrafficStoreFixture.h"
-#include "ZoradurFilter/FilterConfigurationStore.h"
-#include "ZoradurFilter/FilterDataProvider.h"
-#include "ZoradurFilter/FilterEventService.h"
 
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-#include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQmlComponent>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
-#include <cerrno>
 #include <thread>
 
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-namespace Sockets = zoradur::test::LoopbackSockets;
 
 namespace zoradur::test {
 namespace {
 
 const QUrl approvalsView(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsView.qml"_s);
 
-// The far machine's web server on a listener of the peer's: answers each request with a short
-// page until it goes.
-class TinyHttpServer
-{
-public:
-    static constexpr char page[] = "let through";
-
-    explicit TinyHttpServer(int listener)
-        : m_thread([this, listener] { serve(listener); })
-    { }
-    ~TinyHttpServer()
-    {
-        m_stopping = true;
-        m_thread.join();
-    }
-    TinyHttpServer(const TinyHttpServer &) = delete;
-    TinyHttpServer &operator=(const TinyHttpServer &) = delete;
-
-private:
-    void serve(int listener)
-    {
-        while (!m_stopping) {
-            const int client = Sockets::acceptWithin(listener, 100);
-            if (client < 0)
-                continue;
-            QByteArray request;
-            int error = 0;
-            while (!request.contains("\r\n\r\n")) {
-                const std::optional<QByteArray> bytes = Sockets::receiveWithin(client, 2000, error);
-                if (!bytes)
-                    break;
-                request += *bytes;
-            }
-            const QByteArray body(page);
-            Sockets::sendAll(client, "HTTP/1.0 200 OK\r\nContent-Length: "
-                                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-            Sockets::closeSocket(client);
-        }
-    }
-
-    std::atomic<bool> m_stopping = false;
-    std::thread m_thread;
-};
-
-class ApprovalsEndToEnd : public TrafficStoreFixture
+class ApprovalsEndToEnd : public AppOverFilter
 {
 protected:
-    void SetUp() override
-    {
-        // The destination is another machine's, as a real one would be: a peer namespace
-        // joined by a veth pair. (A listener of the test's own would add the connection's
-        // incoming end, which no program holds until it is accepted.)
-        QString whyNot;
-        m_namespace = NetworkNamespace::enter(whyNot);
-        if (m_namespace)
-            m_peer = m_namespace->linkPeer(whyNot);
-        if (!m_peer)
-            GTEST_SKIP() << "skipped: " << qPrintable(whyNot);
-        m_listener = m_peer->listenTcp(m_port);
-        ASSERT_GE(m_listener, 0);
-        for (const QString &path : {runtime(), m_filterFolder.file(u"state"_s)})
-            ASSERT_TRUE(SocketFolder::prepare(path, SocketFolder::Access::Private).ok());
-
-        // The filter, reading the policy the app saves with it.
-        m_configuration = std::make_unique<FilterConfigurationStore>(m_filterFolder.file(u"state"_s));
-        m_source = std::make_unique<NfqueueFlowSource>(m_processes, m_systemClock,
-                                                       NfqueueFlowSource::Options{});
-        m_provider = std::make_unique<FilterDataProvider>(
-            *m_source,
-            FilterPlatform{m_systemClock, boot, m_currentRoute, m_kinds, m_routes, m_processes,
-                           m_signing, bundles},
-            [this] { return m_configuration->vendorConfiguration(); },
-            m_filterFolder.file(u"state/protection.index"_s), false);
-        std::optional<QString> error;
-        m_provider->start([&error](const std::optional<QString> &e) { error = e; });
-        if (error)
-            GTEST_SKIP() << "skipped: netfilter's queue is not usable here: " << qPrintable(*error);
-        m_service = std::make_unique<FilterEventService>(m_provider->eventServer(), *m_configuration,
-                                                         m_socketCounters, m_systemClock,
-                                                         PeerRequirement::sameUser());
-        ASSERT_TRUE(m_service->listen(SocketFolder::socketPath(runtime(), u"co.orvel.zoradur.filter"_s),
-                                      SocketFolder::Access::Private));
-
-        startTheApp();
-    }
-
-    void TearDown() override
-    {
-        m_view.reset();
-        m_window.reset();
-        m_presenter.reset();
-        m_context.reset();
-        m_decider.reset();
-        m_controller.reset();
-        m_service.reset();
-        if (m_source)
-            m_source->stop();
-        m_provider.reset();
-        m_source.reset();
-        Sockets::closeSocket(m_listener);
-        m_peer.reset();
-        m_namespace.reset();
-    }
-
-    QString runtime() const { return m_filterFolder.file(u"run"_s); }
-
-    // The app as a new user finds it: the Work profile lets new apps connect; the filter is
-    // turned on and polled.
-    void startTheApp()
-    {
-        m_store->modifyPreferences([](SavedPreferences &p) {
-            p.profile = NetworkProfile::work;
-            p.setNewAppMode(p.profile.rawValue, NewAppPolicy::Mode::allow);
-        });
-        m_controller = std::make_unique<FilterController>(FilterController::Dependencies{
-            .clock = clock,
-            .preferences = m_filterPreferences,
-            .extensions = m_extensions,
-            .approvals = m_center,
-            .service = m_names,
-            .boot = boot,
-            .processes = processes,
-            .client = &m_client,
-            .folder = folder.path(),
-        });
-        using Kind = FakeSystemExtensions::Kind;
-        ASSERT_TRUE(spinUntil([&] { return m_extensions.count(Kind::properties) == 1; }));
-        m_extensions.answerProperties(m_extensions.last(Kind::properties),
-                                      {{u"co.orvel.zoradur.filter"_s, u"2"_s, true}});
-        m_controller->activate({m_store->preferences(), false, {}, false});
-        m_extensions.finish(m_extensions.last(Kind::activation));
-        ASSERT_TRUE(spinUntil([&] { return !m_controller->busy(); }, 10s));
-        ASSERT_TRUE(m_controller->isActive()) << m_controller->failureText().toStdString();
-        m_controller->startPolling(*m_store);
-
-        m_decider = std::make_unique<ApprovalAutoDecider>(ApprovalAutoDecider::Dependencies{
-            .approvals = m_center,
-            .defaults = m_defaults,
-            .keychain = m_keychain,
-            .service = m_decisions,
-            .explainer = m_explainer,
-            .bundles = bundles,
-            .clock = clock,
-            .naming = &ApprovalContext::appName,
-        });
-        m_context = std::make_unique<ApprovalContext>(ApprovalContext::Parts{
-            .store = *m_store,
-            .filter = *m_controller,
-            .approvals = m_center,
-            .newApps = m_review,
-            .decider = *m_decider,
-            .explainer = m_explainer,
-            .bundles = bundles,
-            .navigation = m_navigation,
-            .pasteboard = m_pasteboard,
-            .clock = clock,
-        });
-        m_presenter = std::make_unique<ApprovalPresenter>(ApprovalPresenter::Dependencies{
-            .approvals = m_center,
-            .decider = *m_decider,
-            .store = *m_store,
-            .filter = *m_controller,
-            .explainer = m_explainer,
-            .bundles = bundles,
-            .clock = m_systemClock,
-        });
-    }
-
     // The approvals window: the view over the app's context in an offscreen window that the
     // presenter shows and the view closes; the presenter is attached, as once the app's window
     // exists.
@@ -253,34 +50,6 @@ protected:
         m_presenter->attach([this] { m_window->show(); }, [] {});
     }
 
-    // The app's settings say new apps are asked about, and the filter has them.
-    bool filterAsksAboutNewApps() const
-    {
-        return m_configuration->vendorConfiguration()
-            .value_or(QVariantMap())
-            .value(u"askNewApps"_s)
-            .toBool();
-    }
-
-    // Clicks the item a screen reader names so, as the person would.
-    static bool click(QQuickWindow &window, const QString &name)
-    {
-        QList<QQuickItem *> items{window.contentItem()};
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            QQuickItem *item = items.at(i);
-            if (!item->isVisible())
-                continue;
-            items += item->childItems();
-            const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-            if (accessible && accessible->text(QAccessible::Name) == name && item->isEnabled()) {
-                const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-                QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-                return true;
-            }
-        }
-        return false;
-    }
-
     ApprovalsViewModel &approvals() const { return *m_view->findChild<ApprovalsViewModel *>(); }
 
     bool shown(const QString &app) const
@@ -288,66 +57,6 @@ protected:
         return m_window->isVisible() && approvals().hasCurrent()
             && approvals().currentID() == app;
     }
-
-    // Runs the event loop while the connection elsewhere waits.
-    static void spinFor(std::chrono::milliseconds time)
-    {
-        spinUntil([] { return false; }, time);
-    }
-
-    int connectToThePeer(int timeoutMs) const
-    {
-        return Sockets::connectErrorTo(PeerNamespace::peerIPv4, m_port, timeoutMs);
-    }
-
-    // The key the filter gives this process.
-    static QString thisApp()
-    {
-        return u"process:"_s + QFileInfo(u"/proc/self/exe"_s).symLinkTarget().section(u'/', -1);
-    }
-
-    quint16 m_port = 0;
-    int m_listener = -1;
-    std::unique_ptr<NetworkNamespace> m_namespace;
-    std::unique_ptr<PeerNamespace> m_peer;
-
-    // The filter's side.
-    TemporaryFolder m_filterFolder;
-    SystemClock m_systemClock;
-    FakeCurrentRoute m_currentRoute;
-    LinuxInterfaceKinds m_kinds;
-    LinuxRouteLookup m_routes;
-    LinuxProcessTable m_processes;
-    LinuxGuestCodeSigning m_signing{m_processes};
-    std::unique_ptr<FilterConfigurationStore> m_configuration;
-    UnavailableSocketCounters m_socketCounters{u"not counted in this test"_s};
-    std::unique_ptr<NfqueueFlowSource> m_source;
-    std::unique_ptr<FilterDataProvider> m_provider;
-    std::unique_ptr<FilterEventService> m_service;
-
-    // The app's side.
-    ViewHarness m_harness;
-    FakeBootSession boot;
-    FilterService m_names;
-    FilterServiceClient m_client{m_names, runtime(), PeerRequirement::sameUser(), std::nullopt};
-    LinuxFilterPreferences m_filterPreferences{m_client};
-    FakeSystemExtensions m_extensions;
-    ApprovalCenter m_center{m_client, clock};
-    std::unique_ptr<TrafficStore> m_store = makeStore();
-    UserDefaults m_defaults{folder.file(u"user-defaults.ini"_s)};
-    FakeKeychain m_keychain;
-    QNetworkAccessManager m_network;
-    FakeDecisionService m_decisions{m_network, m_keychain};
-    Explainer m_explainer{std::nullopt, {}};
-    WorkspaceNavigation m_navigation;
-    FakePasteboard m_pasteboard;
-    NewAppReview m_review{folder.file(u"new-apps.json"_s), true};
-    std::unique_ptr<FilterController> m_controller;
-    std::unique_ptr<ApprovalAutoDecider> m_decider;
-    std::unique_ptr<ApprovalContext> m_context;
-    std::unique_ptr<ApprovalPresenter> m_presenter;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QQuickItem> m_view;
 };
 
 TEST_F(ApprovalsEndToEnd, AHeldConnectionIsShownAndTheAnswerDecidesIt)
