@@ -193,7 +193,7 @@ Result<void> AppServices::start()
     });
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
-    m_tools = std::make_unique<ToolsStore>(*m_clock);
+    m_tools = std::make_unique<ToolsStore>(*m_clock, ToolsStore::SocketInventory{}, m_userDefaults.get());
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
