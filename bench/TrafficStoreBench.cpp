@@ -1,6 +1,7 @@
 // What the traffic store costs where it runs most often: applying one sample of a busy
 // machine, answering a month's budget over a year of rows, loading a year of usage files,
 // and the memory a year of rows takes.
+#include "BenchStandIns.h"
 #include "FilterModel/AgentIdentity.h"
 #include "Traffic/AppDisplayNames.h"
 #include "Models/JsonCoding.h"
@@ -30,52 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class BenchClock final : public Clock
-{
-public:
-    Date now() const override { return m_now; }
-    double monotonicSeconds() const override { return m_now.secondsSince1970(); }
-    void advance(double seconds) { m_now = m_now.addingSeconds(seconds); }
-
-private:
-    Date m_now = Date::fromSecondsSince1970(1'750'000'000.0);
-};
-
-class PrefixKinds final : public InterfaceKinds
-{
-public:
-    InterfaceKind kind(const QString &name) const override
-    {
-        if (name.startsWith("lo"_L1))
-            return InterfaceKind::loopback;
-        if (name.startsWith("tun"_L1))
-            return InterfaceKind::tunnel;
-        return InterfaceKind::wired;
-    }
-};
-
-class NoAgents final : public AgentIdentification
-{
-public:
-    std::optional<AgentIdentity> identify(const std::optional<QString> &, const QString &,
-                                          const std::optional<QStringList> &) const override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoBundles final : public AppBundles
-{
-public:
-    std::optional<QString> bundleIdentifier(const QString &) const override { return {}; }
-    std::optional<QString> applicationPath(const QString &) const override { return {}; }
-};
-
-class BaseNames final : public DisplayNames
-{
-public:
-    QString displayName(const QString &path) const override { return path.section(u'/', -1); }
-};
+using namespace zoradur::bench;
 
 // Every process started an hour before the clock's start.
 class OldProcesses final : public ProcessTable

@@ -2,6 +2,7 @@
 
 #include "DashboardScrollRequests.h"
 #include "DashboardSections.h"
+#include "Explainer/ToolsStore.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/UserDefaults.h"
 #include "Platform/Clock.h"
@@ -212,6 +213,18 @@ void DashboardModel::select(const QString &section)
     if (const std::optional<QString> feature = DashboardSections::viewedFeature(section);
         feature && m_deps.recordMeasurement)
         m_deps.recordMeasurement(*feature, u"viewed"_s);
+}
+
+void DashboardModel::showDestinations(const QString &app)
+{
+    if (ToolsStore *tools = m_deps.tools) {
+        tools->setFilter(app);
+        tools->setSection(u"Connections"_s);
+    }
+    select(u"Connections"_s);
+    // The sockets are read once the page is on its way.
+    if (m_deps.tools)
+        QMetaObject::invokeMethod(m_deps.tools, &ToolsStore::refreshSockets, Qt::QueuedConnection);
 }
 
 QString DashboardModel::sectionTitle(const QString &section) const

@@ -23,6 +23,7 @@ namespace zoradur {
 class Clock;
 class DashboardScrollRequests;
 class KillSwitchMonitor;
+class ToolsStore;
 class TrafficStore;
 class UserDefaults;
 class WorkspaceNavigation;
@@ -85,6 +86,8 @@ public:
         std::function<void(const QUrl &)> openProfile = {};
         // How the scroll requests wait; the event loop's timers when empty.
         DeferStep defer = {};
+        // The expert tools' state, whose socket list shows an app's destinations.
+        ToolsStore *tools = nullptr;
     };
 
     explicit DashboardModel(Dependencies dependencies, QObject *parent = nullptr);
@@ -125,6 +128,9 @@ public:
     // The one way the header, the Tools strip and the pages change the section: sets the
     // selection and records the viewed event of the sections that have one, on every call.
     Q_INVOKABLE void select(const QString &section);
+    // The app list's "Destinations…": the open sockets of the app (or whatever the text
+    // names) in Connections, read afresh.
+    Q_INVOKABLE void showDestinations(const QString &app);
     // The header's title of a section.
     Q_INVOKABLE QString sectionTitle(const QString &section) const;
     // What a section button selects.

@@ -131,7 +131,11 @@ ColumnLayout {
         }
     }
 
-    ViewSlot {
-        name: "AppListView"
+    AppListView {
+        objectName: "AppListView"
+        Layout.fillWidth: true
+        context: Services.appList
+        compact: false
+        onShowDestinations: app => root.dashboard.showDestinations(app)
     }
 }

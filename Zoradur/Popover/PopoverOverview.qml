@@ -62,8 +62,7 @@ ColumnLayout {
 
     AppListView {
         Layout.fillWidth: true
-        store: Services.trafficStore
-        filtering: Services.filter
+        context: Services.appList
         compact: true
         onShowDestinations: app => root.content.showDestinations(app)
     }

@@ -3,6 +3,7 @@
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
+#include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"
 #include "Budgets/BudgetWatch.h"
@@ -193,7 +194,9 @@ Result<void> AppServices::start()
     });
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
-    m_tools = std::make_unique<ToolsStore>(*m_clock, ToolsStore::SocketInventory{}, m_userDefaults.get());
+    m_tools = std::make_unique<ToolsStore>(*m_clock, ToolsStore::SocketInventory{},
+                                           m_userDefaults.get());
+    makeAppListContext();
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
     connectFocusFilter();
@@ -201,6 +204,31 @@ Result<void> AppServices::start()
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
     m_started = true;
     return {};
+}
+
+void AppServices::makeAppListContext()
+{
+    TrafficServices &traffic = *m_traffic;
+    m_appList = new AppListContext(
+            {
+                    .store = traffic.store(),
+                    .defaults = *m_userDefaults,
+                    .navigation = *m_navigation,
+                    .agents = traffic.agents(),
+                    .bundles = traffic.bundles(),
+                    .displayNames = traffic.displayNames(),
+                    .processes = traffic.processes(),
+                    .desktopEntries = traffic.desktopEntries(),
+                    .signatures = traffic.signatures(),
+                    .processControl = traffic.processControl(),
+                    .filter = &m_filter->controller(),
+                    .approvals = &m_filter->approvals(),
+                    .recordMeasurement =
+                            [this](const QString &feature, const QString &result) {
+                                recordMeasurement(feature, result);
+                            },
+            },
+            this);
 }
 
 TrafficStore *AppServices::trafficStore()

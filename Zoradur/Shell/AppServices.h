@@ -51,6 +51,7 @@ class ToolsStore;
 class TrafficStore;
 class AgentConnectStore;
 class AppIconController;
+class AppListContext;
 class AppIconSetting;
 class AppUpdates;
 class CommandLineLink;
@@ -151,6 +152,9 @@ public:
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
+    // What the app list, the app chooser and the per-app firewall panel act through beside
+    // the traffic store; present once started.
+    AppListContext *appList() const { return m_appList; }
     // The agent network log, made on first use once the services started; none before.
     AgentNetworkLogStore *agentNetworkLog();
     AgentIconPaths *agentIconPaths();
@@ -244,6 +248,8 @@ private:
     // Made with the root stores, before any surface: the Focus filter's providers and its
     // filter in force, and the shortcuts' parameters.
     void connectFocusFilter();
+    // The app list's context over the traffic services, the filter and the navigation.
+    void makeAppListContext();
     void updateShortcutParameters();
 
     // Launch completion, in order.
@@ -381,6 +387,7 @@ private:
     // After the stores it reads, so that it goes first.
     std::unique_ptr<AgentLogServices> m_agentLog;
     std::unique_ptr<ToolsStore> m_tools;
+    AppListContext *m_appList = nullptr;
     LiveReadingSurfaces *m_surfaces = nullptr;
     QPointer<TrafficStore> m_sharedTraffic;
     Installation m_installation;

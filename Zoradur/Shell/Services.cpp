@@ -79,6 +79,7 @@ void Services::makeDashboard()
                 [&services](const QUuid &surface, std::optional<bool> radar) {
                     services.surfaces().setSurface(surface, radar, false);
                 },
+            .tools = services.toolsStore(),
         },
         this);
     const auto followKillSwitch = [this] {
@@ -180,6 +181,11 @@ Pasteboard *Services::pasteboard() const
 TrafficStore *Services::trafficStore() const
 {
     return m_services.trafficStore();
+}
+
+AppListContext *Services::appList() const
+{
+    return m_services.appList();
 }
 
 UserDefaults *Services::userDefaults() const

@@ -4,6 +4,7 @@
 #include "AppIconChoice.h"
 #include "Agents/AgentIconPaths.h"
 #include "Agents/AgentNetworkLogStoreForeign.h"
+#include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "CommandLineToolRow.h"
 #include "Dashboard/DashboardModel.h"
@@ -57,6 +58,9 @@ class Services : public QObject
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
+    // What the app list, the app chooser and the firewall panel act through; none before the
+    // services started.
+    Q_PROPERTY(zoradur::AppListContext *appList READ appList CONSTANT)
     Q_PROPERTY(zoradur::UserDefaults *userDefaults READ userDefaults CONSTANT)
     Q_PROPERTY(zoradur::OverviewReadings *overview READ overview CONSTANT)
     Q_PROPERTY(zoradur::AgentNetworkLogStore *agentLog READ agentLog CONSTANT)
@@ -93,6 +97,7 @@ public:
     // The app's traffic store and user defaults; none before the services started.
     TrafficStore *trafficStore() const;
     UserDefaults *userDefaults() const;
+    AppListContext *appList() const;
     // The Overview cards' readings of the connection, the checks and the journal.
     OverviewReadings *overview() const { return m_overview; }
     ApprovalContext *approvals() const;

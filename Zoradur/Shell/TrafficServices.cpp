@@ -7,13 +7,18 @@
 #include "Platform/Linux/LinuxInterfaceByteCounters.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxNetworkPathMonitor.h"
+#include "Platform/Linux/LinuxProcessSignals.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxSleepWake.h"
 #include "Platform/Linux/LinuxWiFiClient.h"
 #include "Platform/Linux/NetworkManagerCurrentRoute.h"
 #include "Platform/Linux/UnavailableAppBundles.h"
+#include "Platform/Linux/UnavailableCodeSignatures.h"
+#include "Platform/Linux/UnavailableRunningApplications.h"
+#include "Platform/Linux/XdgDesktopEntries.h"
 #include "Profiles/ProfileScheduleUpkeep.h"
 #include "Traffic/NettopMonitor.h"
+#include "Traffic/ProcessControl.h"
 #include "Traffic/ProcessOwnership.h"
 #include "Traffic/TrafficStore.h"
 
@@ -35,6 +40,12 @@ TrafficServices::TrafficServices(const QString &directory, const Clock &clock,
     , m_kernelRoute(std::make_unique<LinuxCurrentRoute>(*m_kinds, *m_wifi))
     , m_route(std::make_unique<NetworkManagerCurrentRoute>(*m_kernelRoute))
     , m_ownership(std::make_unique<ProcessOwnership>(*m_processes, *m_bundles, ::getuid()))
+    , m_desktopEntries(std::make_unique<XdgDesktopEntries>())
+    , m_signatures(std::make_unique<UnavailableCodeSignatures>())
+    , m_applications(std::make_unique<UnavailableRunningApplications>())
+    , m_signals(std::make_unique<LinuxProcessSignals>())
+    , m_processControl(
+              std::make_unique<ProcessControl>(*m_processes, *m_applications, *m_signals))
 {
     TrafficStore::Dependencies deps{.clock = clock,
                                     .localFiles = localFiles,

@@ -9,10 +9,14 @@ namespace zoradur {
 
 std::optional<QString> AppBundles::ownerApplicationPath(const QString &executable) const
 {
-    const QStringList components = executable.split(u'/', Qt::SkipEmptyParts);
-    if (components.isEmpty())
+    // The last path component, trailing slashes aside; the app list asks for every row at
+    // every sample, so the path is not split into a list.
+    QStringView path(executable);
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    const QString name = path.sliced(path.lastIndexOf(u'/') + 1).toString();
+    if (name.isEmpty())
         return std::nullopt;
-    const QString &name = components.last();
     // The system's own services belong to no application a rule could name.
     if (name.startsWith("com.apple."_L1))
         return std::nullopt;

@@ -414,6 +414,26 @@ public:
         QUuid ownership;
         bool operator==(const OwnedTemporary &) const = default;
     };
+    // The rule that decides whether an app row may connect, as the filter ranks them: which
+    // kind of rule, the key it is stored under, and what it says.
+    struct RuleInForce
+    {
+        enum class Source {
+            organisation, // the organisation's block list
+            networks, // a key limited to networks other than this one
+            unrestricted, // the Unrestricted profile
+            owner, // the rule of the application the row belongs to
+            agent, // the rule of the AI agent the row is
+            temporary, // an unexpired temporary rule
+            own, // the row's own rule (its key or its process prefix key)
+            profile, // the profile's choice for apps without a rule
+        };
+        Source source = Source::profile;
+        QString key;
+        bool allowed = true;
+        bool operator==(const RuleInForce &) const = default;
+    };
+    RuleInForce ruleInForce(const AppTraffic &row) const;
     bool effectiveRule(const AppTraffic &row) const;
     std::optional<bool> overrideRule(const AppTraffic &row) const;
     bool ruleOutOfScope(const QString &appKey) const;
@@ -433,6 +453,12 @@ public:
                         const std::optional<QString> &profile = std::nullopt);
     OwnedTemporary holdTemporary(const QString &appKey, int minutes);
     void releaseTemporary(const OwnedTemporary &token);
+    // Stores several permanent rules of the active profile in one write, each as setRule does
+    // (an allow the organisation forbids is left out; the key's temporary rule goes), and
+    // drops the rules under `droppedRules` and the temporary rules under `droppedTemporary`:
+    // rules of the rows' own keys that would otherwise still decide before the ones written.
+    void setRules(const QList<std::pair<QString, bool>> &rules,
+                  const QStringList &droppedRules = {}, const QStringList &droppedTemporary = {});
     bool removeRule(const QString &appKey, const std::optional<QString> &profile = std::nullopt);
     void clearTemporaryRules(const QString &appKey);
     void setRuleNetworks(const QString &appKey, const std::optional<QStringList> &networks);
@@ -603,8 +629,11 @@ private:
     bool activePackApplies() const;
     bool organisationBlocks(const QString &appKey) const;
     const QMap<QString, bool> &activeTable() const;
-    // The unexpired temporary rule of the active profile for the key, else its prefix key.
-    std::optional<TemporaryRule> liveTemporaryRule(const QString &appKey) const;
+    // The unexpired temporary rule of the active profile for the key, else its prefix key,
+    // with the key it is stored under.
+    std::optional<std::pair<QString, TemporaryRule>> liveTemporaryRule(const QString &appKey) const;
+    std::optional<RuleInForce> overridingRule(const AppTraffic &row) const;
+    RuleInForce storedRuleInForce(const QString &appKey) const;
     NetworkNameLookup nameLookup() const;
     void storePacks(std::optional<QList<DataPack>> packs);
     void refreshScopedRules();

@@ -21,6 +21,10 @@ QString temporaryKey(const QString &profile, const QString &appKey)
 // The key a rule for a long process name is kept under, when the key has one.
 std::optional<QString> prefixKey(const QString &appKey)
 {
+    // A key no longer than the prefix has none; most keys are that short, and the verdicts of
+    // every app are read at every sample.
+    if (appKey.size() <= ProcessRuleKey::shortKeyLength || !appKey.startsWith("process:"_L1))
+        return std::nullopt;
     const QStringList keys = ProcessRuleKey::keys(appKey);
     return keys.size() > 1 ? std::optional(keys.at(1)) : std::nullopt;
 }
@@ -60,10 +64,12 @@ std::optional<TemporaryRule> TrafficStore::temporaryRule(const QString &appKey) 
     return *found;
 }
 
-std::optional<bool> TrafficStore::overrideRule(const AppTraffic &row) const
+std::optional<TrafficStore::RuleInForce>
+TrafficStore::overridingRule(const AppTraffic &row) const
 {
+    using Source = RuleInForce::Source;
     if (organisationBlocks(row.id))
-        return false;
+        return RuleInForce{Source::organisation, row.id, false};
     const bool scoped = m_preferences.allowedRuleNetworks
             && !m_preferences.allowedRuleNetworks->isEmpty();
     const bool unrestricted = m_preferences.profile == NetworkProfile::unrestricted;
@@ -78,31 +84,44 @@ std::optional<bool> TrafficStore::overrideRule(const AppTraffic &row) const
     if (scoped) {
         for (const std::optional<QString> &key : {ownerKey, agentKey, std::optional(row.id), prefix}) {
             if (key && ruleOutOfScope(*key))
-                return false;
+                return RuleInForce{Source::networks, *key, false};
         }
     }
     if (unrestricted)
-        return true;
+        return RuleInForce{Source::unrestricted, {}, true};
     const QMap<QString, bool> &table = activeTable();
     const auto says = [&table](const std::optional<QString> &key) -> std::optional<bool> {
         if (!key || !table.contains(*key))
             return std::nullopt;
         return table.value(*key);
     };
-    if (says(ownerKey) == false || says(agentKey) == false)
-        return false;
+    // Blocks of the owner and the agent go before everything the row says itself; their
+    // allows only after it.
+    if (says(ownerKey) == false)
+        return RuleInForce{Source::owner, *ownerKey, false};
+    if (says(agentKey) == false)
+        return RuleInForce{Source::agent, *agentKey, false};
     if (const std::optional<TemporaryRule> temporary = temporaryRule(row.id))
-        return temporary->allowed;
+        return RuleInForce{Source::temporary, row.id, temporary->allowed};
     if (const std::optional<bool> own = says(row.id))
-        return own;
+        return RuleInForce{Source::own, row.id, *own};
     if (const std::optional<bool> own = says(prefix))
-        return own;
-    if (says(ownerKey) == true || says(agentKey) == true)
-        return true;
+        return RuleInForce{Source::own, *prefix, *own};
+    if (says(ownerKey) == true)
+        return RuleInForce{Source::owner, *ownerKey, true};
+    if (says(agentKey) == true)
+        return RuleInForce{Source::agent, *agentKey, true};
     return std::nullopt;
 }
 
-std::optional<TemporaryRule> TrafficStore::liveTemporaryRule(const QString &appKey) const
+std::optional<bool> TrafficStore::overrideRule(const AppTraffic &row) const
+{
+    const std::optional<RuleInForce> rule = overridingRule(row);
+    return rule ? std::optional(rule->allowed) : std::nullopt;
+}
+
+std::optional<std::pair<QString, TemporaryRule>>
+TrafficStore::liveTemporaryRule(const QString &appKey) const
 {
     if (!m_preferences.temporaryRules || m_preferences.temporaryRules->isEmpty())
         return std::nullopt;
@@ -113,31 +132,44 @@ std::optional<TemporaryRule> TrafficStore::liveTemporaryRule(const QString &appK
         const auto found = m_preferences.temporaryRules->constFind(
                 temporaryKey(m_preferences.profile.rawValue, *key));
         if (found != m_preferences.temporaryRules->cend() && found->expires > now)
-            return *found;
+            return std::pair(*key, *found);
     }
     return std::nullopt;
 }
 
-bool TrafficStore::storedRule(const QString &appKey) const
+TrafficStore::RuleInForce TrafficStore::storedRuleInForce(const QString &appKey) const
 {
+    using Source = RuleInForce::Source;
     if (organisationBlocks(appKey))
-        return false;
+        return {Source::organisation, appKey, false};
     if (m_preferences.profile == NetworkProfile::unrestricted)
-        return true;
-    const std::optional<QString> prefix = prefixKey(appKey);
-    if (const std::optional<TemporaryRule> temporary = liveTemporaryRule(appKey))
-        return temporary->allowed;
+        return {Source::unrestricted, {}, true};
+    if (const auto temporary = liveTemporaryRule(appKey))
+        return {Source::temporary, temporary->first, temporary->second.allowed};
     const QMap<QString, bool> &table = activeTable();
     if (table.contains(appKey))
-        return table.value(appKey);
-    if (prefix && table.contains(*prefix))
-        return table.value(*prefix);
-    return m_preferences.newAppMode(m_preferences.profile.rawValue) != NewAppPolicy::Mode::block;
+        return {Source::own, appKey, table.value(appKey)};
+    if (const std::optional<QString> prefix = prefixKey(appKey); prefix && table.contains(*prefix))
+        return {Source::own, *prefix, table.value(*prefix)};
+    return {Source::profile, {},
+            m_preferences.newAppMode(m_preferences.profile.rawValue) != NewAppPolicy::Mode::block};
+}
+
+bool TrafficStore::storedRule(const QString &appKey) const
+{
+    return storedRuleInForce(appKey).allowed;
+}
+
+TrafficStore::RuleInForce TrafficStore::ruleInForce(const AppTraffic &row) const
+{
+    if (std::optional<RuleInForce> rule = overridingRule(row))
+        return *std::move(rule);
+    return storedRuleInForce(row.id);
 }
 
 bool TrafficStore::effectiveRule(const AppTraffic &row) const
 {
-    return overrideRule(row).value_or(storedRule(row.id));
+    return ruleInForce(row).allowed;
 }
 
 bool TrafficStore::awaitsDecision(const QString &appKey) const
@@ -159,7 +191,7 @@ bool TrafficStore::awaitsDecision(const QString &appKey) const
     const QMap<QString, bool> &table = activeTable();
     if (table.contains(appKey) || (prefix && table.contains(*prefix)))
         return false;
-    return !liveTemporaryRule(appKey);
+    return !liveTemporaryRule(appKey).has_value();
 }
 
 bool TrafficStore::needsDecision(const AppTraffic &row) const
@@ -238,6 +270,35 @@ void TrafficStore::setRule(const QString &appKey, bool allowed,
     if (copy.temporaryRules)
         copy.temporaryRules->remove(temporaryKey(id, appKey));
     copy.rules[id][appKey] = allowed;
+    setPreferences(std::move(copy));
+}
+
+void TrafficStore::setRules(const QList<std::pair<QString, bool>> &rules,
+                            const QStringList &droppedRules, const QStringList &droppedTemporary)
+{
+    QList<std::pair<QString, bool>> accepted;
+    for (const auto &rule : rules) {
+        if (!(rule.second && organisationBlocks(rule.first)))
+            accepted.append(rule);
+    }
+    // A write whose every rule is refused changes nothing, the drops included.
+    if (!rules.isEmpty() && accepted.isEmpty())
+        return;
+    const QString profile = m_preferences.profile.rawValue;
+    SavedPreferences copy = m_preferences;
+    for (const QString &key : droppedTemporary) {
+        if (copy.temporaryRules)
+            copy.temporaryRules->remove(temporaryKey(profile, key));
+    }
+    for (const QString &key : droppedRules) {
+        if (copy.rules.contains(profile))
+            copy.rules[profile].remove(key);
+    }
+    for (const auto &[key, allowed] : std::as_const(accepted)) {
+        if (copy.temporaryRules)
+            copy.temporaryRules->remove(temporaryKey(profile, key));
+        copy.rules[profile][key] = allowed;
+    }
     setPreferences(std::move(copy));
 }
 

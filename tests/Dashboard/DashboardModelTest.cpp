@@ -1,5 +1,6 @@
 #include "Dashboard/DashboardModel.h"
 
+#include "Explainer/ToolsStore.h"
 #include "FilterControl/KillSwitchRig.h"
 #include "Models/UserDefaults.h"
 #include "Shell/AppServices.h"
@@ -47,6 +48,7 @@ protected:
                                  std::optional<bool> radar) { surfaces.append({id, radar}); },
             .openProfile = {},
             .defer = steps.defer(),
+            .tools = harness.services().toolsStore(),
         };
         if (opensProfiles)
             dependencies.openProfile = [this](const QUrl &url) { opened.append(url.fileName()); };
@@ -134,6 +136,16 @@ TEST_F(DashboardModelTest, SelectingRecordsAViewedEventOnEveryCallForFourSection
     EXPECT_EQ(navigation().selection(), u"Tools"_s);
     EXPECT_EQ(model->highlightedSection(), u"Tools"_s);
     EXPECT_TRUE(model->toolsStripShown());
+}
+
+// The app list's "Destinations…": the app's open sockets in Connections.
+TEST_F(DashboardModelTest, DestinationsOpenConnectionsOnTheAppsSockets)
+{
+    auto model = make();
+    model->showDestinations(u"firefox"_s);
+    EXPECT_EQ(navigation().selection(), u"Connections"_s);
+    EXPECT_EQ(harness.services().toolsStore()->filter(), u"firefox"_s);
+    EXPECT_EQ(harness.services().toolsStore()->section(), u"Connections"_s);
 }
 
 TEST_F(DashboardModelTest, TakesUpTheFilterSetupRequestOnceWhileOpen)

@@ -1,14 +1,8 @@
-#include "FilterTestHost.h"
+#include "FilterControllerOverHost.h"
 
-#include "Approvals/ApprovalCenter.h"
-#include "FilterControl/FilterController.h"
 #include "FilterModel/AuditToken.h"
-#include "Ipc/FilterServiceClient.h"
-#include "Platform/Linux/LinuxFilterPreferences.h"
 #include "Traffic/TrafficStoreFixture.h"
 
-#include "FakeBootSession.h"
-#include "FakeSystemExtensions.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
 
@@ -28,31 +22,17 @@ namespace {
 
 using Kind = FakeSystemExtensions::Kind;
 
-class FilterControllerEndToEnd : public TrafficStoreFixture
+class FilterControllerEndToEnd : public TrafficStoreFixture, protected FilterControllerOverHost
 {
 protected:
-    FilterTestHost host;
-    FilterService names;
-    FilterServiceClient client{names, host.folder.file(u"run"_s),
-                               FilterTestHost::clientRequirement(), std::nullopt};
-    LinuxFilterPreferences preferences{client};
-    FakeSystemExtensions extensions;
-    ApprovalCenter approvals{client, clock};
-    FakeBootSession boot;
+    FilterControllerEndToEnd()
+        : FilterControllerOverHost(clock)
+    {
+    }
 
     FilterController::Dependencies dependencies()
     {
-        return FilterController::Dependencies{
-            .clock = host.clock,
-            .preferences = preferences,
-            .extensions = extensions,
-            .approvals = approvals,
-            .service = names,
-            .boot = boot,
-            .processes = processes,
-            .client = &client,
-            .folder = folder.path(),
-        };
+        return controllerDependencies(processes, folder.path());
     }
 
     // Stores a configuration with the filter as another app would, and waits for the answer.

@@ -6,6 +6,7 @@
 #include "FakeProcessSignals.h"
 #include "FakeProcessTable.h"
 #include "FakeRunningApplications.h"
+#include "Support/ChildProcess.h"
 #include "Support/QtPrinters.h"
 
 #include <QFile>
@@ -15,8 +16,6 @@
 #include <ostream>
 
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -182,52 +181,11 @@ TEST_F(ProcessControlTest, ReportsTheSystemsTextWhenTheProcessCannotBeHeld)
     EXPECT_TRUE(applications.requests.isEmpty());
 }
 
-namespace {
-
-// A child process that is killed and reaped at the end of the test, whatever happened.
-class Child
-{
-public:
-    explicit Child(const char *program)
-    {
-        char *const arguments[] = {const_cast<char *>(program), const_cast<char *>("30"), nullptr};
-        if (::posix_spawn(&m_pid, program, nullptr, nullptr, arguments, environ) != 0)
-            m_pid = 0;
-    }
-    ~Child()
-    {
-        if (m_pid > 0 && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    qint32 pid() const { return m_pid; }
-    bool isRunning() const { return ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
-    // The signal that ended the child; 0 when it ended otherwise.
-    int endingSignal()
-    {
-        int status = 0;
-        if (::waitpid(m_pid, &status, 0) != m_pid)
-            return 0;
-        m_reaped = true;
-        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_reaped = false;
-};
-
-} // namespace
-
 TEST(ProcessControl, StopsARealChildOnlyWhileItIsTheSelectedProcess)
 {
     if (!QFile::exists(u"/proc/self/stat"_s) || !QFile::exists(u"/bin/sleep"_s))
         GTEST_SKIP() << "needs /proc and /bin/sleep";
-    Child child("/bin/sleep");
+    test::ChildProcess child("/bin/sleep");
     ASSERT_GT(child.pid(), 0);
 
     LinuxProcessTable table;

@@ -388,6 +388,89 @@ TEST_F(TrafficStoreRules, AllowingEveryAppSparesOrganisationBlocks)
     EXPECT_EQ(store->visibleApps().first().id, u"process:nc"_s);
 }
 
+// Which rule decides, in the filter's order: blocks of the owner and the agent first, then
+// the app's temporary and own rules, then allows of the owner and the agent, then the profile.
+TEST_F(TrafficStoreRules, TheRuleInForceNamesItsKindAndKey)
+{
+    using Source = TrafficStore::RuleInForce::Source;
+    bundles.identifiers.insert(u"/opt/Editor.app"_s, u"com.example.Editor"_s);
+    bundles.identifiers.insert(u"/opt/Viewer.app"_s, u"com.example.Viewer"_s);
+    agents.byName.insert(u"claude"_s, AgentIdentity{u"claude"_s, u"Claude Code"_s, false});
+    const auto store =
+        rulesStore(R"({"profile":"Work","limitGB":5,"autoHotspot":false,"askNewApps":true,)"
+                   R"("defaultAllow":false,)"
+                   R"("rules":{"Work":{"process:curl":true,"process:nc":false,)"
+                   R"("owner:com.example.Editor":false,"owner:com.example.Viewer":true,)"
+                   R"("process:viewer-helper":false,"agent:claude":true}}})");
+    const auto helper = [](const QString &id, const QString &owner) {
+        return AppTraffic{.id = id, .name = id, .ownerPath = owner};
+    };
+    const AppTraffic claude{.id = u"process:claude"_s, .name = u"claude"_s};
+    struct Row
+    {
+        const char *name;
+        AppTraffic row;
+        TrafficStore::RuleInForce expected;
+    };
+    const Row rows[] = {
+        {"own allow", app(u"process:curl"_s), {Source::own, u"process:curl"_s, true}},
+        {"own block", app(u"process:nc"_s), {Source::own, u"process:nc"_s, false}},
+        {"no rule: the asking profile lets it through",
+         app(u"process:new"_s),
+         {Source::profile, {}, true}},
+        {"an owner block beats the helper's own allow",
+         helper(u"process:curl"_s, u"/opt/Editor.app"_s),
+         {Source::owner, u"owner:com.example.Editor"_s, false}},
+        {"an owner allow ranks below the helper's own block",
+         helper(u"process:viewer-helper"_s, u"/opt/Viewer.app"_s),
+         {Source::own, u"process:viewer-helper"_s, false}},
+        {"an owner allow where the helper has no rule",
+         helper(u"process:other"_s, u"/opt/Viewer.app"_s),
+         {Source::owner, u"owner:com.example.Viewer"_s, true}},
+        {"the agent's allow", claude, {Source::agent, u"agent:claude"_s, true}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(store->ruleInForce(row.row), row.expected);
+        EXPECT_EQ(store->effectiveRule(row.row), row.expected.allowed);
+    }
+
+    store->setTemporaryRule(u"process:nc"_s, true, 15);
+    EXPECT_EQ(store->ruleInForce(app(u"process:nc"_s)),
+              (TrafficStore::RuleInForce{Source::temporary, u"process:nc"_s, true}));
+    blocked.insert(u"process:nc"_s);
+    EXPECT_EQ(store->ruleInForce(app(u"process:nc"_s)),
+              (TrafficStore::RuleInForce{Source::organisation, u"process:nc"_s, false}));
+    store->modifyPreferences([](SavedPreferences &p) { p.profile = NetworkProfile::unrestricted; });
+    EXPECT_EQ(store->ruleInForce(app(u"process:curl"_s)).source, Source::unrestricted);
+}
+
+// Several rules in one write: each key's temporary rule goes as with one rule, an allow the
+// organisation forbids is left out, and the dropped rules go in the same write; a write whose
+// every rule is refused changes nothing.
+TEST_F(TrafficStoreRules, SeveralRulesGoInOneWrite)
+{
+    const auto store = rulesStore(askingWork);
+    store->setTemporaryRule(u"process:nc"_s, false, 15);
+    store->setTemporaryRule(u"process:wget"_s, false, 15);
+    int writes = 0;
+    QObject::connect(store.get(), &TrafficStore::preferencesChanged, [&writes] { ++writes; });
+    blocked.insert(u"process:zsync"_s);
+    store->setRules({{u"agent:claude"_s, true}, {u"process:zsync"_s, true}}, {u"process:nc"_s},
+                    {u"process:nc"_s});
+    EXPECT_EQ(writes, 1);
+    const QMap<QString, bool> table = store->preferences().rules.value(u"Work"_s);
+    EXPECT_TRUE(table.value(u"agent:claude"_s));
+    EXPECT_FALSE(table.contains(u"process:zsync"_s));
+    EXPECT_FALSE(table.contains(u"process:nc"_s));
+    EXPECT_FALSE(store->temporaryRule(u"process:nc"_s));
+    EXPECT_TRUE(store->temporaryRule(u"process:wget"_s)) << "only the dropped keys' rules go";
+
+    store->setRules({{u"process:zsync"_s, true}}, {u"process:curl"_s});
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(store->preferences().rules.value(u"Work"_s).contains(u"process:curl"_s));
+}
+
 TEST_F(TrafficStoreRules, SightingsArePacedAndKeptWithinTheHistory)
 {
     const auto store = rulesStore(askingWork);

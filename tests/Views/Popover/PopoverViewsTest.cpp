@@ -137,10 +137,13 @@ TEST(ContentView, EveryTabOpensAtItsTopAndAnUpdateWaitsBesideTheTitle)
     ASSERT_NE(view, nullptr) << lines(harness.warnings());
     auto *model = view->findChild<ContentViewModel *>();
     ASSERT_NE(model, nullptr);
+    // The tab's scroll area is the outermost flickable; lists inside it flick too.
     QQuickItem *pages = nullptr;
     for (QQuickItem *item : view->findChildren<QQuickItem *>()) {
-        if (item->inherits("QQuickFlickable"))
+        if (item->inherits("QQuickFlickable")) {
             pages = item;
+            break;
+        }
     }
     ASSERT_NE(pages, nullptr);
     pages->setProperty("contentY", 40);
