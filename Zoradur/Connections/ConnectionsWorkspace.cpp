@@ -64,6 +64,9 @@ void ConnectionsWorkspace::setTools(ToolsStore *tools)
         connect(m_tools, &ToolsStore::socketsChanged, this, &ConnectionsWorkspace::updateRows);
         connect(m_tools, &ToolsStore::currentSocketIDsChanged, this,
                 &ConnectionsWorkspace::updateRows);
+        connect(m_tools, &ToolsStore::busyChanged, this, &ConnectionsWorkspace::toolsStateChanged);
+        connect(m_tools, &ToolsStore::outputChanged, this,
+                &ConnectionsWorkspace::toolsStateChanged);
         connect(m_tools, &ToolsStore::favoritesChanged, this, [this] {
             m_visible->refreshFavorites();
             Q_EMIT selectedSocketChanged();
@@ -77,6 +80,7 @@ void ConnectionsWorkspace::setTools(ToolsStore *tools)
     }
     updateRows();
     Q_EMIT inputsChanged();
+    Q_EMIT toolsStateChanged();
 }
 
 void ConnectionsWorkspace::setNavigation(WorkspaceNavigation *navigation)

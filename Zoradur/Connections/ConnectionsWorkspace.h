@@ -55,6 +55,9 @@ class ConnectionsWorkspace : public QObject
     Q_PROPERTY(zoradur::SocketListModel *visibleSockets READ visibleSocketsModel CONSTANT)
     Q_PROPERTY(zoradur::SocketListModel *applications READ applicationsModel CONSTANT)
     Q_PROPERTY(QString socketCount READ socketCount NOTIFY rowsChanged)
+    // The tools store's state, for the header's Refresh button and output line.
+    Q_PROPERTY(bool busy READ busy NOTIFY toolsStateChanged)
+    Q_PROPERTY(QString output READ output NOTIFY toolsStateChanged)
 
     // The inspector.
     Q_PROPERTY(bool hasSelectedSocket READ hasSelectedSocket NOTIFY selectedSocketChanged)
@@ -129,6 +132,8 @@ public:
     SocketListModel *visibleSocketsModel() const { return m_visible; }
     SocketListModel *applicationsModel() const { return m_applications; }
     QString socketCount() const;
+    bool busy() const { return m_tools && m_tools->busy(); }
+    QString output() const { return m_tools ? m_tools->output() : QString(); }
     // The row's country code, when it has a remote address the country table knows.
     std::optional<QString> countryOf(const SocketDestination &row) const;
 
@@ -178,6 +183,7 @@ Q_SIGNALS:
     void inspectingChanged();
     void profileChanged();
     void blockedDayChanged();
+    void toolsStateChanged();
 
 private:
     void takeToolsFilter();

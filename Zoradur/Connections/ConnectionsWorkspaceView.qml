@@ -17,7 +17,6 @@ Item {
         navigation: Services.navigation
         defaults: Services.userDefaults
     }
-    readonly property ToolsStore tools: Services.tools
 
     Component.onCompleted: root.workspace.start()
 
@@ -108,7 +107,6 @@ Item {
             ZoradurSwitch {
                 visible: root.workspace.socketPage
                 text: qsTr("Live")
-                onColor: Theme.accent
                 checked: root.workspace.live
                 HoverTip.text: qsTr("Sample sockets every 5 seconds")
                 onToggled: root.workspace.live = checked
@@ -120,33 +118,44 @@ Item {
                 busyTitle: qsTr("Checking…")
                 symbol: "arrow.clockwise"
                 iconOnly: true
-                busy: root.tools.busy
+                busy: root.workspace.busy
                 onTriggered: root.workspace.refresh()
             }
         }
 
-        Loader {
+        StackLayout {
+            currentIndex: root.workspace.pageSelection
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (root.workspace.pageSelection) {
-                case ConnectionsWorkspace.Table:
-                    return tablePage;
-                case ConnectionsWorkspace.Map:
-                    return mapPage;
-                case ConnectionsWorkspace.Log:
-                    return logPage;
-                case ConnectionsWorkspace.Blocked:
-                    return blockedPage;
-                default:
-                    return rulesPage;
-                }
+
+            SocketTablePage {
+                workspace: root.workspace
+            }
+
+            ViewSlot {
+                name: "ConnectionsMapPage"
+                visible: true
+            }
+
+            ViewSlot {
+                name: "ConnectionLogView"
+                visible: true
+            }
+
+            ViewSlot {
+                name: "BlockedFlowsView"
+                visible: true
+            }
+
+            ViewSlot {
+                name: "RulesView"
+                visible: true
             }
         }
 
         Text {
-            visible: root.workspace.socketPage && root.tools.output !== ""
-            text: root.tools.output
+            visible: root.workspace.socketPage && root.workspace.output !== ""
+            text: root.workspace.output
             textFormat: Text.PlainText
             font: Theme.font(10)
             color: Theme.secondaryText
@@ -155,45 +164,6 @@ Item {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.topMargin: 6
-        }
-    }
-
-    Component {
-        id: tablePage
-        SocketTablePage {
-            workspace: root.workspace
-        }
-    }
-
-    Component {
-        id: mapPage
-        ViewSlot {
-            name: "ConnectionsMapPage"
-            visible: true
-        }
-    }
-
-    Component {
-        id: logPage
-        ViewSlot {
-            name: "ConnectionLogView"
-            visible: true
-        }
-    }
-
-    Component {
-        id: blockedPage
-        ViewSlot {
-            name: "BlockedFlowsView"
-            visible: true
-        }
-    }
-
-    Component {
-        id: rulesPage
-        ViewSlot {
-            name: "RulesView"
-            visible: true
         }
     }
 }

@@ -116,7 +116,6 @@ Item {
             }
             ZoradurSwitch {
                 text: qsTr("Expires in 15 minutes")
-                onColor: Theme.accent
                 checked: root.ws.temporary
                 onToggled: root.ws.temporary = checked
             }

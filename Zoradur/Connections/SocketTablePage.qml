@@ -62,25 +62,26 @@ Rectangle {
             SplitView.maximumWidth: 360
             contentWidth: availableWidth
 
-            Loader {
+            Item {
                 width: parent.width
-                sourceComponent: page.workspace.hasSelectedSocket ? detail : placeholder
+                implicitHeight: page.workspace.hasSelectedSocket ? detail.implicitHeight
+                                                                 : placeholder.implicitHeight
+
+                SocketDetail {
+                    id: detail
+                    width: parent.width
+                    visible: page.workspace.hasSelectedSocket
+                    workspace: page.workspace
+                    padding: 16
+                }
+
+                InspectorPlaceholder {
+                    id: placeholder
+                    width: parent.width
+                    visible: !page.workspace.hasSelectedSocket
+                    padding: 18
+                }
             }
-        }
-    }
-
-    Component {
-        id: detail
-        SocketDetail {
-            workspace: page.workspace
-            padding: 16
-        }
-    }
-
-    Component {
-        id: placeholder
-        InspectorPlaceholder {
-            padding: 18
         }
     }
 }

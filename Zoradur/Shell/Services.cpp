@@ -163,6 +163,11 @@ HistoryForgetting *Services::historyForgetting() const
     return &m_services.historyForgetting();
 }
 
+DestinationHistoryStore *Services::destinationHistory() const
+{
+    return m_services.destinationHistory();
+}
+
 AgentNetworkLogStore *Services::agentLog() const
 {
     return m_services.agentNetworkLog();
