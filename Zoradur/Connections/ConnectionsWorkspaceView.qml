@@ -137,9 +137,13 @@ Item {
                 visible: true
             }
 
-            ViewSlot {
-                name: "ConnectionLogView"
-                visible: true
+            // Made afresh each time the Log page shows, so its search and filter start over.
+            Loader {
+                active: root.workspace.pageSelection === ConnectionsWorkspace.Log
+                sourceComponent: ConnectionLogView {
+                    store: Services.trafficStore
+                    filtering: Services.filter
+                }
             }
 
             ViewSlot {
