@@ -142,6 +142,21 @@ int main(int argc, char *argv[])
             nullptr, QCoreApplication::translate("UsageExport", "Export usage"), suggested,
             QCoreApplication::translate("UsageExport", "Comma-separated text (*.csv)"));
     });
+    const QString profileFilter = QCoreApplication::translate("ProfileFiles", "Zoradur profile (*.zoradurprofile)");
+    services.setProfileFileDialogs({
+        .open =
+            [profileFilter] {
+                return QFileDialog::getOpenFileName(
+                    nullptr, QCoreApplication::translate("ProfileFiles", "Import a profile"), {},
+                    profileFilter);
+            },
+        .save =
+            [profileFilter](const QString &suggestedName) {
+                return QFileDialog::getSaveFileName(
+                    nullptr, QCoreApplication::translate("ProfileFiles", "Export a profile"),
+                    QDir::home().filePath(suggestedName), profileFilter);
+            },
+    });
     services.finishLaunching();
 
     zoradur::AppScenes scenes(services);

@@ -5,6 +5,7 @@
 #include "Models/Paths.h"
 #include "Platform/Clock.h"
 #include "Relay/AgentEventCommand.h"
+#include "Platform/Linux/LinuxPowerAssertions.h"
 #include "Relay/CommandLineProgram.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ int main(int argc, char *argv[])
     environment.files = &files;
     environment.out = [](const QByteArray &bytes) { writeTo(stdout, bytes); };
     environment.err = [](const QByteArray &bytes) { writeTo(stderr, bytes); };
+    zoradur::LinuxPowerAssertions assertions;
+    environment.assertions = &assertions;
 
     zoradur::CommandLineProgram program(std::move(environment));
     QObject::connect(&program, &zoradur::CommandLineProgram::finished, &application,

@@ -4,6 +4,7 @@
 #include "FilterEventServer.h"
 
 #include "FilterModel/ApprovalAnswer.h"
+#include "FilterModel/SocketCounters.h"
 #include "Ipc/FilterConfigurationNotice.h"
 #include "Ipc/FilterEventProtocol.h"
 #include "Models/JsonCoding.h"
@@ -81,6 +82,7 @@ constexpr PayloadRule payloadRules[] = {
     {P::loadConfiguration, 0, Refusal::unanswered},
     {P::saveConfiguration, P::configurationLimit, Refusal::failure},
     {P::removeConfiguration, 0, Refusal::unanswered},
+    {P::socketTraffic, 0, Refusal::unanswered},
 };
 
 const PayloadRule *payloadRule(const QJsonObject &header)
@@ -137,11 +139,12 @@ void addLeftOutRules(QJsonObject &header, const QList<LeftOutRule> &rules)
 
 FilterEventService::FilterEventService(FilterEventServer &server,
                                        FilterConfigurationStore &configuration,
-                                       const Clock &clock, PeerRequirement requirement,
-                                       QObject *parent)
+                                       SocketCounters &counters, const Clock &clock,
+                                       PeerRequirement requirement, QObject *parent)
     : QObject(parent)
     , m_server(server)
     , m_configuration(configuration)
+    , m_counters(counters)
     , m_clock(clock)
 {
     m_ipc = std::make_unique<IpcServer>(
@@ -247,7 +250,42 @@ std::optional<IpcFrame> FilterEventService::answer(const IpcFrame &request,
     if (method == P::loadConfiguration || method == P::saveConfiguration
         || method == P::removeConfiguration)
         return answerConfiguration(method, request, peer);
+    if (method == P::socketTraffic)
+        return answerSocketTraffic(request, peer);
     return std::nullopt;
+}
+
+IpcFrame FilterEventService::answerSocketTraffic(const IpcFrame &request,
+                                                 const PeerCredentials &peer)
+{
+    // A mark that is not one (a fraction, out of range) stands nowhere: the answer is whole.
+    const auto count = [&request](const char16_t *name, double largest) -> quint64 {
+        const double value = request.header.value(QString::fromUtf16(name)).toDouble();
+        return value >= 0 && value <= largest && value == std::floor(value) ? quint64(value) : 0;
+    };
+    const SocketTrafficMark since{quint32(count(P::run, 4294967295.0)),
+                                  count(P::look, 9007199254740992.0)};
+    Result<SocketTrafficChanges> changes = m_counters.read(since);
+    if (!changes)
+        return failureReply(changes.message());
+    // A user is told of their own sockets only; root of every user's.
+    if (peer.uid != 0) {
+        QList<SocketTraffic> mine;
+        for (const SocketTraffic &socket : std::as_const(changes->sockets)) {
+            if (socket.uid == peer.uid)
+                mine.append(socket);
+        }
+        changes->sockets = std::move(mine);
+        QList<SocketTrafficChanges::Gone> gone;
+        for (const SocketTrafficChanges::Gone &socket : std::as_const(changes->gone)) {
+            if (socket.uid == peer.uid)
+                gone.append(socket);
+        }
+        changes->gone = std::move(gone);
+    }
+    if (changes->sockets.size() > P::socketTrafficRecordLimit)
+        changes->sockets.resize(P::socketTrafficRecordLimit);
+    return IpcFrame{QJsonObject{{QString::fromUtf16(P::value), true}}, changes->encode()};
 }
 
 IpcFrame FilterEventService::answerConfiguration(QStringView method, const IpcFrame &request,

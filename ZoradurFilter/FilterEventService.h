@@ -18,11 +18,13 @@ namespace zoradur {
 class Clock;
 class FilterConfigurationStore;
 class FilterEventServer;
+class SocketCounters;
 
 // The filter's side of its local service: the ten questions and answers of the event
-// service, and the three requests of the filter configuration. Every caller is checked before
-// a byte of it is read, and each sees only the state of its own user, the user the kernel
-// names for the connection. Lives on the thread that runs its event loop.
+// service, the three requests of the filter configuration, and the kernel's byte counts for
+// the users' traffic samplers. Every caller is checked before a byte of it is read, and each
+// sees only the state of its own user, the user the kernel names for the connection. Lives on
+// the thread that runs its event loop.
 class FilterEventService : public QObject
 {
     Q_OBJECT
@@ -30,8 +32,8 @@ class FilterEventService : public QObject
 public:
     // The collaborators must outlive the service.
     FilterEventService(FilterEventServer &server, FilterConfigurationStore &configuration,
-                       const Clock &clock, PeerRequirement requirement,
-                       QObject *parent = nullptr);
+                       SocketCounters &counters, const Clock &clock,
+                       PeerRequirement requirement, QObject *parent = nullptr);
     ~FilterEventService() override;
 
     // Beside the socket, the service keeps the notice that tells the apps of each change of
@@ -55,9 +57,11 @@ Q_SIGNALS:
 private:
     IpcFrame answerConfiguration(QStringView method, const IpcFrame &request,
                                  const PeerCredentials &peer);
+    IpcFrame answerSocketTraffic(const IpcFrame &request, const PeerCredentials &peer);
 
     FilterEventServer &m_server;
     FilterConfigurationStore &m_configuration;
+    SocketCounters &m_counters;
     const Clock &m_clock;
     std::unique_ptr<IpcServer> m_ipc;
     std::optional<QString> m_noticeFolder;

@@ -6,6 +6,8 @@
 #include "FilterDataProvider.h"
 #include "FilterEventService.h"
 #include "Nfqueue/NfqueueFlowSource.h"
+#include "RepeatingTimer.h"
+#include "ZoradurFilter/SocketCounters/KernelSocketCounters.h"
 
 #include "Ipc/FilterSigning.h"
 #include "Ipc/SocketFolder.h"
@@ -94,8 +96,16 @@ int main(int argc, char *argv[])
         FilterPlatform{clock, boot, currentRoute, kinds, routes, processes, signing, bundles},
         [&configuration] { return configuration.vendorConfiguration(); },
         QDir(stateFolder).filePath(u"protection.index"_s));
+    // The bytes of every socket, counted in the kernel for the users' traffic samplers; where
+    // the program cannot load, the samplers are told why and count from socket diagnostics.
+    const std::unique_ptr<SocketCounters> counters = loadKernelSocketCounters(clock);
+    if (!counters->unavailableReason().isEmpty())
+        qCWarning(filterMain) << "sockets' bytes are not counted:" << counters->unavailableReason();
+    // A read lets the counters of sockets long closed go: they go even while no sampler reads.
+    const RepeatingTimer counterSweep(std::chrono::seconds(30),
+                                      [&counters] { (void)counters->read(SocketTrafficMark{}); });
     FilterEventService service(
-        provider.eventServer(), configuration, clock,
+        provider.eventServer(), configuration, *counters, clock,
         FilterSigning::requirement(QString::fromUtf16(FilterSigning::appIdentifier)));
 
     // In this order: no request of the app is taken while the filter goes, then the source

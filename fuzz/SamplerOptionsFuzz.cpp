@@ -28,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const SamplerOptions &options = std::get<SamplerOptions>(parsed);
-    // The sampler sleeps for the interval, whole seconds as a time_t.
+    // The sampler sleeps for the interval, whole seconds as a time_t; it always has a folder
+    // to look for the filter's counters in.
     if (options.samples < 0 || !std::isfinite(options.interval) || options.interval <= 0
-        || options.interval >= static_cast<double>(std::numeric_limits<time_t>::max()))
+        || options.interval >= static_cast<double>(std::numeric_limits<time_t>::max())
+        || options.counterService.isEmpty())
         std::abort();
     return 0;
 }

@@ -80,7 +80,7 @@ QString NewAppsReviewModel::names() const
 
 QString NewAppsReviewModel::displayName(const QString &app)
 {
-    return ProtectionMonitor::ruleAppDisplayName(app, std::nullopt);
+    return ProtectionMonitor::displayNameFor(app, std::nullopt);
 }
 
 bool NewAppsReviewModel::setRule(const QString &app, bool allowed)

@@ -1,11 +1,12 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Zoradur
 import Zoradur.Kit
 
 // The window's footer: the filter and Protection button (which opens the filter's set-up when
 // the window is asked to), why settings are not being saved when they are not, the network
-// chip and the profile switcher.
+// chip and the profile switcher. The filter's set-up opens in a popover above the button.
 ZoradurFooter {
     id: root
 
@@ -18,6 +19,24 @@ ZoradurFooter {
     FooterProtectionStatus {
         id: status
         onOpensSetupChanged: root.dashboard.setup = status.opensSetup
+
+        // The compact set-up, above the button.
+        Popup {
+            visible: root.dashboard.setup
+            y: -implicitHeight - 6
+            padding: 0
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            onClosed: root.dashboard.setup = false
+            background: ZoradurBackdrop {
+                glow: true
+            }
+
+            SetupView {
+                context: Services.approvals
+                compact: true
+                onDismissed: root.dashboard.setup = false
+            }
+        }
     }
 
     Binding {
@@ -34,7 +53,7 @@ ZoradurFooter {
         name: "NetworkChip"
     }
 
-    ViewSlot {
-        name: "ProfileSwitcher"
+    ProfileSwitcher {
+        arrowEdge: Qt.TopEdge
     }
 }

@@ -7,6 +7,8 @@ Item {
     id: root
 
     required property string text
+    // A symbol before the text; none when empty.
+    property string symbol: ""
     property color tint: Theme.accent
     property bool prominent: false
 
@@ -28,6 +30,7 @@ Item {
         anchors.fill: parent
         visible: !root.prominent
         text: root.text
+        symbol: root.symbol
         filled: true
         verticalPadding: 6
         horizontalPadding: 8

@@ -17,6 +17,18 @@ Item {
     readonly property int chosenIndex: Looks.segmentIndex(root.options, root.selection)
     readonly property real trackPadding: Looks.segmentTrackPadding(root.compact)
     readonly property bool reduceMotion: KitEnvironment.reduceMotion
+    // Only a change of choice slides the capsule: the first layout and resizes place it at
+    // once, or every newly shown control would grow its capsule in from the left edge.
+    property bool completed: false
+    property bool sliding: false
+
+    onChosenIndexChanged: {
+        if (!root.completed)
+            return;
+        root.sliding = true;
+        slideEnd.restart();
+    }
+    Component.onCompleted: root.completed = true
 
     signal activated(var value)
 
@@ -47,19 +59,25 @@ Item {
 
         // A short, nearly critically damped slide (a spring of 0.2 s that barely overshoots).
         Behavior on x {
-            enabled: !root.reduceMotion
+            enabled: root.sliding && !root.reduceMotion
             NumberAnimation {
                 duration: 250
                 easing.type: Easing.OutCubic
             }
         }
         Behavior on width {
-            enabled: !root.reduceMotion
+            enabled: root.sliding && !root.reduceMotion
             NumberAnimation {
                 duration: 250
                 easing.type: Easing.OutCubic
             }
         }
+    }
+
+    Timer {
+        id: slideEnd
+        interval: 300
+        onTriggered: root.sliding = false
     }
 
     RowLayout {

@@ -25,6 +25,7 @@ ZoradurFooter {
             RecentBlocksButton {
                 store: Services.trafficStore
                 filtering: Services.filter
+                services: Services.protection
             }
         }
 

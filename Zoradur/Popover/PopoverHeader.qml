@@ -105,7 +105,6 @@ ColumnLayout {
         spacing: 5
 
         ProfileSwitcher {
-            store: Services.trafficStore
             arrowEdge: Qt.BottomEdge
         }
 

@@ -47,7 +47,9 @@ ColumnLayout {
 
     HouseholdCallNote { }
 
-    ProtectionMenuLine { }
+    ProtectionMenuLine {
+        services: Services.protection
+    }
 
     PortalStrip { }
 

@@ -21,6 +21,9 @@ constexpr AnchorPage anchors[] = {
     {u"profiles", u"filter"},       {u"schedules", u"filter"},
     {u"profilefiles", u"filter"},   {u"forget", u"privacy"},
     {u"destinations", u"privacy"},  {u"connectagents", u"calls"},
+    {u"threats", u"protection"},    {u"agentguard", u"protection"},
+    {u"trackers", u"protection"},   {u"blocklists", u"protection"},
+    {u"allowedsites", u"protection"},
 };
 
 } // namespace

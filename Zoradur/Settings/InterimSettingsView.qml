@@ -42,6 +42,20 @@ AnchorScrollView {
         }
     }
 
+    // The filter's full set-up, opened from the profile rows.
+    property bool settingUpFilter: false
+
+    Sheet {
+        shown: root.settingUpFilter
+        padding: 0
+        onCancelled: root.settingUpFilter = false
+
+        SetupView {
+            context: Services.approvals
+            onDismissed: root.settingUpFilter = false
+        }
+    }
+
     SettingsAnchorRequests {
         id: requests
         navigation: Services.navigation
@@ -121,8 +135,8 @@ AnchorScrollView {
                 SettingsAnchorModifier {
                     anchor: "filteronoff"
 
-                    ViewSlot {
-                        name: "FilterSwitchCard"
+                    FilterSwitchCard {
+                        context: Services.approvals
                     }
                 }
             }
@@ -130,8 +144,9 @@ AnchorScrollView {
             SettingsAnchorModifier {
                 anchor: "profiles"
 
-                ViewSlot {
-                    name: "ProfileSettingsSection"
+                ProfileSettingsSection {
+                    context: Services.approvals
+                    onSetUpFilter: root.settingUpFilter = true
                 }
             }
 
@@ -179,8 +194,8 @@ AnchorScrollView {
                     SettingsAnchorModifier {
                         anchor: "profilefiles"
 
-                        ViewSlot {
-                            name: "ProfileSharingSettings"
+                        ProfileSharingSettings {
+                            context: Services.approvals
                         }
                     }
 
@@ -198,9 +213,10 @@ AnchorScrollView {
             description: qsTr("Known threats and trackers blocked in every app, and stricter rules for AI agents.")
         }
 
-        ViewSlot {
+        ProtectionSettingsGroup {
             id: protectionGroup
-            name: "ProtectionSettingsGroup"
+            Layout.fillWidth: true
+            services: Services.protection
         }
 
         PageHeader {

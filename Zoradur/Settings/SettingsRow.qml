@@ -22,7 +22,15 @@ ColumnLayout {
     Accessible.role: Accessible.Grouping
     Accessible.name: root.title
 
+    // Its parts are placed from the top, centred on each other by their natural heights: a row
+    // whose texts first wrapped at a narrow width may keep that layout's height for a while,
+    // and centring on it would push the control out of the row.
     RowLayout {
+        id: line
+
+        readonly property real height_: Math.max(texts.implicitHeight, controls.implicitHeight,
+                                                 root.showsIcon ? 26 : 0)
+
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
@@ -33,13 +41,18 @@ ColumnLayout {
 
         IconTile {
             visible: root.showsIcon
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: (line.height_ - 26) / 2
             symbol: root.icon
             tint: Theme.accent
             size: 26
         }
 
         ColumnLayout {
+            id: texts
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: (line.height_ - texts.implicitHeight) / 2
             spacing: 2
 
             Text {
@@ -68,6 +81,8 @@ ColumnLayout {
 
         RowLayout {
             id: controls
+            Layout.alignment: Qt.AlignRight | Qt.AlignTop
+            Layout.topMargin: (line.height_ - controls.implicitHeight) / 2
             spacing: 8
         }
     }

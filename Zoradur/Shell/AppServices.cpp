@@ -3,6 +3,7 @@
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "Agents/AgentLogServices.h"
+#include "Awake/AwakeServices.h"
 #include "AppList/AppListContext.h"
 #include "AppUpdates.h"
 #include "ApprovalServices.h"
@@ -13,15 +14,19 @@
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterServices.h"
 #include "KillSwitchServices.h"
+#include "Kit/AppIconCache.h"
+#include "Kit/KitServices.h"
 #include "Kit/XdgAppIconSource.h"
 #include "LiveReadingSurfaces.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
 #include "Platform/Linux/LinuxNotifier.h"
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/UnavailableSoftwareUpdater.h"
 #include "Platform/Linux/XdgLoginItems.h"
+#include "Protection/ProtectionViewServices.h"
 #include "ProtectionServices.h"
 #include "Settings/InterimSettingsPages.h"
 #include "TrafficServices.h"
@@ -104,6 +109,16 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
+    m_profileInbox = new ProfileFileInbox(
+        [this](const QString &anchor) { m_navigation->openSettings(anchor); }, this);
+    // Each opened profile file that becomes the oldest brings the window forward, where
+    // Settings shows it.
+    connect(m_profileInbox, &ProfileFileInbox::queueChanged, this, [this] {
+        const QString first = m_profileInbox->firstID();
+        if (first == std::exchange(m_shownProfileItem, first) || first.isEmpty())
+            return;
+        m_navigation->openDashboard();
+    });
     m_surfaces = new LiveReadingSurfaces(this);
     // Settings opens at the rows that exist so far until the settings workspace arrives.
     InterimSettingsPages::install(*m_navigation);
@@ -196,6 +211,30 @@ Result<void> AppServices::start()
                                                   m_localFiles.moves());
     m_tools = std::make_unique<ToolsStore>(*m_clock, ToolsStore::SocketInventory{},
                                            m_userDefaults.get());
+    AppIconCache *icons = m_kit->appIcons();
+    m_protectionViews = new ProtectionViewServices(
+            ProtectionViewServices::Dependencies{
+                    .clock = *m_clock,
+                    .navigation = *m_navigation,
+                    .pasteboard = *m_pasteboard,
+                    .traffic = &m_traffic->store(),
+                    .filter = &m_filter->controller(),
+                    .lookups =
+                            RecentBlockLookups{
+                                    .bundlePath =
+                                            [icons = QPointer<AppIconCache>(icons)](
+                                                    const QString &app) {
+                                                return icons ? icons->bundlePath(app)
+                                                             : std::nullopt;
+                                            },
+                                    .appDisplayName =
+                                            [traffic = m_traffic.get()](const QString &path) {
+                                                return traffic->displayNames().appDisplayName(
+                                                        path);
+                                            },
+                            },
+            },
+            this);
     makeAppListContext();
     // The other root store (diagnostics) is created here as its subsystem arrives, then
     // wired:
@@ -352,6 +391,11 @@ void AppServices::addKnownFile(const QString &name)
 {
     if (!m_knownFiles.contains(name))
         m_knownFiles.append(name);
+}
+
+void AppServices::setProfileFileDialogs(ProfileFileDialogs dialogs)
+{
+    m_profileFileDialogs = std::move(dialogs);
 }
 
 void AppServices::setUsageExportDialog(std::function<QString(const QString &)> ask)

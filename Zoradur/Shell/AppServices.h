@@ -29,6 +29,8 @@ namespace zoradur {
 
 class AgentIconPaths;
 class AgentLogServices;
+class AppSessions;
+class AwakeServices;
 class AgentNetworkLogStore;
 class ApprovalCenter;
 class ApprovalServices;
@@ -46,6 +48,7 @@ class ProfileScheduleUpkeep;
 class ProtectionMonitor;
 class ProtectionServices;
 class ProtectionStore;
+class ProtectionViewServices;
 class TrafficServices;
 class ToolsStore;
 class TrafficStore;
@@ -60,6 +63,7 @@ struct OpenedDeepLink;
 class SurfaceVisibility;
 class UnsavedSettingsNotice;
 class WorkspaceNavigation;
+class ProfileFileInbox;
 
 // Owns the one shared instance of every service and store of the running application and
 // hands each its collaborators. Nothing else creates them; tests compose their own.
@@ -149,6 +153,9 @@ public:
     // Present once the services started.
     ProtectionStore *protectionStore();
     ProtectionMonitor *protectionMonitor();
+    // What the Protection views reach; present once started, its monitor once the services
+    // started.
+    ProtectionViewServices *protectionViews() const { return m_protectionViews; }
     // Erases history through the running stores; each joins as the start brings it up.
     HistoryForgetting &historyForgetting() { return *m_historyForgetting; }
     KillSwitchMonitor *killSwitchMonitor();
@@ -175,6 +182,8 @@ public:
     AppIconSetting &appIconSetting() { return *m_appIconSetting; }
     CommandLineLink &commandLineLink() { return *m_commandLineLink; }
     Pasteboard &pasteboard() { return *m_pasteboard; }
+    // The work sessions and their coordinator; present once started.
+    AppSessions *appSessions() const;
     // The agents panel's store; present once started.
     AgentConnectStore *agentConnect() const { return m_agentConnect; }
     // Whether anything of the app is on screen; present once the services have started.
@@ -212,6 +221,17 @@ public:
     // history there. Nothing is asked until a dialog is set.
     void setUsageExportDialog(std::function<QString(const QString &suggested)> ask);
     void exportUsage();
+    // Where profile files are read from and written to: each asks the person and answers the
+    // chosen path, empty when the dialog was cancelled. Nothing is asked until they are set.
+    struct ProfileFileDialogs
+    {
+        std::function<QString()> open;
+        std::function<QString(const QString &suggestedName)> save;
+    };
+    void setProfileFileDialogs(ProfileFileDialogs dialogs);
+    const ProfileFileDialogs &profileFileDialogs() const { return m_profileFileDialogs; }
+    // The queue of opened profile files, shown one at a time by Settings.
+    ProfileFileInbox &profileInbox() { return *m_profileInbox; }
     // Product measurement is not built yet: its events (feature, result) go nowhere until it
     // is, and nothing counts as recorded.
     void recordMeasurement(const QString &feature, const QString &result)
@@ -386,6 +406,7 @@ private:
     std::unique_ptr<KillSwitchServices> m_killSwitch;
     // After the stores it reads, so that it goes first.
     std::unique_ptr<AgentLogServices> m_agentLog;
+    std::unique_ptr<AwakeServices> m_awake;
     std::unique_ptr<ToolsStore> m_tools;
     AppListContext *m_appList = nullptr;
     LiveReadingSurfaces *m_surfaces = nullptr;
@@ -402,6 +423,7 @@ private:
     AppIconController *m_appIcon = nullptr;
     AppIconSetting *m_appIconSetting = nullptr;
     SurfaceVisibility *m_surfaceVisibility = nullptr;
+    ProtectionViewServices *m_protectionViews = nullptr;
     NotificationHandlers m_notificationHandlers;
     QHash<QString, NotificationCategory> m_notificationCategories;
     QStringList m_notificationCategoryOrder;
@@ -409,6 +431,10 @@ private:
     SpeedTestHooks m_speedTests;
     std::function<void(const QString &, const QString &)> m_alert;
     std::function<QString(const QString &)> m_usageExportDialog;
+    ProfileFileDialogs m_profileFileDialogs;
+    ProfileFileInbox *m_profileInbox = nullptr;
+    // The oldest opened profile file the window was last brought forward for.
+    QString m_shownProfileItem;
     bool m_launched = false;
     bool m_configured = false;
     bool m_removeAllDataAtQuit = false;

@@ -2,6 +2,8 @@
 
 #include "AppServices.h"
 
+#include "Profiles/ProfileFileInbox.h"
+
 #include "AgentConnectStore.h"
 #include "AppIconChoice.h"
 #include "AppUpdates.h"
@@ -153,16 +155,8 @@ void AppServices::openUrls(const QStringList &arguments)
         if (const auto *link = std::get_if<OpenedDeepLink>(&item)) {
             handleDeepLink(*link);
         } else if (const auto *document = std::get_if<OpenedProfileDocument>(&item)) {
-            // The profile inbox of the profiles views takes the shared-profile documents that
-            // read; one that does not is never opened, and the person hears why.
-            if (const Result<SharedProfile> profile = SharedProfile::read(document->path);
-                !profile) {
-                qCWarning(lcShell).noquote()
-                    << "Shared profile not opened:" << document->path << profile.message();
-                m_notifier->post(unopenedDocumentNotice(*document, profile.message()));
-            } else {
-                qCInfo(lcShell).noquote() << "Shared profile opened:" << document->path;
-            }
+            // Read or not, the file waits in the inbox until Settings has shown it.
+            m_profileInbox->open(document->path);
         }
     }
 }

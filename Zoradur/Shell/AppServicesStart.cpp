@@ -5,7 +5,11 @@
 
 #include "Agents/AgentLogServices.h"
 #include "Agents/AgentNetworkLogStore.h"
+#include "Agents/AgentEventSpool.h"
 #include "AppUpdates.h"
+#include "Awake/AppSessions.h"
+#include "Awake/AwakeServices.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Approvals/ApprovalCenter.h"
 #include "CommandRelayServices.h"
 #include "Budgets/BudgetWatch.h"
@@ -214,8 +218,23 @@ void AppServices::presentOnboarding() { }
 void AppServices::startGamePill() { }
 // Steam-update watching over the traffic store.
 void AppServices::startSteamUpdates() { }
-// The front-app list and the coordinator of agent runs and keep-awake holds.
-void AppServices::startAppSessions() { }
+// The front-app list and the coordinator of agent runs and keep-awake holds; erasing history
+// reaches the running sessions from now on. The coordinator ticks over the traffic store.
+void AppServices::startAppSessions()
+{
+    if (!m_awake)
+        m_awake = std::make_unique<AwakeServices>(m_snapshot ? QString() : m_paths.root(),
+                                                  AgentEventSpool::url(m_paths), m_home,
+                                                  *m_userDefaults, *m_clock, *m_notifier);
+    m_historyForgetting->setSessionStore(&m_awake->sessions().store());
+    if (TrafficStore *traffic = trafficStore())
+        m_awake->sessions().start(*traffic);
+}
+
+AppSessions *AppServices::appSessions() const
+{
+    return m_awake ? &m_awake->sessions() : nullptr;
+}
 // The agent network log: the filter's host names, every traffic snapshot and a 15-second
 // refresh of those names while agents run; erasing history reaches it from now on.
 void AppServices::startAgentNetworkLog()
@@ -272,6 +291,11 @@ void AppServices::startProtectionMonitor()
         if (filter)
             filter->setProtection(settings);
     };
+    if (filter) {
+        hooks.events = [journal = QPointer<FilterEventJournal>(&filter->eventJournal())] {
+            return journal ? journal->events() : QList<FilterEvent>{};
+        };
+    }
     // The hosts agents are known to use keep Protection's agent guard quiet about them; the
     // blocks of agents' processes join their runs in the log. The apps' display names join as
     // the app list reaches the shell.
@@ -286,15 +310,16 @@ void AppServices::startProtectionMonitor()
             std::move(hooks));
     ProtectionMonitor &monitor = m_protection->monitor();
     m_historyForgetting->setProtectionStore(&m_protection->store());
-    Q_EMIT protectionStarted();
-    if (!filter) {
-        monitor.start();
-        return;
+    // New blocks notify as soon as the journal has them, not only at the next tick.
+    if (filter) {
+        FilterEventJournal &journal = filter->eventJournal();
+        connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
+                [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
     }
-    FilterEventJournal &journal = filter->eventJournal();
-    connect(&journal, &FilterEventJournal::eventsChanged, &monitor,
-            [this, &monitor, &journal] { monitor.ingest(journal.events(), m_clock->now()); });
-    monitor.start(journal.events());
+    monitor.start();
+    if (m_protectionViews)
+        m_protectionViews->setMonitor(&monitor);
+    Q_EMIT protectionStarted();
 }
 
 // The streaming overlay controller, holding the traffic store weakly.
@@ -424,6 +449,7 @@ void AppServices::startCommandRelay()
     services.historyForgetting = m_historyForgetting;
     services.approvals = approvalCenter();
     services.killSwitch = killSwitchMonitor();
+    services.sessions = appSessions();
     services.inspection.protectionIndex = [this]() -> std::shared_ptr<const ProtectionIndex> {
         const ProtectionStore *store = protectionStore();
         return store ? store->index() : nullptr;

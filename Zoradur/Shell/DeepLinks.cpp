@@ -138,15 +138,4 @@ NotificationRequest unknownLinkNotice(const OpenedDeepLink &link)
     return notice;
 }
 
-NotificationRequest unopenedDocumentNotice(const OpenedProfileDocument &document,
-                                           const QString &reason)
-{
-    NotificationRequest notice;
-    notice.identifier = u"document-"_s + document.path;
-    notice.title = QCoreApplication::translate("DeepLinks", "Couldn’t open “%1”")
-                       .arg(plainName(QFileInfo(document.path).fileName()));
-    notice.body = reason;
-    return notice;
-}
-
 } // namespace zoradur

@@ -77,9 +77,6 @@ using DeepLinkRoute = std::variant<OpenDashboardRoute, AttributionRoute, ShareRo
 
 // What the person is told when a link of the app's scheme is not understood, naming it.
 [[nodiscard]] NotificationRequest unknownLinkNotice(const OpenedDeepLink &link);
-// What the person is told when a shared-profile document cannot be opened, with the reason.
-[[nodiscard]] NotificationRequest unopenedDocumentNotice(const OpenedProfileDocument &document,
-                                                         const QString &reason);
 
 // The sections a link can open, in the order they are matched.
 extern const QStringList deepLinkSections;

@@ -31,6 +31,53 @@ FooterButton {
         setupDelay.restart();
     }
 
+    // The activity is made afresh at each opening, so its week is counted against today.
+    onActivityOpenChanged: {
+        if (root.activityOpen) {
+            activityContent.active = true;
+            activity.openAtAnchor();
+        } else {
+            activity.close();
+        }
+    }
+
+    PopoverWindow {
+        id: activity
+        anchor: root
+        edge: Qt.TopEdge
+        onVisibleChanged: {
+            if (!activity.visible) {
+                root.activityOpen = false;
+                activityContent.active = false;
+            }
+        }
+
+        Loader {
+            id: activityContent
+            active: false
+
+            sourceComponent: ProtectionActivityPopover {
+                services: Services.protection
+                filtering: Services.filter
+                status: Services.protectionStatus
+                healthy: Services.protectionHealthy
+                managesFilter: true
+            }
+        }
+    }
+
+    Connections {
+        target: activityContent.item as ProtectionActivityPopover
+
+        function onShowBlocked(day: date) {
+            root.showBlocked(day);
+        }
+
+        function onManageFilter() {
+            root.startSetup();
+        }
+    }
+
     Timer {
         id: setupDelay
         interval: 250

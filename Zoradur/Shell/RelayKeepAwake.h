@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Date.h"
+#include "Agents/AgentEvent.h"
 #include "PowerWire/LidHoldStatus.h"
 
 #include <QString>
@@ -30,9 +31,16 @@ public:
     virtual bool allowLidClosed() const = 0;
     // Records the owner's request and gives the store's lid request; none, changing nothing,
     // when the owner is not above 0, the setting is off or `until` is not after `now`.
-    virtual std::optional<LidLease> holdLid(qint32 owner, Date until, const QString &reason,
-                                            Date now) = 0;
-    virtual void releaseLidOwner(qint32 owner, Date now) = 0;
+    virtual std::optional<LidLease> addLidOwner(qint32 owner, Date until, const QString &reason,
+                                                Date now) = 0;
+    virtual void removeLidOwner(qint32 owner, Date now) = 0;
+    // The plugged-in hold and the display choice.
+    virtual bool awakeOnPower() const = 0;
+    virtual bool keepDisplayOn() const = 0;
+    virtual void setAwakeOnPower(bool on) = 0;
+    virtual void setKeepDisplayOn(bool on) = 0;
+    // One hook event of an agent.
+    virtual void handleAgentEvent(const AgentEvent &event) = 0;
 };
 
 // What the command relay asks of the client of the power helper, which holds the lid-closed

@@ -48,7 +48,7 @@ void answer(const QString &text, RelaySessions *sessions, RelayLidHelper *helper
     if (!request || !sessions || !helper)
         return done(std::nullopt);
     if (const auto *release = std::get_if<LidRelayRequest::Release>(&request->form)) {
-        sessions->releaseLidOwner(release->owner, clock.now());
+        sessions->removeLidOwner(release->owner, clock.now());
         return done(R"({"released":true})"_ba);
     }
     const LidRelayRequest::Hold &hold = std::get<LidRelayRequest::Hold>(request->form);
@@ -63,13 +63,13 @@ void answer(const QString &text, RelaySessions *sessions, RelayLidHelper *helper
         return done(refused(tr("Zoradur’s power helper isn’t installed. Turn on “Allow running "
                                "with the lid closed” in Zoradur › Settings › Calls, games & "
                                "streaming › Awake & agents.")));
-    if (!sessions->holdLid(hold.owner, hold.until, hold.reason, clock.now()))
+    if (!sessions->addLidOwner(hold.owner, hold.until, hold.reason, clock.now()))
         return done(refused(tr("That time has already passed.")));
     helper->syncAndWait(context, [sessions, helper, &clock, owner = hold.owner, done] {
         if (const std::optional<LidHoldStatus> held = helper->held(); held && held->lease)
             return done(granted(*held->lease));
         // The owner's request is withdrawn: nothing holds the lid for it.
-        sessions->releaseLidOwner(owner, clock.now());
+        sessions->removeLidOwner(owner, clock.now());
         if (const std::optional<QString> reason = helper->refusalText())
             return done(refused(RelayAnswers::lidRefusal(*reason)));
         if (const std::optional<QString> error = helper->error())

@@ -10,8 +10,12 @@
 #include "Relay/RelayAnswers.h"
 #include "RelayDecision.h"
 #include "RelayLidHold.h"
+#include "RelayKeepAwake.h"
 #include "RelayStatus.h"
 #include "Traffic/TrafficStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,6 +35,26 @@ void approvals(ApprovalCenter *center, QObject *context, Reply done)
     });
 }
 
+// "power|on", "power|off", "power|screen-on", "power|screen-off": the change, then the three
+// readings back.
+std::optional<QByteArray> powerChoice(const QString &text, RelaySessions &sessions)
+{
+    const QStringList pieces = text.split(u'|', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    const QString &choice = pieces.at(1);
+    if (choice == "on"_L1 || choice == "off"_L1)
+        sessions.setAwakeOnPower(choice == "on"_L1);
+    else if (choice == "screen-on"_L1 || choice == "screen-off"_L1)
+        sessions.setKeepDisplayOn(choice == "screen-on"_L1);
+    else
+        return std::nullopt;
+    return QJsonDocument(QJsonObject{{u"awakeOnPower"_s, sessions.awakeOnPower()},
+                                     {u"display"_s, sessions.keepDisplayOn()},
+                                     {u"active"_s, sessions.awakeByPower()}})
+            .toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 void answer(const QString &text, TrafficStore *traffic, FilterController *filter,
@@ -38,8 +62,8 @@ void answer(const QString &text, TrafficStore *traffic, FilterController *filter
 {
     // The rows in the order they are tried; the first that matches answers. The verbs of the
     // stores this app does not have yet (Wi-Fi scan and nodes, the updater pause, household,
-    // streams, the router, cloud gaming, uploads, local reach, casting, Bluetooth, keep-awake's
-    // power choices and agent events) match no row and answer nothing.
+    // streams, the router, cloud gaming, uploads, local reach, casting, Bluetooth) match no
+    // row and answer nothing.
     if (text == "connection"_L1) {
         if (!traffic)
             return done(std::nullopt);
@@ -75,6 +99,17 @@ void answer(const QString &text, TrafficStore *traffic, FilterController *filter
     if (text.startsWith("lid|"_L1))
         return RelayLidHold::answer(text, services.sessions, services.lidHelper, *services.clock,
                                     context, std::move(done));
+    if (text.startsWith("power|"_L1))
+        return done(services.sessions ? powerChoice(text, *services.sessions) : std::nullopt);
+    if (text.startsWith("agent|"_L1)) {
+        if (!services.sessions)
+            return done(std::nullopt);
+        const std::optional<AgentEvent> event = AgentEvent::decode(text.sliced(6).toUtf8());
+        if (!event)
+            return done(QByteArray(R"({"received":false})"));
+        services.sessions->handleAgentEvent(*event);
+        return done(QByteArray(R"({"received":true})"));
+    }
     if (text.startsWith("history|"_L1)) {
         if (!services.historyForgetting)
             return done(std::nullopt);

@@ -23,7 +23,7 @@ std::optional<QByteArray> relayAnswer(const QString &text, const TrafficStore &t
         context.names.insert(app.id, app.name);
     if (request->app && !context.names.contains(*request->app))
         context.names.insert(*request->app,
-                             ProtectionMonitor::ruleAppDisplayName(*request->app, std::nullopt));
+                             ProtectionMonitor::displayNameFor(*request->app, std::nullopt));
     const SavedPreferences &preferences = traffic.preferences();
     const QStringList blocked = preferences.blockedHosts.value_or(QStringList{});
     context.handBlocked = QSet<QString>(blocked.cbegin(), blocked.cend());

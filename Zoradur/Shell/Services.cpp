@@ -51,8 +51,8 @@ Services::Services(AppServices &services)
 
 // The window's model over the app's stores. The kill-switch monitor joins with the one-time
 // start; the window's live-readings surface goes to the app's registry, which the popover's
-// shares; the stores and services that are not built yet (product measurement, shared profile
-// files) leave their hooks empty.
+// shares; dropped profile files go to the profile inbox; product measurement, not built yet,
+// leaves its hook empty.
 void Services::makeDashboard()
 {
     TrafficStore *traffic = m_services.trafficStore();
@@ -79,6 +79,8 @@ void Services::makeDashboard()
                 [&services](const QUuid &surface, std::optional<bool> radar) {
                     services.surfaces().setSurface(surface, radar, false);
                 },
+            .openProfile =
+                [&services](const QUrl &url) { services.profileInbox().open(url.toLocalFile()); },
             .tools = services.toolsStore(),
         },
         this);
@@ -183,6 +185,11 @@ Pasteboard *Services::pasteboard() const
     return &m_services.pasteboard();
 }
 
+ProtectionViewServices *Services::protection() const
+{
+    return m_services.protectionViews();
+}
+
 TrafficStore *Services::trafficStore() const
 {
     return m_services.trafficStore();
@@ -226,6 +233,23 @@ LiveReadingSurfaces *Services::surfaces() const
 void Services::exportUsage()
 {
     m_services.exportUsage();
+}
+
+ProfileFileInbox *Services::profileInbox() const
+{
+    return &m_services.profileInbox();
+}
+
+QString Services::chooseProfileFile() const
+{
+    const auto &open = m_services.profileFileDialogs().open;
+    return open ? open() : QString();
+}
+
+QString Services::chooseProfileSaveLocation(const QString &suggestedName) const
+{
+    const auto &save = m_services.profileFileDialogs().save;
+    return save ? save(suggestedName) : QString();
 }
 
 } // namespace zoradur

@@ -18,6 +18,8 @@
 #include "LiveReadingSurfaces.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
+#include "Profiles/ProfileFileInbox.h"
+#include "Protection/ProtectionViewServices.h"
 #include "Traffic/TrafficStore.h"
 #include "WorkspaceNavigation.h"
 
@@ -74,6 +76,9 @@ class Services : public QObject
     // The agents panel's store; none before the services started.
     Q_PROPERTY(zoradur::AgentConnectStore *agentConnect READ agentConnect CONSTANT)
     Q_PROPERTY(zoradur::Pasteboard *pasteboard READ pasteboard CONSTANT)
+    // What the Protection views reach; none before the services started.
+    Q_PROPERTY(zoradur::ProtectionViewServices *protection READ protection CONSTANT)
+    Q_PROPERTY(zoradur::ProfileFileInbox *profileInbox READ profileInbox CONSTANT)
 
 public:
     static Services *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
@@ -108,6 +113,7 @@ public:
     ApprovalContext *approvals() const;
     AgentConnectStore *agentConnect() const;
     Pasteboard *pasteboard() const;
+    ProtectionViewServices *protection() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
     // expert tools' state and the surfaces that want live readings.
     FilterController *filter() const;
@@ -120,6 +126,10 @@ public:
     AgentIconPaths *agentIcons() const;
     // "Export usage…": asks where to save, then writes the usage history there.
     Q_INVOKABLE void exportUsage();
+    ProfileFileInbox *profileInbox() const;
+    // Asks for a profile file to read, or where to write one; empty when cancelled.
+    Q_INVOKABLE QString chooseProfileFile() const;
+    Q_INVOKABLE QString chooseProfileSaveLocation(const QString &suggestedName) const;
 
 Q_SIGNALS:
     void filterActiveChanged();

@@ -1,8 +1,12 @@
 #include "StatusContextMenu.h"
 
+#include "Awake/AppSessions.h"
+#include "Awake/AwakeStop.h"
+
 #include "AppUpdates.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/Calendar.h"
+#include "Platform/Clock.h"
 #include "Settings/SavedPreferences.h"
 #include "Models/UserDefaults.h"
 #include "Profiles/NetworkProfile.h"
@@ -165,9 +169,118 @@ void StatusContextMenu::addKillSwitchEntries(QList<StatusMenuEntry> &entries)
 // store.
 void StatusContextMenu::addCheckEntries(QList<StatusMenuEntry> &) { }
 
-// The keep-awake submenu ("Keep Awake", timers, until downloads finish, while an app is in
-// front, while plugged in, while agents work) arrives with the session store.
-void StatusContextMenu::addKeepAwakeMenu(QList<StatusMenuEntry> &) { }
+// The keep-awake submenu: what runs and its stop, the one-off holds, the running apps to
+// watch, and the standing conditions.
+void StatusContextMenu::addKeepAwakeMenu(QList<StatusMenuEntry> &entries)
+{
+    AppSessions *sessions = m_dependencies.sessions ? m_dependencies.sessions() : nullptr;
+    if (!sessions)
+        return;
+    SessionStore &store = sessions->store();
+    const QPointer<SessionStore> held(&store);
+    const auto now = [held] { return held->clock().now(); };
+    QString title = tr("Keep Awake");
+    if (const std::optional<QString> description = store.modeDescription())
+        title = tr("Awake · %1").arg(*description);
+    else if (store.frontmost())
+        title = tr("Awake · %1").arg(store.frontmost()->label());
+
+    QList<StatusMenuEntry> children;
+    if (store.mode()) {
+        const AwakeStop stop = AwakeStop::of(store);
+        StatusMenuEntry entry = action(stop.title, [held, now] {
+            if (!held)
+                return;
+            switch (AwakeStop::of(*held).action) {
+            case AwakeStop::Action::turnOff:
+                return held->turnOff(now());
+            case AwakeStop::Action::endAwake:
+                return held->endAwake(now());
+            case AwakeStop::Action::stop:
+                return held->stop();
+            }
+        });
+        entry.toolTip = stop.tip;
+        children.append(entry);
+    }
+    if (store.frontmost()) {
+        children.append(action(tr("Stop watching %1").arg(store.frontmost()->name), [held] {
+            if (held)
+                held->stop();
+        }));
+    }
+    if (store.mode() || store.frontmost())
+        children.append(separator());
+    for (const int hours : {1, 2, 4, 8}) {
+        children.append(action(hours == 1 ? tr("For 1 hour") : tr("For %1 hours").arg(hours),
+                               [held, now, hours] {
+                                   if (held)
+                                       held->start(AwakeMode::timer(
+                                                           now().addingSeconds(hours * 3600.0)),
+                                                   now());
+                               }));
+    }
+    children.append(action(tr("Until downloads finish"), [held, now] {
+        if (held)
+            held->start(AwakeMode::untilQuiet(std::nullopt, u"Downloads"_s), now());
+    }));
+    children.append(action(tr("Until I turn it off"), [held, now] {
+        if (held)
+            held->start(AwakeMode::indefinite(), now());
+    }));
+    children.append(submenu(tr("While an app is in front"), frontAppEntries(*sessions)));
+    children.append(separator());
+    const auto toggle = [&](const QString &text, bool on, bool enabled, auto set) {
+        StatusMenuEntry entry = action(text, [held, on, set] {
+            if (held)
+                set(*held, !on);
+        });
+        entry.checked = on;
+        entry.enabled = enabled;
+        children.append(entry);
+    };
+    toggle(tr("While plugged in"), store.awakeOnPower(), true,
+           [](SessionStore &s, bool on) { s.setAwakeOnPower(on); });
+    toggle(tr("While AI agents work"), store.keepAwakeForAgents(), true,
+           [](SessionStore &s, bool on) { s.setKeepAwakeForAgents(on); });
+    toggle(tr("While an agent waits for you"), store.keepAwakeWhileWaiting(),
+           store.keepAwakeForAgents(),
+           [](SessionStore &s, bool on) { s.setKeepAwakeWhileWaiting(on); });
+    entries.append(submenu(title, children));
+}
+
+QList<StatusMenuEntry> StatusContextMenu::frontAppEntries(AppSessions &sessions)
+{
+    QList<StatusMenuEntry> entries;
+    if (!sessions.frontApps().isAvailable()) {
+        StatusMenuEntry none = action(tr("Not available on this desktop"), [] { });
+        none.enabled = false;
+        entries.append(none);
+        return entries;
+    }
+    sessions.frontApps().refresh();
+    const QList<RunningApp> &apps = sessions.frontApps().list();
+    if (apps.isEmpty()) {
+        StatusMenuEntry none = action(tr("No other apps are open"), [] { });
+        none.enabled = false;
+        entries.append(none);
+        return entries;
+    }
+    SessionStore &store = sessions.store();
+    const QPointer<SessionStore> held(&store);
+    for (const RunningApp &app : apps) {
+        StatusMenuEntry entry = action(app.name, [held, app] {
+            if (!held)
+                return;
+            const Date now = held->clock().now();
+            held->setFrontmost({app.id, app.name, held->keepDisplayOn(), std::nullopt},
+                               held->frontmostApp(), now);
+        });
+        entry.checked = store.frontmost() && store.frontmost()->app == app.id;
+        entries.append(entry);
+    }
+    return entries;
+}
 
 void StatusContextMenu::addProfileMenu(QList<StatusMenuEntry> &entries)
 {

@@ -12,6 +12,8 @@
 
 namespace zoradur {
 
+class AppSessions;
+
 class AppUpdates;
 class Calendar;
 class KillSwitchMonitor;
@@ -71,6 +73,8 @@ public:
         AppActions app;
         // The kill-switch monitor, which the app makes after the menus; none until then.
         std::function<KillSwitchMonitor *()> killSwitch = {};
+        // The work sessions, which start after the menus; none until then.
+        std::function<AppSessions *()> sessions = {};
     };
 
     StatusContextMenu(Dependencies dependencies, bool wifi);
@@ -100,6 +104,7 @@ private:
     void addKillSwitchEntries(QList<StatusMenuEntry> &entries);
     void addCheckEntries(QList<StatusMenuEntry> &entries);
     void addKeepAwakeMenu(QList<StatusMenuEntry> &entries);
+    QList<StatusMenuEntry> frontAppEntries(AppSessions &sessions);
     void addProfileMenu(QList<StatusMenuEntry> &entries);
     void addNetworkActionsMenu(QList<StatusMenuEntry> &entries);
     void addShareMenu(QList<StatusMenuEntry> &entries, bool december);

@@ -36,7 +36,8 @@ StatusContextMenu::Dependencies dependencies(AppServices &services)
             services.userDefaults(),
             services.trafficStore(),
             appActions(services),
-            [&services] { return services.killSwitchMonitor(); }};
+            [&services] { return services.killSwitchMonitor(); },
+            [&services] { return services.appSessions(); }};
 }
 
 QIcon symbolIcon(const QString &name, const QColor &color)

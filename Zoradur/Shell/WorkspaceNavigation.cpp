@@ -166,6 +166,12 @@ void WorkspaceNavigation::setSettingsPages(QStringList pages, SettingsAnchorReso
     m_resolveAnchor = std::move(resolver);
 }
 
+void WorkspaceNavigation::startFilterSetup()
+{
+    setFilterSetup(true);
+    openDashboard();
+}
+
 void WorkspaceNavigation::openDashboard()
 {
     Q_EMIT dismissMenuBarRequested();

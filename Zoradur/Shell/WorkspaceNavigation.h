@@ -144,6 +144,10 @@ public:
     Q_INVOKABLE void openSettings(const QString &anchor);
     void openRules(const std::optional<QString> &query);
     void openBlocked(const std::optional<Date> &day);
+    // The blocked connections of every day.
+    Q_INVOKABLE void openAllBlocked() { openBlocked(std::nullopt); }
+    // Asks the main window to start the network filter's set-up, and opens it.
+    Q_INVOKABLE void startFilterSetup();
     // For views: an invalid date opens the blocked connections of every day.
     Q_INVOKABLE void openBlockedDay(const QDateTime &day);
     Q_INVOKABLE void openRadarSection(const QString &section);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -17,6 +18,9 @@ struct ProcessProbe
     static constexpr qsizetype childLimit = 256;
 
     std::function<QList<qint32>(qint32)> children;
+    // Every process's children from one pass over the table: what a caller that asks about
+    // many processes at once reads instead of `children`. None: ask `children`.
+    std::function<QHash<qint32, QList<qint32>>()> childTable;
     // User plus system time in nanoseconds.
     std::function<std::optional<quint64>(qint32)> cpuTime;
     // Signal 0 reaches the process; a process of another user (EPERM) counts as not alive.

@@ -1,6 +1,7 @@
 #include "HistoryEraser.h"
 
 #include "Agents/AgentLogFile.h"
+#include "Awake/SessionStore.h"
 #include "FilterControl/DestinationHistory.h"
 #include "FilterControl/FilterEventJournal.h"
 #include "Platform/Clock.h"
@@ -35,8 +36,9 @@ Outcome erase(const HistoryAction &action, const QSet<HostHistoryKind> &kinds,
         return AgentLogFile::erase(action, dir.filePath(AgentLogFile::fileName.toString()), now,
                                    calendar);
     });
-    // The work-session store's erase of sessions.json comes here; until that store exists
-    // there is nothing of its to erase.
+    add(HostHistoryKind::sessions, [&] {
+        return SessionStore::forgetDestinationsInFile(action, folder, now, calendar);
+    });
     if (defaults) {
         add(HostHistoryKind::notices,
             [&] { return ProtectionNoticeLimiter::forget(action, *defaults, now, calendar); });

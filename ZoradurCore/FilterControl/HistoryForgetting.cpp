@@ -1,6 +1,7 @@
 #include "HistoryForgetting.h"
 
 #include "Agents/AgentNetworkLogStore.h"
+#include "Awake/SessionStore.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterEventJournal.h"
 #include "Platform/Clock.h"
@@ -34,6 +35,11 @@ void HistoryForgetting::setDestinationHistory(DestinationHistoryStore *store)
     m_destinations = store;
 }
 
+void HistoryForgetting::setSessionStore(SessionStore *store)
+{
+    m_sessions = store;
+}
+
 HistoryEraser::Outcome HistoryForgetting::erase(const HistoryAction &action,
                                                 const QSet<HostHistoryKind> &kinds,
                                                 Date now) const
@@ -53,7 +59,9 @@ HistoryEraser::Outcome HistoryForgetting::erase(const HistoryAction &action,
         [&](FilterEventJournal &journal) { return journal.remove(action, now, m_calendar); });
     add(HostHistoryKind::agentLog, m_agentLog.data(),
         [&](AgentNetworkLogStore &store) { return store.erase(action, now); });
-    // The work-session store's erase comes here once that store runs in the app.
+    add(HostHistoryKind::sessions, m_sessions.data(), [&](SessionStore &store) {
+        return store.forgetDestinations(action, now, m_calendar);
+    });
     add(HostHistoryKind::notices, m_protection.data(),
         [&](ProtectionStore &store) { return store.forgetNotices(action, now); });
     add(HostHistoryKind::destinations, m_destinations.data(),

@@ -14,6 +14,7 @@ class Clock;
 class DestinationHistoryStore;
 class FilterEventJournal;
 class ProtectionStore;
+class SessionStore;
 
 // Erases history in the running app: each kind through the live store that owns it, so that
 // memory and file change together and no running store has its file edited under it (the
@@ -31,6 +32,7 @@ public:
     void setAgentNetworkLog(AgentNetworkLogStore *store);
     void setProtectionStore(ProtectionStore *store);
     void setDestinationHistory(DestinationHistoryStore *store);
+    void setSessionStore(SessionStore *store);
 
     // Erases the chosen kinds in erase order at `now`; a kind that fails is noted and the
     // others still run.
@@ -48,6 +50,7 @@ private:
     QPointer<AgentNetworkLogStore> m_agentLog;
     QPointer<ProtectionStore> m_protection;
     QPointer<DestinationHistoryStore> m_destinations;
+    QPointer<SessionStore> m_sessions;
 };
 
 } // namespace zoradur

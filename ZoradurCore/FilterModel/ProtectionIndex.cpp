@@ -299,12 +299,17 @@ void ProtectionIndex::giveBack() const
 QString ProtectionIndex::digest() const
 {
     std::call_once(m_digestOnce, [this] {
-        quint64 hash = EntryHash::offsetBasis;
-        for (qint64 i = 0; i < m_length; ++i)
-            hash = fnv1a(hash, m_base[i]);
-        m_digest = QString::number(hash, 16);
+        m_digest = digestOf(QByteArrayView(m_base, m_length));
     });
     return m_digest;
+}
+
+QString ProtectionIndex::digestOf(QByteArrayView image)
+{
+    quint64 hash = EntryHash::offsetBasis;
+    for (const char byte : image)
+        hash = fnv1a(hash, static_cast<uchar>(byte));
+    return QString::number(hash, 16);
 }
 
 QList<ProtectionIndex::Slot> ProtectionIndex::listsAt(quint64 key, qint64 position,

@@ -123,6 +123,9 @@ public:
     // zeros. Never stored: every reader computes it from the bytes, so the app and the filter
     // agree. Worked out on first request, once, so that opening a large index stays cheap.
     [[nodiscard]] QString digest() const;
+    // The same digest of any bytes, so that a copy read from a file can be held against an
+    // index in memory.
+    [[nodiscard]] static QString digestOf(QByteArrayView image);
     qint64 length() const { return m_length; }
     qint64 entriesOffset() const { return m_entriesOffset; }
 

@@ -23,6 +23,16 @@ inline constexpr char16_t decideApproval[] = u"decideApproval"; // payload: an A
 inline constexpr char16_t newApps[] = u"newApps";
 inline constexpr char16_t connectionLog[] = u"connectionLog"; // arguments `record`, `browsers`
 
+// The kernel's byte counts of the caller's own sockets (root's call: of every user's), for the
+// traffic sampler: what changed since the caller's mark, its arguments `run` and `look` (both
+// 0 the first time). `value` true with the changes (SocketTrafficChanges) as the payload, or
+// `value` false and `error` when the filter does not count.
+inline constexpr char16_t socketTraffic[] = u"socketTraffic";
+inline constexpr char16_t run[] = u"run";
+inline constexpr char16_t look[] = u"look";
+// The most sockets one answer carries: as many as the counters hold.
+inline constexpr qsizetype socketTrafficRecordLimit = 32'768;
+
 inline constexpr char16_t app[] = u"app";
 inline constexpr char16_t allowed[] = u"allowed";
 inline constexpr char16_t record[] = u"record";

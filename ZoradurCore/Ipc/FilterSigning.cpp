@@ -17,7 +17,8 @@ QString installedBinaryFolder()
 PeerRequirement requirement(const QString &bundle, const QString &binaryFolder)
 {
     if (bundle == QStringView(appIdentifier))
-        return PeerRequirement::installedProgram({binaryFolder + u"/zoradur-app"_s});
+        return PeerRequirement::installedProgram(
+            {binaryFolder + u"/zoradur-app"_s, binaryFolder + u"/zoradur-traffic-sampler"_s});
     if (bundle == QStringView(filterIdentifier) || bundle == QStringView(powerIdentifier))
         return PeerRequirement::rootService();
     return PeerRequirement{};

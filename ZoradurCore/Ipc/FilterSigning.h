@@ -19,7 +19,8 @@ inline constexpr char16_t powerIdentifier[] = u"co.orvel.zoradur.power";
 [[nodiscard]] QString installedBinaryFolder();
 
 // What a peer must be to pass for the program with the given identifier: the app is its
-// installed executable, run by any user; the filter and the power helper are root services.
+// installed executable (or its traffic sampler, which reads the filter's byte counters), run
+// by any user; the filter and the power helper are root services.
 // Any other identifier gives a requirement nobody meets.
 [[nodiscard]] PeerRequirement requirement(const QString &bundle,
                                           const QString &binaryFolder = installedBinaryFolder());

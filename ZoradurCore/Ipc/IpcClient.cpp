@@ -1,6 +1,7 @@
 #include "IpcClient.h"
 
 #include "IpcChannel.h"
+#include "IpcFrameReader.h"
 #include "SocketFolder.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,15 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -73,6 +77,50 @@ Error errorOf(IpcChannel::Failure failure)
 // A full listen queue makes a non-blocking connect to a Unix socket fail with EAGAIN and
 // offers nothing to wait on, so the connect is tried again at this pace until its time-out.
 constexpr auto connectRetry = 10ms;
+// How much of a reply a blocking call takes from the socket at a time.
+constexpr qsizetype readChunk = 64 * 1024;
+
+std::chrono::milliseconds remainingOf(const QDeadlineTimer &deadline)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+}
+
+// Whether the socket became ready for the events within the time.
+bool awaitSocket(int socket, short events, std::chrono::milliseconds wait)
+{
+    const QDeadlineTimer deadline(wait);
+    for (;;) {
+        pollfd ready{socket, events, 0};
+        const int count = ::poll(&ready, 1, int(remainingOf(deadline).count()));
+        if (count > 0)
+            return true;
+        if (count == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// The service's address, once its folder has passed: the folder is checked before connecting,
+// as only its owner can have put the socket there. The peer check after connecting then tells
+// that this owner still serves it.
+Result<sockaddr_un> serviceAddress(const QByteArray &path, const PeerRequirement &requirement)
+{
+    if (!requirement.uid) {
+        qCWarning(ipcClientLog) << "a client requirement names no user";
+        return error(notTheService);
+    }
+    const QString folderPath = QFileInfo(QFile::decodeName(path)).path();
+    if (!QFileInfo::exists(folderPath))
+        return error(notRunning);
+    const Result<void> folder = SocketFolder::check(folderPath, *requirement.uid);
+    if (!folder)
+        return folder.error();
+    sockaddr_un address{};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return error(cannotConnect);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
 
 // One call in progress. It lives as a child of the caller's context and deletes itself once
 // the completion has run.
@@ -107,22 +155,10 @@ public:
         if (!bytes)
             return later(error(requestTooLarge));
         m_request = *bytes;
-        // The folder is checked before connecting: only its owner can have put the socket
-        // there. The peer check after connecting then tells that this owner still serves it.
-        if (!m_requirement.uid) {
-            qCWarning(ipcClientLog) << "a client requirement names no user";
-            return later(error(notTheService));
-        }
-        const QString folderPath = QFileInfo(QFile::decodeName(m_path)).path();
-        if (!QFileInfo::exists(folderPath))
-            return later(error(notRunning));
-        const Result<void> folder = SocketFolder::check(folderPath, *m_requirement.uid);
-        if (!folder)
-            return later(folder.error());
-        if (m_path.isEmpty() || size_t(m_path.size()) >= sizeof m_address.sun_path)
-            return later(error(cannotConnect));
-        m_address.sun_family = AF_UNIX;
-        std::memcpy(m_address.sun_path, m_path.constData(), size_t(m_path.size()));
+        const Result<sockaddr_un> address = serviceAddress(m_path, m_requirement);
+        if (!address)
+            return later(address.error());
+        m_address = *address;
         m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (m_socket < 0)
             return later(error(cannotConnect));
@@ -217,6 +253,85 @@ void IpcClient::call(const IpcFrame &request, QObject *context, Completion done)
 {
     auto *call = new IpcCall(m_socketPath, m_requirement, m_options, context, std::move(done));
     call->start(request);
+}
+
+Result<IpcFrame> IpcClient::callNow(const IpcFrame &request) const
+{
+    const QDeadlineTimer callDeadline(m_options.callTimeout);
+    const std::optional<QByteArray> bytes = request.encoded();
+    if (!bytes)
+        return error(requestTooLarge);
+    const Result<sockaddr_un> address = serviceAddress(QFile::encodeName(m_socketPath), m_requirement);
+    if (!address)
+        return address.error();
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return error(cannotConnect);
+    const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+
+    const QDeadlineTimer connectDeadline(
+        std::min(m_options.connectTimeout, remainingOf(callDeadline)));
+    for (;;) {
+        if (::connect(socket, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return error(errno == ENOENT || errno == ECONNREFUSED ? notRunning : cannotConnect);
+        if (connectDeadline.hasExpired())
+            return error(connectTimedOut);
+        ::poll(nullptr, 0, int(std::min(connectRetry, remainingOf(connectDeadline)).count()));
+    }
+    if (const Result<PeerCredentials> peer = m_requirement.check(socket); !peer) {
+        qCWarning(ipcClientLog) << "refused the service at" << m_socketPath << ':'
+                                << peer.message();
+        return error(notTheService);
+    }
+
+    for (qsizetype written = 0; written < bytes->size();) {
+        const ssize_t count = ::send(socket, bytes->constData() + written,
+                                     size_t(bytes->size() - written), MSG_NOSIGNAL);
+        if (count >= 0) {
+            written += count;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return errorOf(errno == EPIPE || errno == ECONNRESET ? IpcChannel::Failure::Closed
+                                                                 : IpcChannel::Failure::SystemError);
+        if (!awaitSocket(socket, POLLOUT, remainingOf(callDeadline)))
+            return error(answerTimedOut);
+    }
+
+    IpcFrameReader reader(m_options.replyLimits);
+    std::vector<char> buffer(readChunk);
+    while (reader.status() == IpcFrameReader::Status::NeedMore) {
+        const auto wait = std::min(m_options.readTimeout, remainingOf(callDeadline));
+        if (!awaitSocket(socket, POLLIN, wait))
+            return error(answerTimedOut);
+        const ssize_t count =
+            ::recv(socket, buffer.data(), size_t(std::min(reader.wanted(), readChunk)), 0);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (count < 0 && errno != ECONNRESET)
+            return errorOf(IpcChannel::Failure::SystemError);
+        if (count <= 0)
+            return errorOf(IpcChannel::Failure::Closed);
+        reader.feed(QByteArrayView(buffer.data(), count));
+    }
+    if (reader.status() == IpcFrameReader::Status::Failed) {
+        switch (*reader.failure()) {
+        case IpcFrameReader::Failure::HeaderTooLarge:
+        case IpcFrameReader::Failure::PayloadTooLarge:
+        case IpcFrameReader::Failure::PayloadRefused:
+            return error(answerTooLarge);
+        case IpcFrameReader::Failure::EmptyHeader:
+        case IpcFrameReader::Failure::MalformedHeader:
+            return error(answerUnreadable);
+        }
+    }
+    return reader.frame();
 }
 
 } // namespace zoradur

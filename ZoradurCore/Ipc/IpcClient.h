@@ -39,6 +39,9 @@ public:
     // this thread, with the reply or a sentence for the user; destroying the context first
     // abandons the call and `done` never runs.
     void call(const IpcFrame &request, QObject *context, Completion done) const;
+    // The same call with the same checks and time-outs, run to its end on the calling thread,
+    // which it blocks: for a process without an event loop.
+    [[nodiscard]] Result<IpcFrame> callNow(const IpcFrame &request) const;
 
     const QString &socketPath() const { return m_socketPath; }
 

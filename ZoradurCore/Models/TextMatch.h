@@ -12,6 +12,9 @@ namespace TextMatch {
 QString folded(QStringView text);
 bool contains(QStringView text, QStringView part);
 bool equals(QStringView a, QStringView b);
+// The order a file manager shows names in: letter case ignored, runs of digits compared by
+// their value ("Tool 2" before "Tool 10"). Negative, zero or positive.
+int finderCompare(QStringView a, QStringView b);
 
 } // namespace TextMatch
 

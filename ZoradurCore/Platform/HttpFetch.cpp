@@ -18,6 +18,18 @@ std::optional<QString> HttpResponse::header(QByteArrayView name) const
 
 std::variant<HttpResponse, HttpFetchError> NetworkHttpFetch::get(const HttpRequest &request)
 {
+    return transfer(request, nullptr);
+}
+
+std::variant<HttpResponse, HttpFetchError> NetworkHttpFetch::post(const HttpRequest &request,
+                                                                  const QByteArray &body)
+{
+    return transfer(request, &body);
+}
+
+std::variant<HttpResponse, HttpFetchError> NetworkHttpFetch::transfer(const HttpRequest &request,
+                                                                      const QByteArray *upload)
+{
     QNetworkAccessManager manager;
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     manager.setCookieJar(nullptr);
@@ -30,7 +42,7 @@ std::variant<HttpResponse, HttpFetchError> NetworkHttpFetch::get(const HttpReque
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 
-    QNetworkReply *reply = manager.get(networkRequest);
+    QNetworkReply *reply = upload ? manager.post(networkRequest, *upload) : manager.get(networkRequest);
     QByteArray body;
     bool tooLarge = false;
     QEventLoop loop;

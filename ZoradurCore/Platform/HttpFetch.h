@@ -12,8 +12,8 @@
 
 namespace zoradur {
 
-// One HTTP GET: where to, the extra headers, how long the transfer may stall and the largest
-// body that will be read.
+// One HTTP request: where to, the extra headers, how long the transfer may stall and the
+// largest body of the answer that will be read.
 struct HttpRequest
 {
     QUrl url;
@@ -43,15 +43,18 @@ struct HttpFetchError
     QString message;
 };
 
-// Fetches a URL and blocks until the answer is in; callable from any thread, so the caller
-// runs it off the main thread. Never follows a redirect from https to http, always verifies
-// TLS, and never keeps more than maximumBytes + 1 bytes of a body.
+// Fetches a URL, or posts a body to it, and blocks until the answer is in; callable from any
+// thread, so the caller runs it off the main thread. Never follows a redirect from https to
+// http, always verifies TLS, and never keeps more than maximumBytes + 1 bytes of an answer.
 class HttpFetch
 {
 public:
     virtual ~HttpFetch() = default;
     [[nodiscard]] virtual std::variant<HttpResponse, HttpFetchError>
     get(const HttpRequest &request) = 0;
+    // The headers carry the body's type.
+    [[nodiscard]] virtual std::variant<HttpResponse, HttpFetchError>
+    post(const HttpRequest &request, const QByteArray &body) = 0;
 };
 
 // The fetch over Qt's network access, with a fresh manager for each call on the caller's
@@ -60,6 +63,12 @@ class NetworkHttpFetch final : public HttpFetch
 {
 public:
     std::variant<HttpResponse, HttpFetchError> get(const HttpRequest &request) override;
+    std::variant<HttpResponse, HttpFetchError> post(const HttpRequest &request,
+                                                    const QByteArray &body) override;
+
+private:
+    static std::variant<HttpResponse, HttpFetchError>
+    transfer(const HttpRequest &request, const QByteArray *upload);
 };
 
 } // namespace zoradur

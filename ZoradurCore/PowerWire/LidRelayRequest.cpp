@@ -1,7 +1,8 @@
 #include "LidRelayRequest.h"
 
+#include "LidText.h"
+
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <limits>
@@ -31,19 +32,6 @@ std::optional<qint32> owner(const QString &text)
     return qint32(*value);
 }
 
-// Where the text's first `count` user-perceived characters end; none when it has no more.
-std::optional<qsizetype> endOfCharacters(const QString &text, qsizetype count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (finder.toNextBoundary() >= 0) {
-        if (++seen == count)
-            return finder.position() < text.size() ? std::optional<qsizetype>(finder.position())
-                                                   : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QString LidRelayRequest::command() const
@@ -53,7 +41,7 @@ QString LidRelayRequest::command() const
     const Hold &hold = std::get<Hold>(form);
     QString reason = hold.reason;
     reason.replace(u'\n', u' ');
-    if (const std::optional<qsizetype> end = endOfCharacters(reason, reasonLimit))
+    if (const std::optional<qsizetype> end = LidText::endOfCharacters(reason, reasonLimit))
         reason.truncate(*end);
     const double seconds = std::trunc(hold.until.secondsSince1970());
     return u"lid|hold|"_s + QString::number(qint64(seconds)) + u'|'
@@ -78,7 +66,7 @@ std::optional<LidRelayRequest> LidRelayRequest::parse(const QString &text)
         const std::optional<qint64> until = wholeNumber(pieces.at(2));
         const std::optional<qint32> holder = owner(pieces.at(3));
         const QString &reason = pieces.at(4);
-        if (!until || !holder || endOfCharacters(reason, reasonLimit))
+        if (!until || !holder || LidText::endOfCharacters(reason, reasonLimit))
             return std::nullopt;
         return LidRelayRequest{Hold{Date::fromSecondsSince1970(double(*until)), *holder,
                                     reason.isEmpty() ? u"Command line"_s : reason}};

@@ -37,11 +37,17 @@ ProtectionMonitor::ProtectionMonitor(ProtectionStore &store, Notifier &notifier,
 
 ProtectionMonitor::~ProtectionMonitor() = default;
 
-void ProtectionMonitor::start(const QList<FilterEvent> &recentEvents)
+void ProtectionMonitor::start()
 {
     if (m_timer.isActive())
         return;
-    ingest(recentEvents, m_clock.now());
+    // What the journal holds at start is old news: it still shows among the recent blocks,
+    // but it never notifies again.
+    if (m_hooks.events) {
+        const QList<FilterEvent> events = m_hooks.events();
+        for (const FilterEvent &event : events)
+            m_seen.insert(event.id);
+    }
     m_timer.start();
     tick(m_clock.now());
 }
@@ -51,31 +57,52 @@ void ProtectionMonitor::stop()
     m_timer.stop();
 }
 
+std::optional<SavedPreferences> ProtectionMonitor::preferences() const
+{
+    return m_hooks.preferences ? m_hooks.preferences() : std::nullopt;
+}
+
+QList<ProtectionList> ProtectionMonitor::wantedLists() const
+{
+    const std::optional<SavedPreferences> settings = preferences();
+    return settings ? ProtectionPreferences::lists(*settings) : QList<ProtectionList>{};
+}
+
+bool ProtectionMonitor::guardsThreats() const
+{
+    const std::optional<SavedPreferences> settings = preferences();
+    return settings
+        && (ProtectionPreferences::threats(*settings)
+            || ProtectionPreferences::agentGuard(*settings));
+}
+
 void ProtectionMonitor::tick(Date now)
 {
     const bool on = m_hooks.filterOn && m_hooks.filterOn();
-    const std::optional<SavedPreferences> preferences =
-        m_hooks.preferences ? m_hooks.preferences() : std::nullopt;
-    if (on && preferences)
-        refresh(now, preferences);
-    if (preferences && m_hooks.applySettings) {
-        const auto index = m_store.index();
+    const std::optional<SavedPreferences> settings = preferences();
+    const QList<ProtectionList> wanted =
+        settings ? ProtectionPreferences::lists(*settings) : QList<ProtectionList>{};
+    if (on && !wanted.isEmpty())
+        refresh(now, wanted);
+    const auto index = m_store.index();
+    if (settings && m_hooks.applySettings) {
+        // No digest without lists in force: the filter then drops the index it holds.
+        const bool digest = index && !wanted.isEmpty();
         m_hooks.applySettings(ProtectionPreferences::settings(
-            *preferences, index ? std::optional<QString>(index->digest()) : std::nullopt));
+            *settings, digest ? std::optional<QString>(index->digest()) : std::nullopt));
     }
-    if (on && m_store.index()) {
+    if (on && !wanted.isEmpty() && index) {
         deliverIndex(now);
     } else {
         setDelivered(std::nullopt);
         m_attempted.reset();
     }
+    if (m_hooks.events)
+        ingest(m_hooks.events(), now);
 }
 
-void ProtectionMonitor::refresh(Date now, const std::optional<SavedPreferences> &preferences)
+void ProtectionMonitor::refresh(Date now, const QList<ProtectionList> &lists)
 {
-    const QList<ProtectionList> lists = ProtectionPreferences::lists(*preferences);
-    if (lists.isEmpty())
-        return;
     const bool changed = lists != m_askedLists;
     const bool due = !m_askedAt || now.secondsSince(*m_askedAt) >= cycleInterval;
     if (!changed && !due)
@@ -87,7 +114,10 @@ void ProtectionMonitor::refresh(Date now, const std::optional<SavedPreferences> 
 
 bool ProtectionMonitor::updateNow(const QList<ProtectionList> &lists)
 {
-    return m_store.update(lists, knownHosts(), true);
+    if (!m_store.update(lists, knownHosts(), true))
+        return false;
+    m_askedAt = m_clock.now();
+    return true;
 }
 
 QStringList ProtectionMonitor::knownHosts() const
@@ -99,8 +129,7 @@ void ProtectionMonitor::deliverIndex(Date now)
 {
     if (!m_filter || m_delivering)
         return;
-    const auto index = m_store.index();
-    const QString digest = index->digest();
+    const QString digest = m_store.index()->digest();
     const bool newIndex = m_delivered != digest && m_attempted != digest;
     const bool due = !m_checkedAt || now.secondsSince(*m_checkedAt) >= deliveryInterval;
     if (!newIndex && !due)
@@ -108,14 +137,15 @@ void ProtectionMonitor::deliverIndex(Date now)
     m_delivering = true;
     m_checkedAt = now;
     m_filter->digest(this, [this, digest](Result<QString> enforced) {
-        if (!enforced) {
-            qCInfo(lcProtectionMonitor).noquote()
-                << "The filter's Protection index is unknown:" << enforced.message();
+        if (enforced && *enforced == digest) {
+            setDelivered(digest);
             endDelivery();
             return;
         }
-        if (*enforced == digest) {
-            setDelivered(digest);
+        setDelivered(std::nullopt);
+        if (!enforced) {
+            qCInfo(lcProtectionMonitor).noquote()
+                << "The filter's Protection index is unknown:" << enforced.message();
             endDelivery();
             return;
         }
@@ -127,30 +157,40 @@ void ProtectionMonitor::deliverIndex(Date now)
             if (in.open(QIODevice::ReadOnly)
                 && in.size() <= FilterEventProtocol::protectionIndexLimit)
                 bytes = in.readAll();
+            // The file is the store's latest build, which may already have replaced the index
+            // whose digest this delivery is about: only the bytes of that index go out.
+            const bool current = bytes && ProtectionIndex::digestOf(*bytes) == digest;
             QMetaObject::invokeMethod(
                 self,
-                [this, digest, bytes = std::move(bytes)] {
+                [this, digest, current, bytes = std::move(bytes)] {
                     if (!bytes) {
                         qCInfo(lcProtectionMonitor) << "The Protection index file is unreadable";
                         endDelivery();
-                        return;
+                    } else if (!current) {
+                        qCInfo(lcProtectionMonitor)
+                            << "The Protection index file changed before it was sent";
+                        endDelivery();
+                    } else {
+                        install(digest, *bytes);
                     }
-                    m_attempted = digest;
-                    m_filter->install(*bytes, this, [this](Result<bool> accepted) {
-                        if (!accepted || !*accepted) {
-                            qCInfo(lcProtectionMonitor)
-                                << "The filter did not take the Protection index";
-                            endDelivery();
-                            return;
-                        }
-                        m_filter->digest(this, [this](Result<QString> enforced) {
-                            if (enforced)
-                                setDelivered(*enforced);
-                            endDelivery();
-                        });
-                    });
                 },
                 Qt::QueuedConnection);
+        });
+    });
+}
+
+void ProtectionMonitor::install(const QString &digest, const QByteArray &bytes)
+{
+    m_attempted = digest;
+    m_filter->install(bytes, this, [this](Result<bool> accepted) {
+        if (!accepted || !*accepted) {
+            qCInfo(lcProtectionMonitor) << "The filter did not take the Protection index";
+            endDelivery();
+            return;
+        }
+        m_filter->digest(this, [this](Result<QString> enforced) {
+            setDelivered(enforced ? std::optional<QString>(*enforced) : std::nullopt);
+            endDelivery();
         });
     });
 }
@@ -171,49 +211,92 @@ void ProtectionMonitor::endDelivery()
 
 void ProtectionMonitor::ingest(const QList<FilterEvent> &events, Date now)
 {
-    // An id too old to notify may be forgotten: taken in again, it still says nothing.
-    m_taken.removeIf(
-        [now](const auto &taken) { return now.secondsSince(taken.value()) >= noticeAge; });
+    const auto young = [now](const FilterEvent &event) {
+        return now.secondsSince(event.date) < noticeAge;
+    };
     for (const FilterEvent &event : events) {
-        if (!event.protection || m_taken.contains(event.id))
+        if (m_seen.contains(event.id))
             continue;
-        if (now.secondsSince(event.date) >= noticeAge)
+        m_seen.insert(event.id);
+        if (!event.protection || !young(event))
             continue;
-        m_taken.insert(event.id, event.date);
         if (m_hooks.recordBlock)
             m_hooks.recordBlock(event);
         const ProtectionDetail &detail = *event.protection;
-        if (detail.kind == ProtectionDetail::Kind::tracker)
-            continue;
-        if (m_store.shouldNotify(event.app, detail.host, now))
+        if (detail.kind != ProtectionDetail::Kind::tracker
+            && m_store.shouldNotify(event.app, detail.host, now))
             notify(event, detail);
     }
+    // The journal holds at most a thousand events, so its own ids are all that must stay.
+    if (m_seen.size() > seenLimit) {
+        m_seen.clear();
+        for (const FilterEvent &event : events)
+            m_seen.insert(event.id);
+    }
+
+    QList<FilterEvent> recent;
+    for (const FilterEvent &event : events) {
+        if (event.protection && event.protection->kind != ProtectionDetail::Kind::tracker
+            && young(event))
+            recent.append(event);
+    }
+    std::stable_sort(recent.begin(), recent.end(),
+                     [](const FilterEvent &a, const FilterEvent &b) { return b.date < a.date; });
+    setRecent(std::move(recent));
+}
+
+void ProtectionMonitor::setRecent(QList<FilterEvent> recent)
+{
+    const bool same = std::equal(recent.cbegin(), recent.cend(), m_recent.cbegin(), m_recent.cend(),
+                                 [](const FilterEvent &a, const FilterEvent &b) {
+                                     return a.id == b.id;
+                                 });
+    if (same)
+        return;
+    m_recent = std::move(recent);
+    Q_EMIT recentChanged();
 }
 
 void ProtectionMonitor::notify(const FilterEvent &event, const ProtectionDetail &detail)
 {
-    const std::optional<QString> name = m_hooks.appName ? m_hooks.appName(event.app) : std::nullopt;
+    // A later notice about the same host replaces this one: they share the identifier.
     NotificationRequest request;
     request.identifier = u"protection-"_s + detail.host;
-    request.title = ProtectionText::title(detail, ruleAppDisplayName(event.app, name));
+    request.title = ProtectionText::title(detail, ruleAppDisplayName(event.app));
     request.body = ProtectionText::body(detail);
     request.categoryIdentifier = u"protection"_s;
     request.userInfo = {{u"open"_s, u"Connections"_s}, {u"blocked"_s, true}};
     m_notifier.post(request);
 }
 
-QString ProtectionMonitor::ruleAppDisplayName(const QString &app,
-                                              const std::optional<QString> &displayName)
+QString ProtectionMonitor::ruleAppDisplayName(const QString &app) const
 {
     if (app.startsWith("process:"_L1))
         return app.mid(8);
-    if (displayName && !displayName->isEmpty()) {
-        QString name = *displayName;
-        if (name.endsWith(".app"_L1))
-            name.chop(4);
-        return name;
+    {
+        const QMutexLocker lock(&m_namesLock);
+        if (const auto found = m_names.constFind(app); found != m_names.constEnd())
+            return *found;
     }
-    return app;
+    // The lookup may be slow; it runs without the lock.
+    const QString name =
+        displayNameFor(app, m_hooks.appName ? m_hooks.appName(app) : std::nullopt);
+    const QMutexLocker lock(&m_namesLock);
+    if (m_names.size() >= nameCacheLimit)
+        m_names.clear();
+    m_names.insert(app, name);
+    return name;
+}
+
+QString ProtectionMonitor::displayNameFor(const QString &app,
+                                          const std::optional<QString> &displayName)
+{
+    if (app.startsWith("process:"_L1))
+        return app.mid(8);
+    if (displayName && !displayName->isEmpty())
+        return QString(*displayName).remove(".app"_L1);
+    const QStringList parts = app.split(u'.', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? app : parts.last();
 }
 
 } // namespace zoradur
@@ -227,32 +310,30 @@ QString text(const char *source)
     return QCoreApplication::translate("ProtectionMonitor", source);
 }
 
-// Below 10,000 the count is shown as is, from there on as whole thousands.
-QString roundedCount(qint64 count, const QLocale &locale)
-{
-    return locale.toString(count < 10'000 ? count : count / 1'000 * 1'000);
-}
-
 // Lists not confirmed for this long count as out of date.
 constexpr double listsFreshFor = 259'200;
 
 } // namespace
 
+// Below 10,000 the count is shown as is, from there on as whole thousands.
+QString ProtectionMonitor::roundedCount(qint64 count, const QLocale &locale)
+{
+    return locale.toString(count < 10'000 ? count : count / 1'000 * 1'000);
+}
+
 bool ProtectionMonitor::isOn() const
 {
-    const std::optional<SavedPreferences> preferences =
-        m_hooks.preferences ? m_hooks.preferences() : std::nullopt;
-    return preferences
-        && (ProtectionPreferences::threats(*preferences)
-            || ProtectionPreferences::trackers(*preferences)
-            || ProtectionPreferences::agentGuard(*preferences));
+    const std::optional<SavedPreferences> settings = preferences();
+    return settings
+        && (ProtectionPreferences::threats(*settings)
+            || ProtectionPreferences::trackers(*settings)
+            || ProtectionPreferences::agentGuard(*settings));
 }
 
 std::optional<ProtectionMonitor::HealthLine> ProtectionMonitor::healthLines(bool filterOn,
                                                                             Date now) const
 {
-    const std::optional<SavedPreferences> preferences =
-        m_hooks.preferences ? m_hooks.preferences() : std::nullopt;
+    const std::optional<SavedPreferences> preferences = this->preferences();
     if (!preferences || !isOn())
         return std::nullopt;
     if (!filterOn)

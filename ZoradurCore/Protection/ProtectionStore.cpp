@@ -180,6 +180,19 @@ ProtectionStore::Summary ProtectionStore::summary(const QList<ProtectionList> &l
     return summary;
 }
 
+bool ProtectionStore::forget(const QString &listID)
+{
+    if (!ProtectionUpdater::isSafeListID(listID))
+        return false;
+    m_queue.async([store = this, updater = m_updater, listID] {
+        updater.forget(listID);
+        const ProtectionState state = updater.loadState();
+        QMetaObject::invokeMethod(
+            store, [store, state] { store->setState(state); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
 bool ProtectionStore::shouldNotify(const QString &app, const QString &host, Date now)
 {
     const ProtectionNoticeLimiter before = m_limiter;

@@ -58,6 +58,11 @@ public:
 
     [[nodiscard]] Summary summary(const QList<ProtectionList> &lists) const;
 
+    // Deletes a list's stored copy and its saved state on the store's queue, after the cycle
+    // that may run; false, and nothing touched, for an id that cannot name a file in the
+    // folder (ids of subscriptions come from a settings file that may have been edited).
+    bool forget(const QString &listID);
+
     // Whether a notice about this app and host may go out now; a yes is recorded and kept.
     [[nodiscard]] bool shouldNotify(const QString &app, const QString &host, Date now);
     // Removes the notice records the action names; fails, changing nothing, when the stored records

@@ -3,6 +3,8 @@
 #include "AgentEventCommand.h"
 #include "AppRelay.h"
 #include "Awake/AwakeOptions.h"
+#include "Awake/WorkSession.h"
+#include "Platform/PowerAssertions.h"
 #include "MCPCatalogue.h"
 #include "MCPServer.h"
 #include "MCPStdioHost.h"
@@ -122,9 +124,60 @@ void CommandLineProgram::runAwake(const QStringList &words)
     const Result<AwakeOptions> options = AwakeOptions::parse(words);
     if (!options)
         return fail(options.message(), 2);
-    // The hold itself comes with the keep-awake sessions; until then nothing is held, and
-    // saying so beats pretending.
-    fail(tr("zoradur awake can’t keep the computer awake in this version of Zoradur yet."));
+    // What needs the app's traffic, the desktop's front window or the power helper is not
+    // offered from here yet: saying so beats holding something else.
+    if (options->untilQuiet)
+        return fail(tr("--until-quiet isn’t available from the command line yet; use Keep "
+                       "Awake › Until downloads finish in Zoradur’s menu."));
+    if (options->frontmost)
+        return fail(tr("--while-frontmost isn’t available on this desktop: it doesn’t say which "
+                       "app is in front."));
+    if (options->lidClosed)
+        return fail(tr("--lid-closed needs Zoradur’s power helper, which isn’t installed."));
+
+    const QString reason = options->runsCommand()
+        ? tr("Zoradur: zoradur awake while %1 runs").arg(options->command.constFirst())
+        : tr("Zoradur: zoradur awake");
+    // The system's hold ends with this process, however it ends.
+    if (m_environment.assertions)
+        m_hold = m_environment.assertions->create(reason, options->display);
+    if (!m_hold)
+        m_environment.err(tr("The system granted no hold against sleep; going on without it.\n")
+                                  .toUtf8());
+    const auto release = [this] {
+        if (m_hold)
+            m_hold->release();
+    };
+
+    if (options->runsCommand()) {
+        m_child = std::make_unique<QProcess>();
+        m_child->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_child->setInputChannelMode(QProcess::ForwardedInputChannel);
+        connect(m_child.get(), &QProcess::errorOccurred, this, [this, release, options] {
+            if (m_child->state() != QProcess::NotRunning)
+                return;
+            release();
+            fail(tr("Couldn’t run %1.").arg(options->command.constFirst()), 127);
+        });
+        connect(m_child.get(), &QProcess::finished, this,
+                [this, release](int code, QProcess::ExitStatus status) {
+                    release();
+                    finish(status == QProcess::NormalExit ? code : 128);
+                });
+        m_child->start(options->command.constFirst(), options->command.sliced(1));
+        return;
+    }
+    if (options->duration) {
+        print(tr("Keeping the computer awake for %1.").arg(hoursAndMinutes(*options->duration)));
+        QTimer::singleShot(std::chrono::milliseconds(qint64(*options->duration * 1000)), this,
+                           [this, release] {
+                               release();
+                               print(tr("The computer may sleep again."));
+                               finish(0);
+                           });
+        return;
+    }
+    print(tr("Keeping the computer awake until you press Ctrl-C."));
 }
 
 void CommandLineProgram::runAgentEvent(const QStringList &words)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@ class Clock;
 class LocalFiles;
 class MCPServer;
 class MCPStdioHost;
+class PowerAssertions;
+class SleepAssertion;
 class ProtectionStore;
 class UserDefaults;
 struct ProtectCommand;
@@ -41,6 +44,8 @@ public:
         int output = 1;
         // Whether the app runs; the app of the data folder when empty.
         std::function<bool()> appRunning;
+        // Where `awake` takes its hold; none holds nothing.
+        PowerAssertions *assertions = nullptr;
     };
 
     explicit CommandLineProgram(Environment environment, QObject *parent = nullptr);
@@ -77,6 +82,9 @@ private:
     std::unique_ptr<ProtectionStore> m_protection;
     std::unique_ptr<MCPServer> m_server;
     std::unique_ptr<MCPStdioHost> m_host;
+    // `awake`'s hold, and the command it runs under it.
+    std::unique_ptr<SleepAssertion> m_hold;
+    std::unique_ptr<QProcess> m_child;
     bool m_finished = false;
 };
 

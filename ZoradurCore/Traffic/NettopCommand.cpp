@@ -75,6 +75,8 @@ ToolCommand NettopCommand::command(bool logging, const QString &kind) const
             result.arguments.append(argument == text(kindPlaceholder) ? kind : argument);
         if (countsLoopback && m_platform == ToolPlatform::linuxOS)
             result.arguments.append(u"--include-loopback"_s);
+        if (m_platform == ToolPlatform::linuxOS)
+            result.arguments += samplerArguments;
         return result;
     }
     Q_UNREACHABLE();

@@ -18,7 +18,8 @@ enum class ToolPlatform { macOS, linuxOS };
 
 // The command lines of the per-process traffic table, one row per platform and kind of run.
 // macOS has the table as a system tool; on Linux our own sampler prints the same table from
-// the kernel's socket diagnostics, so the parsers read one format everywhere.
+// the filter's kernel counters or the kernel's socket diagnostics, so the parsers read one
+// format everywhere.
 class NettopCommand
 {
 public:
@@ -36,6 +37,9 @@ public:
 
     // Counts loopback traffic too, so tests see their own transfers. Linux only.
     bool countsLoopback = false;
+    // More arguments for the Linux sampler: tests point it at kernel counters of their own,
+    // or make it count from socket diagnostics.
+    QStringList samplerArguments;
 
 private:
     ToolCommand command(bool logging, const QString &kind) const;

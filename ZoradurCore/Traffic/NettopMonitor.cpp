@@ -56,9 +56,10 @@ int spawnTool(const ToolCommand &command, pid_t &pid, Pipe &input, Pipe &output,
             return errno;
         *pipe = {fds[0], fds[1]};
     }
-    // Nobody reads the error stream: a tool that writes much there loses the excess rather
-    // than stalling on a full pipe.
+    // The error stream is read only between reads of the table: a tool that writes much
+    // there loses the excess rather than stalling on a full pipe.
     ::fcntl(errors.write, F_SETFL, O_NONBLOCK);
+    ::fcntl(errors.read, F_SETFL, O_NONBLOCK);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -253,17 +254,20 @@ void NettopMonitor::consume(Run run, const QUuid &generation, const QString &int
     };
 
     std::array<char, 64 * 1024> buffer;
+    QByteArray errorText;
     while (isCurrent(generation)) {
         const ssize_t count = readSome(run.output, buffer.data(), buffer.size());
         if (count <= 0 || !isCurrent(generation))
             break;
         reader.append(QByteArrayView(buffer.data(), count), onRows);
+        logToolErrors(run.errors, errorText);
         if (hasExited(run.pid))
             break;
     }
     ::close(run.output);
 
     awaitExit(run.pid);
+    logToolErrors(run.errors, errorText);
     {
         // Cleared before the child is collected, so stop() never signals a pid that another
         // process may already have been given.
@@ -275,6 +279,30 @@ void NettopMonitor::consume(Run run, const QUuid &generation, const QString &int
     ::close(run.input);
     ::close(run.errors);
     restart(delivered, generation, interface, attempt, handlers);
+}
+
+void NettopMonitor::logToolErrors(int errors, QByteArray &pending)
+{
+    std::array<char, 4096> buffer;
+    for (;;) {
+        const ssize_t count = readSome(errors, buffer.data(), buffer.size());
+        if (count <= 0)
+            break;
+        pending.append(buffer.data(), count);
+    }
+    // What the tool says on this stream (why it counts as it does, why it ended) is logged
+    // once per distinct line for the life of the monitor, however often the tool restarts.
+    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+        const QString line = QString::fromUtf8(pending.first(end)).trimmed().left(maxToolErrorLength);
+        pending.remove(0, end + 1);
+        if (line.isEmpty() || m_toldErrors.contains(line) || m_toldErrors.size() >= maxToolErrors)
+            continue;
+        m_toldErrors.insert(line);
+        qCWarning(lcTraffic).noquote() << line;
+    }
+    // A line longer than anyone would write is cut.
+    if (pending.size() > maxToolErrorLength * 4)
+        pending.clear();
 }
 
 void NettopMonitor::restart(bool delivered, const QUuid &generation, const QString &interface,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QTimer>
@@ -103,6 +104,9 @@ private:
                 const std::shared_ptr<const Handlers> &handlers);
     void consume(Run run, const QUuid &generation, const QString &interface, int attempt,
                  const std::shared_ptr<const Handlers> &handlers);
+    // Reads what the tool wrote to its error stream so far, without waiting, and logs each
+    // whole line not logged before. Runs on the queue.
+    void logToolErrors(int errors, QByteArray &pending);
     void restart(bool delivered, const QUuid &generation, const QString &interface, int attempt,
                  const std::shared_ptr<const Handlers> &handlers);
     void scheduleRetry(const QUuid &generation, const QString &interface, int attempt,
@@ -120,6 +124,10 @@ private:
     QUuid m_generation;
     QList<Retry> m_retries;
     QTimer m_retryTimer;
+    // The lines of the tool's error stream logged so far; touched on the queue only.
+    static constexpr qsizetype maxToolErrors = 32;
+    static constexpr qsizetype maxToolErrorLength = 1000;
+    QSet<QString> m_toldErrors;
 };
 
 } // namespace zoradur

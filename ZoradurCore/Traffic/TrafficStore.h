@@ -449,6 +449,8 @@ public:
                  const std::optional<QString> &profile = std::nullopt);
     void setTemporaryRule(const QString &appKey, bool allowed, int minutes,
                           const std::optional<QString> &profile = std::nullopt);
+    // An organisation blocks the app: no rule of the person's lets it connect.
+    bool organisationBlocks(const QString &appKey) const;
     void setProcessRule(const QString &appKey, bool allowed, qint32 pid,
                         const std::optional<QString> &profile = std::nullopt);
     OwnedTemporary holdTemporary(const QString &appKey, int minutes);
@@ -627,7 +629,6 @@ private:
     void setNetworkName(const QString &name);
     void setNetworkIdentified(bool identified);
     bool activePackApplies() const;
-    bool organisationBlocks(const QString &appKey) const;
     const QMap<QString, bool> &activeTable() const;
     // The unexpired temporary rule of the active profile for the key, else its prefix key,
     // with the key it is stored under.

@@ -5,6 +5,9 @@
 #include "SocketDiagnostics.h"
 #include "SocketOwners.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
 namespace zoradur {
 
 FlowOwners::FlowOwners(SocketDiagnostics &diagnostics, SocketOwners &sockets,
@@ -25,7 +28,21 @@ FlowOwners::Owner FlowOwners::find(const FlowKey &key, std::optional<quint32> ui
     tuple.localPort = key.localPort;
     tuple.remotePort = key.remotePort;
     std::optional<InetSocket> socket;
-    if (!m_diagnostics.find(tuple, socket).isEmpty() || !socket || socket->inode == 0)
+    if (!m_diagnostics.find(tuple, socket).isEmpty() || !socket)
+        return {};
+    // A TCP connection that its listener has not accepted yet (its SYN-ACK on its way, or
+    // waiting in the accept queue) has no descriptor, and so no process: it is the listener's,
+    // whose owner will accept it. Asked for with no remote end, the kernel gives the socket
+    // that listens on the local end.
+    if (socket->inode == 0 && key.protocol == IPPROTO_TCP) {
+        InetSocket listening = tuple;
+        listening.remoteAddress = {};
+        listening.remotePort = 0;
+        if (!m_diagnostics.find(listening, socket).isEmpty() || !socket
+            || socket->state != TCP_LISTEN)
+            return {};
+    }
+    if (socket->inode == 0)
         return {};
 
     Owner owner;

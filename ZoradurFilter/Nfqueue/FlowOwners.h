@@ -14,8 +14,9 @@ class SocketDiagnostics;
 class SocketOwners;
 
 // Who opened a queued connection: its socket found by one exact socket-diagnostics query
-// for the 5-tuple, the socket's process through the cached descriptor tables, and the
-// process's start time, made into an audit token. Not thread-safe: one caller at a time.
+// for the 5-tuple (for a connection not accepted yet, its listener by a second one), the
+// socket's process through the cached descriptor tables, and the process's start time, made
+// into an audit token. Not thread-safe: one caller at a time.
 class FlowOwners
 {
 public:

@@ -506,8 +506,13 @@ void NfqueueFlowSource::Engine::newFlow(QueuedPacket packet, const PacketHeaders
         owners.find(key, packet.uid, packet.gid, clock.monotonicSeconds());
     auto flow = std::make_shared<SocketFlow>();
     flow->identifier = QUuid::createUuid();
-    flow->direction =
-        packet.locallySent ? SocketFlow::Direction::outbound : SocketFlow::Direction::inbound;
+    // A SYN-ACK of ours (a local listener's answer on a loopback connection whose other side is
+    // peeked) starts our side of a connection the far end opened.
+    const bool answers = headers.isTcp()
+        && (headers.tcpFlags & (PacketHeaders::tcpSyn | PacketHeaders::tcpAck))
+            == (PacketHeaders::tcpSyn | PacketHeaders::tcpAck);
+    flow->direction = packet.locallySent && !answers ? SocketFlow::Direction::outbound
+                                                     : SocketFlow::Direction::inbound;
     flow->socketProtocol = headers.protocol;
     flow->remoteEndpoint =
         SocketFlow::RemoteEndpoint{SocketFlow::RemoteEndpoint::Kind::hostPort,
@@ -745,15 +750,20 @@ int NfqueueFlowSource::Engine::onConntrackEvent(nf_conntrack_msg_type, nf_conntr
     }
     original.sourcePort = ntohs(nfct_get_attr_u16(conntrack, ATTR_PORT_SRC));
     original.destinationPort = ntohs(nfct_get_attr_u16(conntrack, ATTR_PORT_DST));
-    // Which end is ours the tuple does not say; the flow was keyed from our side.
+    PacketHeaders reply = original;
+    std::swap(reply.source, reply.destination);
+    std::swap(reply.sourcePort, reply.destinationPort);
+    // Which end is ours the tuple does not say, and on loopback both are: each side's flow was
+    // keyed from its own end, the connecting side's from its first packet, the listening
+    // side's from its answer.
     for (const bool locallySent : {true, false}) {
         const FlowKey key = FlowKey::fromPacket(original, locallySent);
         const auto found = engine->connections.constFind(key);
-        if (found != engine->connections.cend() && sameEnds(found->first, original)
+        if (found != engine->connections.cend()
+            && (sameEnds(found->first, original) || sameEnds(found->first, reply))
             && found->phase != Connection::Phase::judging && found->phase != Connection::Phase::held
             && found->phase != Connection::Phase::rejected) {
             engine->forget(key);
-            break;
         }
     }
     return NFCT_CB_CONTINUE;

@@ -75,8 +75,9 @@ struct QueueRule
 };
 
 // The first packet of each new connection, sent or received, goes to the queue, and peeked
-// connections keep sending their outbound packets there. A loopback connection is judged once,
-// when it leaves through the output hook.
+// connections keep sending their outbound packets there. A loopback connection's first packet
+// is judged once, when it leaves through the output hook; while it is peeked, the listening
+// side's answer leaves there too and is judged as that side's own flow.
 [[nodiscard]] QList<QueueRule> queueRules();
 
 // Replaces the table in one transaction: both hooks' chains, the rules that move a verdict's

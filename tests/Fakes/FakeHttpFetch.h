@@ -10,7 +10,7 @@
 namespace zoradur::test {
 
 // Answers each URL as the test scripted it (a 404 for an unscripted one) and records every
-// request, so a test can read the conditional headers that were sent. A body over the
+// request (posts with their bodies too), so a test can read what was sent. A body over the
 // request's cap is refused as the real fetch refuses it.
 class FakeHttpFetch final : public HttpFetch
 {
@@ -24,6 +24,13 @@ public:
             response && response->body.size() > request.maximumBytes)
             return HttpFetchError{HttpFetchError::Kind::tooLarge, {}};
         return answer;
+    }
+
+    std::variant<HttpResponse, HttpFetchError> post(const HttpRequest &request,
+                                                    const QByteArray &body) override
+    {
+        posted.append({request, body});
+        return get(request);
     }
 
     static HttpResponse ok(QByteArray body, QByteArray etag = {})
@@ -48,6 +55,7 @@ public:
 
     QMap<QString, std::variant<HttpResponse, HttpFetchError>> answers;
     QList<HttpRequest> requests;
+    QList<std::pair<HttpRequest, QByteArray>> posted;
 };
 
 } // namespace zoradur::test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -182,6 +184,7 @@ TEST_F(FilterEventServiceTest, AnswersARequestOverItsMethodsLimitBeforeReadingIt
          request(P::decide, {{text(P::app), u"app"_s}, {text(P::allowed), true}}), 1, no},
         {"question", request(P::recentEvents), 1, std::nullopt},
         {"configuration load", request(P::loadConfiguration), 1, std::nullopt},
+        {"socket counters", request(P::socketTraffic), 1, std::nullopt},
         {"unknown method", request(u"shutdown"), 1, std::nullopt},
     };
     for (const auto &row : rows) {
@@ -248,6 +251,66 @@ TEST_F(FilterEventServiceTest, StoresTheConfigurationAndKeepsTheLastGoodOne)
     EXPECT_EQ(value(request(P::removeConfiguration)), true);
     EXPECT_FALSE(host.configuration->vendorConfiguration());
     EXPECT_FALSE(host.folder.exists(u"state/filter-configuration.json"_s));
+}
+
+TEST_F(FilterEventServiceTest, HandsEachUserTheCountersOfTheirOwnSocketsOnly)
+{
+    const auto socketOf = [](quint64 cookie, quint32 uid) {
+        SocketTraffic socket;
+        socket.cookie = cookie;
+        socket.uid = uid;
+        socket.family = AF_INET;
+        socket.protocol = IPPROTO_UDP;
+        socket.received = cookie * 1000;
+        return socket;
+    };
+    host.socketCounters.sockets = {socketOf(1, 1000), socketOf(2, 1001), socketOf(3, 0),
+                                   socketOf(4, 1000)};
+    const auto cookiesFor = [&](quint32 uid) {
+        const std::optional<IpcFrame> reply =
+            host.service->answer(request(P::socketTraffic), PeerCredentials{4242, uid, uid});
+        EXPECT_TRUE(reply && reply->header.value(text(P::value)) == true);
+        QList<quint64> cookies;
+        const std::optional<SocketTrafficChanges> changes =
+            SocketTrafficChanges::decode(reply ? reply->payload : QByteArray());
+        for (const SocketTraffic &socket : changes ? changes->sockets : QList<SocketTraffic>())
+            cookies.append(socket.cookie);
+        return cookies;
+    };
+    EXPECT_EQ(cookiesFor(1000), (QList<quint64>{1, 4}));
+    EXPECT_EQ(cookiesFor(1002), QList<quint64>());
+    EXPECT_EQ(cookiesFor(0), (QList<quint64>{1, 2, 3, 4}));
+    // So are the sockets no longer counted.
+    host.socketCounters.whole = false;
+    host.socketCounters.gone = {{5, 1001}, {6, 1000}};
+    const std::optional<IpcFrame> changed =
+        host.service->answer(request(P::socketTraffic), PeerCredentials{4242, 1000, 1000});
+    ASSERT_TRUE(changed);
+    const std::optional<SocketTrafficChanges> mine = SocketTrafficChanges::decode(changed->payload);
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(mine->whole);
+    EXPECT_EQ(mine->gone, (QList<SocketTrafficChanges::Gone>{{6, 0}}));
+
+    // Over the socket, the caller is who the kernel says, and stands where it says.
+    const Result<IpcFrame> reply = call(
+        request(P::socketTraffic, {{text(P::run), 7}, {text(P::look), qint64(1) << 40}}));
+    ASSERT_TRUE(reply) << reply.message().toStdString();
+    EXPECT_EQ(host.socketCounters.lastAskedSince, (SocketTrafficMark{7, quint64(1) << 40}));
+    const std::optional<SocketTrafficChanges> told = SocketTrafficChanges::decode(reply->payload);
+    ASSERT_TRUE(told);
+    QList<quint64> overTheSocket;
+    for (const SocketTraffic &socket : told->sockets)
+        overTheSocket.append(socket.cookie);
+    EXPECT_EQ(overTheSocket, cookiesFor(me));
+    // A mark that is not one stands nowhere.
+    for (const QJsonValue &wrong : {QJsonValue(-1), QJsonValue(1.5), QJsonValue(u"3"_s)}) {
+        ASSERT_TRUE(call(request(P::socketTraffic, {{text(P::run), wrong}, {text(P::look), 2}})));
+        EXPECT_EQ(host.socketCounters.lastAskedSince, (SocketTrafficMark{0, 2}));
+    }
+
+    host.socketCounters.failure = u"The kernel refused the byte counter: Operation not permitted."_s;
+    EXPECT_EQ(call(request(P::socketTraffic))->header,
+              (QJsonObject{{text(P::value), false}, {text(P::error), *host.socketCounters.failure}}));
 }
 
 TEST_F(FilterEventServiceTest, ClosesAnUnknownMethodUnanswered)

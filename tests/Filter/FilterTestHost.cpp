@@ -23,8 +23,8 @@ FilterTestHost::FilterTestHost(PeerRequirement requirement)
         [this] { return configuration->vendorConfiguration(); },
         folder.file(u"state/protection.index"_s), false);
     server = &provider->eventServer();
-    service = std::make_unique<FilterEventService>(*server, *configuration, clock,
-                                                   std::move(requirement));
+    service = std::make_unique<FilterEventService>(*server, *configuration, socketCounters,
+                                                   clock, std::move(requirement));
     provider->start([](const std::optional<QString> &) {});
     if (!service->listen(socketPath(), SocketFolder::Access::Private))
         qFatal("the test host cannot listen");

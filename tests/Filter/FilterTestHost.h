@@ -7,6 +7,7 @@
 
 #include "FakeFilterPlatform.h"
 #include "FakeFlowSource.h"
+#include "FakeSocketCounters.h"
 #include "Ipc/PeerRequirement.h"
 #include "Support/TemporaryFolder.h"
 
@@ -31,6 +32,7 @@ public:
     static PeerRequirement clientRequirement() { return PeerRequirement::sameUser(); }
 
     FakeFlowSource source;
+    FakeSocketCounters socketCounters;
     TemporaryFolder folder;
     std::unique_ptr<FilterConfigurationStore> configuration;
     std::unique_ptr<FilterDataProvider> provider;

@@ -62,6 +62,9 @@ TEST(ProtectionDelivery, TheFilterEnforcesTheIndexTheAppBuilt)
     hooks.filterOn = [] {
         return true;
     };
+    hooks.preferences = [] {
+        return std::optional<SavedPreferences>(SavedPreferences{});
+    };
     ProtectionMonitor monitor(store, notifier, host.clock, hooks, &link);
     bool finished = false;
     QObject::connect(&monitor, &ProtectionMonitor::deliveryFinished, [&] { finished = true; });

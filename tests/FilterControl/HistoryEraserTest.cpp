@@ -18,6 +18,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+WorkSession session(std::optional<Date> end, QStringList destinations)
+{
+    WorkSession result;
+    result.end = end;
+    result.destinations = std::move(destinations);
+    return result;
+}
+
 const Calendar utc(QTimeZone::utc());
 // 2025-06-16 12:00:00 UTC
 const Date noon = Date::fromSecondsSince1970(1'750'075'200);
@@ -103,21 +111,21 @@ TEST_F(HistoryEraserAgentLog, ClearingEverythingLeavesOnlyTheRunningRunEmpty)
 TEST(HistoryEraserSessions, ForgetsMatchingDestinationsAndKeepsTheSessions)
 {
     QList<WorkSession> sessions{
-        {noon, {u"api.example.com:443"_s, u"myexample.com"_s, u"   "_s}},
-        {std::nullopt, {u"EXAMPLE.com"_s}},
+        session(noon, {u"api.example.com:443"_s, u"myexample.com"_s, u"   "_s}),
+        session(std::nullopt, {u"EXAMPLE.com"_s}),
     };
     EXPECT_EQ(HistoryEraser::eraseSessions(HostMatch{u"example.com"_s, true}, sessions, noon, utc),
               2);
     EXPECT_EQ(sessions,
-              (QList<WorkSession>{{noon, {u"myexample.com"_s, u"   "_s}}, {std::nullopt, {}}}));
+              (QList<WorkSession>{session(noon, {u"myexample.com"_s, u"   "_s}), session(std::nullopt, {})}));
 }
 
 TEST(HistoryEraserSessions, ClearsSessionsThatEndedInTheRangeOrStillRun)
 {
     const QList<WorkSession> sessions{
-        {noon.addingSeconds(-86'400), {u"a.example"_s}}, // ended yesterday
-        {noon.addingSeconds(-7'200), {u"b.example"_s, u"c.example"_s}}, // ended this morning
-        {std::nullopt, {u"d.example"_s}}, // still running
+        session(noon.addingSeconds(-86'400), {u"a.example"_s}), // ended yesterday
+        session(noon.addingSeconds(-7'200), {u"b.example"_s, u"c.example"_s}), // ended this morning
+        session(std::nullopt, {u"d.example"_s}), // still running
     };
     const struct
     {

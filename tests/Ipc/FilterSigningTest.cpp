@@ -23,7 +23,8 @@ TEST(FilterSigning, NamesTheFilterServiceWithAndWithoutABuild)
 TEST(FilterSigning, RequiresTheInstalledAppOfRootServicesAndRootOfTheirClients)
 {
     EXPECT_EQ(FilterSigning::requirement(u"co.orvel.zoradur"_s, u"/usr/bin"_s),
-              PeerRequirement::installedProgram({u"/usr/bin/zoradur-app"_s}));
+              PeerRequirement::installedProgram(
+                  {u"/usr/bin/zoradur-app"_s, u"/usr/bin/zoradur-traffic-sampler"_s}));
     EXPECT_EQ(FilterSigning::requirement(u"co.orvel.zoradur.filter"_s),
               PeerRequirement::rootService());
     EXPECT_EQ(FilterSigning::requirement(u"co.orvel.zoradur.power"_s),

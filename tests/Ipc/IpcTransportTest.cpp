@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -95,6 +97,32 @@ protected:
         EXPECT_FALSE(outcome) << "the completion ran inside the call";
         spinUntil([&] { return outcome.has_value(); }, 10s);
         return outcome ? *outcome : Result<IpcFrame>(Error{u"the call never ended"_s});
+    }
+
+    // The same call run to its end on a thread of its own, blocking it, while this thread
+    // serves.
+    static Result<IpcFrame> callNowAt(const QString &path, const IpcFrame &frame,
+                                      PeerRequirement requirement, IpcClientOptions options = {})
+    {
+        std::optional<Result<IpcFrame>> outcome;
+        std::mutex lock;
+        std::thread caller([&] {
+            Result<IpcFrame> reply = IpcClient(path, requirement, options).callNow(frame);
+            {
+                const std::lock_guard guard(lock);
+                outcome.emplace(std::move(reply));
+            }
+            // The serving loop sleeps until an event comes: one wakes it to see the outcome.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        });
+        spinUntil(
+            [&] {
+                const std::lock_guard guard(lock);
+                return outcome.has_value();
+            },
+            10s);
+        caller.join();
+        return *outcome;
     }
 
     // Connects a bare client, writes the bytes and tells whether the server then hung up.
@@ -412,4 +440,42 @@ TEST_F(IpcTransport, OpensASharedServiceToEveryUserAndAPrivateOneToItsOwn)
         EXPECT_TRUE(S_ISSOCK(status.st_mode));
         EXPECT_EQ(status.st_mode & 0777, row.mode);
     }
+}
+
+TEST_F(IpcTransport, BlockingCallMeetsTheSameChecksAndTimeOuts)
+{
+    QByteArray large(1 << 20, '\0');
+    for (qsizetype i = 0; i < large.size(); i += 997)
+        large[i] = char(i);
+    const IpcFrame withPayload{QJsonObject{{u"method"_s, u"socketTraffic"_s}}, large};
+    EXPECT_EQ(callNowAt(socketPath(), request, PeerRequirement::sameUser()).message(), notRunning);
+
+    bool silent = false;
+    serve(PeerRequirement::sameUser(),
+          [&](const IpcFrame &frame, const PeerCredentials &peer, IpcResponder responder) {
+              if (!silent)
+                  echo(frame, peer, responder);
+          });
+    const Result<IpcFrame> reply = callNowAt(socketPath(), withPayload, PeerRequirement::sameUser());
+    ASSERT_TRUE(reply) << reply.message().toStdString();
+    EXPECT_EQ(reply->payload, large);
+    EXPECT_EQ(reply->header.value(u"pid"_s), qint32(::getpid()));
+
+    IpcClientOptions small;
+    small.replyLimits.payload = quint32(large.size() - 1);
+    EXPECT_EQ(callNowAt(socketPath(), withPayload, PeerRequirement::sameUser(), small).message(),
+              tooLarge);
+    EXPECT_EQ(
+        callNowAt(socketPath(), request, PeerRequirement{quint32(::geteuid()) + 1, {}}).message(),
+        unprotected);
+    EXPECT_EQ(callNowAt(socketPath(), request, PeerRequirement::installedProgram({u"/x"_s}))
+                  .message(),
+              notTheService);
+
+    silent = true;
+    IpcClientOptions impatient;
+    impatient.callTimeout = 200ms;
+    EXPECT_EQ(callNowAt(socketPath(), request, PeerRequirement::sameUser(), impatient).message(),
+              timedOut);
+    EXPECT_EQ(m_handled, 3);
 }

@@ -28,6 +28,7 @@
 #include "NfqueueFlowSource.h"
 #include "Platform/Linux/LinuxFilterPreferences.h"
 #include "Explainer/Explainer.h"
+#include "FilterModel/SocketCounters.h"
 #include "Platform/Linux/LinuxGuestCodeSigning.h"
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxRouteLookup.h"
@@ -49,6 +50,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
@@ -65,6 +67,50 @@ namespace zoradur::test {
 namespace {
 
 const QUrl approvalsView(u"qrc:/qt/qml/Zoradur/Approvals/ApprovalsView.qml"_s);
+
+// The far machine's web server on a listener of the peer's: answers each request with a short
+// page until it goes.
+class TinyHttpServer
+{
+public:
+    static constexpr char page[] = "let through";
+
+    explicit TinyHttpServer(int listener)
+        : m_thread([this, listener] { serve(listener); })
+    { }
+    ~TinyHttpServer()
+    {
+        m_stopping = true;
+        m_thread.join();
+    }
+    TinyHttpServer(const TinyHttpServer &) = delete;
+    TinyHttpServer &operator=(const TinyHttpServer &) = delete;
+
+private:
+    void serve(int listener)
+    {
+        while (!m_stopping) {
+            const int client = Sockets::acceptWithin(listener, 100);
+            if (client < 0)
+                continue;
+            QByteArray request;
+            int error = 0;
+            while (!request.contains("\r\n\r\n")) {
+                const std::optional<QByteArray> bytes = Sockets::receiveWithin(client, 2000, error);
+                if (!bytes)
+                    break;
+                request += *bytes;
+            }
+            const QByteArray body(page);
+            Sockets::sendAll(client, "HTTP/1.0 200 OK\r\nContent-Length: "
+                                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            Sockets::closeSocket(client);
+        }
+    }
+
+    std::atomic<bool> m_stopping = false;
+    std::thread m_thread;
+};
 
 class ApprovalsEndToEnd : public TrafficStoreFixture
 {
@@ -100,7 +146,8 @@ protected:
         if (error)
             GTEST_SKIP() << "skipped: netfilter's queue is not usable here: " << qPrintable(*error);
         m_service = std::make_unique<FilterEventService>(m_provider->eventServer(), *m_configuration,
-                                                         m_systemClock, PeerRequirement::sameUser());
+                                                         m_socketCounters, m_systemClock,
+                                                         PeerRequirement::sameUser());
         ASSERT_TRUE(m_service->listen(SocketFolder::socketPath(runtime(), u"co.orvel.zoradur.filter"_s),
                                       SocketFolder::Access::Private));
 
@@ -273,6 +320,7 @@ protected:
     LinuxProcessTable m_processes;
     LinuxGuestCodeSigning m_signing{m_processes};
     std::unique_ptr<FilterConfigurationStore> m_configuration;
+    UnavailableSocketCounters m_socketCounters{u"not counted in this test"_s};
     std::unique_ptr<NfqueueFlowSource> m_source;
     std::unique_ptr<FilterDataProvider> m_provider;
     std::unique_ptr<FilterEventService> m_service;
@@ -396,6 +444,35 @@ TEST_F(ApprovalsEndToEnd, ANewUserAsksAboutNewAppsAndAllowsAProgramFromTheWindow
         [&] { return m_store->preferences().rules.value(u"Work"_s).value(u"process:bash"_s); },
         5s));
     EXPECT_TRUE(spinUntil([&] { return !m_window->isVisible(); }, 5s));
+}
+
+// An HTTP client started as from a terminal, fetching a page from the far machine: held and
+// shown until Allow is clicked, then its request and the page pass (the connection stays
+// watched, so its first bytes are shown to the filter on the way).
+TEST_F(ApprovalsEndToEnd, AHeldHttpClientFetchesItsPageOnceAllowed)
+{
+    const QString curl = QStandardPaths::findExecutable(u"curl"_s);
+    if (curl.isEmpty())
+        GTEST_SKIP() << "skipped: curl is not installed";
+    const TinyHttpServer server(m_listener);
+    wireTheWindow();
+    m_store->modifyPreferences(
+        [](SavedPreferences &p) { p.setNewAppMode(u"Work"_s, NewAppPolicy::Mode::ask); });
+    ASSERT_TRUE(spinUntil([&] { return filterAsksAboutNewApps(); }, 5s));
+    ASSERT_TRUE(spinUntil(
+        [&] { return m_provider->eventServer().approvals.isWatched(quint32(::geteuid())); }, 5s));
+
+    QProcess fetch;
+    fetch.start(curl, {u"-sS"_s, u"-m"_s, u"15"_s,
+                       u"http://"_s + QLatin1String(PeerNamespace::peerIPv4) + u':'
+                           + QString::number(m_port) + u'/'});
+    ASSERT_TRUE(spinUntil([&] { return shown(u"process:curl"_s); }, 4s + 2s));
+    EXPECT_EQ(fetch.state(), QProcess::Running) << "held until the answer";
+    spinFor(100ms);
+    ASSERT_TRUE(click(*m_window, u"Allow"_s));
+    ASSERT_TRUE(spinUntil([&] { return fetch.state() == QProcess::NotRunning; }, 20s));
+    EXPECT_EQ(fetch.exitCode(), 0) << fetch.readAllStandardError().toStdString();
+    EXPECT_EQ(fetch.readAllStandardOutput(), QByteArray(TinyHttpServer::page));
 }
 
 } // namespace

@@ -93,4 +93,31 @@ TEST_F(FlowOwnersTest, NamesTheProcessOfALoopbackSocketByOneExactQuery)
         Sockets::closeSocket(socket);
 }
 
+// The listening end of a connection that nobody has accepted yet is held by no descriptor: the
+// process that listens is its owner, until the accepted socket is.
+TEST_F(FlowOwnersTest, NamesTheListenerOfAConnectionNotAcceptedYet)
+{
+    quint16 port = 0;
+    const int listener = Sockets::listenTcp(port);
+    int error = 0;
+    const int client = Sockets::connectTcp(port, 1000, error).value_or(-1);
+    ASSERT_GE(client, 0);
+    FlowKey listeningEnd = keyOf(client, IPPROTO_TCP);
+    std::swap(listeningEnd.localAddress, listeningEnd.remoteAddress);
+    std::swap(listeningEnd.localPort, listeningEnd.remotePort);
+
+    const FlowOwners::Owner waiting = m_owners.find(listeningEnd, std::nullopt, std::nullopt, 0);
+    EXPECT_EQ(waiting.socketInode, inodeOf(listener));
+    EXPECT_EQ(AuditToken::processID(waiting.auditToken), ::getpid());
+    EXPECT_EQ(AuditToken::effectiveUserID(waiting.auditToken), ::geteuid());
+
+    const int accepted = Sockets::acceptWithin(listener, 1000);
+    ASSERT_GE(accepted, 0);
+    EXPECT_EQ(m_owners.find(listeningEnd, std::nullopt, std::nullopt, 0).socketInode,
+              inodeOf(accepted));
+
+    for (const int socket : {listener, client, accepted})
+        Sockets::closeSocket(socket);
+}
+
 } // namespace

@@ -52,9 +52,9 @@ int listenTcp(quint16 &port, quint32 host)
     return fd;
 }
 
-int bindUdp(quint16 &port)
+int bindUdp(quint16 &port, quint32 host)
 {
-    return bound(SOCK_DGRAM, port);
+    return bound(SOCK_DGRAM, port, host);
 }
 
 namespace {

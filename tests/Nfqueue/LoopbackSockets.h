@@ -16,7 +16,7 @@ constexpr quint32 anyHost = 0;
 
 // A listening TCP socket, or a bound UDP one, on a free port. Returns the descriptor.
 int listenTcp(quint16 &port, quint32 host = loopbackHost);
-int bindUdp(quint16 &port);
+int bindUdp(quint16 &port, quint32 host = loopbackHost);
 // Connects within `timeoutMs`: the connected descriptor, or none with the error in `error`
 // (ETIMEDOUT when the wait ran out).
 std::optional<int> connectTcp(quint16 port, int timeoutMs, int &error,

@@ -119,20 +119,30 @@ QString PeerNamespace::ip(const QStringList &arguments) const
 
 int PeerNamespace::listenTcp(quint16 &port) const
 {
-    // A socket stays in the namespace it was made in: made there, then back.
+    return makeInside([&port] { return LoopbackSockets::listenTcpOnEveryAddress(port); });
+}
+
+int PeerNamespace::bindUdp(quint16 &port, quint32 host) const
+{
+    return makeInside([&port, host] { return LoopbackSockets::bindUdp(port, host); });
+}
+
+int PeerNamespace::makeInside(const std::function<int()> &make) const
+{
+    // Made there, then back.
     const QByteArray path = "/run/netns/" + m_name.toLatin1();
     const int target = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     const int original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    int listener = -1;
+    int socket = -1;
     if (target >= 0 && original >= 0 && ::setns(target, CLONE_NEWNET) == 0) {
-        listener = LoopbackSockets::listenTcpOnEveryAddress(port);
+        socket = make();
         ::setns(original, CLONE_NEWNET);
     }
     for (const int fd : {target, original}) {
         if (fd >= 0)
             ::close(fd);
     }
-    return listener;
+    return socket;
 }
 
 } // namespace zoradur::test

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace zoradur::test {
@@ -55,12 +56,19 @@ public:
 
     // A TCP listener inside the peer on both families and a free port, or -1.
     int listenTcp(quint16 &port) const;
+    // A UDP socket inside the peer on one of its IPv4 addresses (in host order) and a free
+    // port, or -1. Bound to the address its clients send to, it answers from that address.
+    int bindUdp(quint16 &port, quint32 host) const;
     // Runs the `ip` tool in the peer: empty, or why it failed.
     QString ip(const QStringList &arguments) const;
 
 private:
     friend class NetworkNamespace;
     PeerNamespace() = default;
+
+    // The socket `make` returns, made inside the peer: a socket stays in the namespace it was
+    // made in.
+    int makeInside(const std::function<int()> &make) const;
 
     QString m_name;
 };

@@ -20,6 +20,7 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "FilterModel/ApprovalAnswer.h"
 #include "FilterModel/PendingApproval.h"
+#include "FilterModel/SocketCounters.h"
 #include "Ipc/FilterService.h"
 #include "Ipc/FilterServiceClient.h"
 #include "Ipc/SocketFolder.h"
@@ -35,6 +36,7 @@
 
 #include <QFileInfo>
 #include <QObject>
+#include <QProcess>
 
 #include <atomic>
 #include <cerrno>
@@ -128,9 +130,9 @@ protected:
                 ADD_FAILURE() << "the service's folders cannot be made";
         }
         m_configurationStore = std::make_unique<FilterConfigurationStore>(state);
-        m_service = std::make_unique<FilterEventService>(m_provider->eventServer(),
-                                                         *m_configurationStore, m_clock,
-                                                         PeerRequirement::sameUser());
+        m_service = std::make_unique<FilterEventService>(
+            m_provider->eventServer(), *m_configurationStore, m_socketCounters, m_clock,
+            PeerRequirement::sameUser());
         const QString socket =
             SocketFolder::socketPath(runtime, u"co.orvel.zoradur.filter"_s);
         if (!m_service->listen(socket, SocketFolder::Access::Private))
@@ -205,6 +207,7 @@ protected:
     std::unique_ptr<NfqueueFlowSource> m_source;
     std::unique_ptr<FilterDataProvider> m_provider;
     std::unique_ptr<FilterConfigurationStore> m_configurationStore;
+    UnavailableSocketCounters m_socketCounters{u"not counted in this test"_s};
     std::unique_ptr<FilterEventService> m_service;
     FilterService m_names;
     QObject m_context;
@@ -251,6 +254,38 @@ TEST_F(NfqueueFilterEndToEnd, APolicyChangeCutsAnOpenConnection)
     EXPECT_TRUE(Sockets::isResetSoon(client));
     Sockets::closeSocket(client);
     Sockets::closeSocket(server);
+}
+
+// A program's connection to a listener on this machine, under a policy that blocks new apps
+// and keeps allowed connections watched (as the app's does by default): the connecting side is
+// judged by its app's rules, and the listening side, which no program holds until the
+// listener accepts it, by the listener's app's rules, as an incoming flow.
+TEST_F(NfqueueFilterEndToEnd, ALocalConnectionIsJudgedByTheRulesOfTheListenersApp)
+{
+    const struct
+    {
+        const char *name;
+        bool listenerAllowed;
+    } rows[] = {{"the listener's app allowed", true}, {"the listener's app blocked", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        configure({{u"defaultAllow"_s, false},
+                   {u"cutOpenConnections"_s, true},
+                   {u"rules"_s,
+                    QVariantMap{{thisApp(), row.listenerAllowed}, {u"process:bash"_s, true}}}});
+        QProcess bash;
+        bash.start(u"/usr/bin/bash"_s,
+                   {u"-c"_s, u"exec 3<>/dev/tcp/127.0.0.1/"_s + QString::number(m_port)});
+        ASSERT_TRUE(bash.waitForFinished(5000));
+        EXPECT_EQ(bash.exitCode() == 0, row.listenerAllowed);
+
+        const QList<FilterEvent> events = m_provider->eventServer().recentEvents(::geteuid());
+        ASSERT_EQ(events.size(), row.listenerAllowed ? 0 : 1);
+        if (!row.listenerAllowed) {
+            EXPECT_EQ(events.first().app, thisApp());
+            EXPECT_EQ(events.first().direction, u"incoming"_s);
+        }
+    }
 }
 
 // The VPN kill switch over the kernel's own routes: a tunnel device carries the default route,

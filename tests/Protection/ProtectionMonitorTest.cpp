@@ -111,6 +111,12 @@ protected:
                 return u"Mail.app"_s;
             return std::nullopt;
         };
+        hooks.events = [this] {
+            return journal;
+        };
+        hooks.recordBlock = [this](const FilterEvent &event) {
+            recorded.append(event);
+        };
         return std::make_unique<ProtectionMonitor>(*store, notifier, clock, hooks, link);
     }
 
@@ -139,7 +145,17 @@ protected:
     bool filterOn = true;
     std::optional<SavedPreferences> preferences = SavedPreferences{};
     QList<ProtectionSettings> applied;
+    QList<FilterEvent> journal;
+    QList<FilterEvent> recorded;
 };
+
+QList<QUuid> idsOf(const QList<FilterEvent> &events)
+{
+    QList<QUuid> ids;
+    for (const FilterEvent &event : events)
+        ids.append(event.id);
+    return ids;
+}
 
 } // namespace
 
@@ -307,7 +323,7 @@ TEST_F(ProtectionMonitorTest, NoticesFollowTheKindAgeAndDailyLimit)
     EXPECT_EQ(notifier.posted.size(), 2);
 }
 
-TEST(ProtectionMonitorNames, RuleAppDisplayName)
+TEST(ProtectionMonitorNames, DisplayNameFor)
 {
     const struct
     {
@@ -316,14 +332,45 @@ TEST(ProtectionMonitorNames, RuleAppDisplayName)
         QString expected;
     } cases[] = {
         {u"process:python3"_s, u"Python"_s, u"python3"_s},
+        {u"process:node"_s, std::nullopt, u"node"_s},
         {u"org.example.mail"_s, u"Mail.app"_s, u"Mail"_s},
+        {u"org.example.suite"_s, u"Suite.app/Helper.app"_s, u"Suite/Helper"_s},
         {u"org.example.mail"_s, u"Mail"_s, u"Mail"_s},
-        {u"org.example.mail"_s, std::nullopt, u"org.example.mail"_s},
-        {u"org.example.mail"_s, u""_s, u"org.example.mail"_s},
+        // Nothing installed: the last part between dots.
+        {u"org.example.mail"_s, std::nullopt, u"mail"_s},
+        {u"org.example.mail"_s, u""_s, u"mail"_s},
+        {u"org.example.mail."_s, std::nullopt, u"mail"_s},
+        {u"..."_s, std::nullopt, u"..."_s},
+        {u"curl"_s, std::nullopt, u"curl"_s},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ProtectionMonitor::ruleAppDisplayName(c.app, c.name), c.expected)
+        EXPECT_EQ(ProtectionMonitor::displayNameFor(c.app, c.name), c.expected)
             << c.app.toStdString();
+}
+
+TEST_F(ProtectionMonitorTest, AppNamesAreLookedUpOnceUntilTheCacheFillsUp)
+{
+    QStringList lookups;
+    ProtectionMonitor::Hooks hooks;
+    hooks.appName = [&lookups](const QString &app) -> std::optional<QString> {
+        lookups.append(app);
+        return std::nullopt;
+    };
+    ProtectionMonitor monitor(*store, notifier, clock, hooks, nullptr);
+    EXPECT_EQ(monitor.ruleAppDisplayName(u"process:curl"_s), u"curl"_s);
+    EXPECT_EQ(monitor.ruleAppDisplayName(u"org.example.mail"_s), u"mail"_s);
+    EXPECT_EQ(monitor.ruleAppDisplayName(u"org.example.mail"_s), u"mail"_s);
+    EXPECT_EQ(lookups, QStringList{u"org.example.mail"_s}) << "process keys need no lookup";
+
+    for (int i = 1; i < ProtectionMonitor::nameCacheLimit; ++i)
+        (void)monitor.ruleAppDisplayName(u"org.example.app%1"_s.arg(i));
+    EXPECT_EQ(lookups.size(), ProtectionMonitor::nameCacheLimit);
+    (void)monitor.ruleAppDisplayName(u"org.example.mail"_s);
+    EXPECT_EQ(lookups.size(), ProtectionMonitor::nameCacheLimit) << "still cached at the limit";
+    // The next new name finds the cache full: it starts again, holding only that one.
+    (void)monitor.ruleAppDisplayName(u"org.example.another"_s);
+    (void)monitor.ruleAppDisplayName(u"org.example.mail"_s);
+    EXPECT_EQ(lookups.size(), ProtectionMonitor::nameCacheLimit + 2);
 }
 
 TEST_F(ProtectionMonitorTest, TheHealthLineFollowsTheSwitchesTheFilterTheDeliveryAndTheListsAge)
@@ -400,4 +447,204 @@ TEST(ProtectionMonitorText, SaysHowLongAgoInOneUnit)
             << ago;
     EXPECT_EQ(ProtectionMonitor::listDetail(9'999, now, now, english),
               u"9,999 known threats · updated just now"_s);
+}
+
+TEST_F(ProtectionMonitorTest, BlocksInTheJournalAtStartAreRecentButNeverNotify)
+{
+    using Kind = ProtectionDetail::Kind;
+    const Date now = clock.now();
+    const FilterEvent older =
+        protectionEvent(Kind::malware, u"process:curl"_s, u"one.example"_s, now.addingSeconds(-600));
+    const FilterEvent newer =
+        protectionEvent(Kind::phishing, u"process:curl"_s, u"two.example"_s, now.addingSeconds(-60));
+    const FilterEvent stale = protectionEvent(Kind::scam, u"process:curl"_s, u"old.example"_s,
+                                              now.addingSeconds(-ProtectionMonitor::noticeAge));
+    journal = {older, stale, newer};
+    filterOn = false;
+    auto monitor = makeMonitor(nullptr);
+    monitor->start();
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_EQ(idsOf(monitor->recent()), (QList<QUuid>{newer.id, older.id})) << "newest first";
+
+    // A block that arrives later notifies and reaches the agent log.
+    const FilterEvent fresh =
+        protectionEvent(Kind::threat, u"process:curl"_s, u"three.example"_s, now);
+    journal.prepend(fresh);
+    monitor->tick(now);
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_EQ(notifier.posted.first().identifier, u"protection-three.example"_s);
+    EXPECT_EQ(idsOf(recorded), QList<QUuid>{fresh.id});
+    EXPECT_EQ(idsOf(monitor->recent()), (QList<QUuid>{fresh.id, newer.id, older.id}));
+}
+
+TEST_F(ProtectionMonitorTest, TrackersAndOldBlocksNeitherNotifyNorCountAsRecent)
+{
+    using Kind = ProtectionDetail::Kind;
+    auto monitor = makeMonitor(nullptr);
+    const Date now = clock.now();
+    const FilterEvent tracker =
+        protectionEvent(Kind::tracker, u"process:curl"_s, u"ads.example"_s, now);
+    const FilterEvent old = protectionEvent(Kind::malware, u"process:curl"_s, u"old.example"_s,
+                                            now.addingSeconds(-ProtectionMonitor::noticeAge - 1));
+    FilterEvent guard = protectionEvent(Kind::agentGuard, u"process:node"_s, u"paste.example"_s,
+                                        now.addingSeconds(-5));
+    guard.protection->agent = u"Claude Code"_s;
+    guard.protection->agentPID = 42;
+    monitor->ingest({tracker, old, guard}, now);
+    // Every young Protection block reaches the agent log, trackers too; only one notifies.
+    EXPECT_EQ(idsOf(recorded), (QList<QUuid>{tracker.id, guard.id}));
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_EQ(notifier.posted.first().identifier, u"protection-paste.example"_s);
+    EXPECT_EQ(idsOf(monitor->recent()), QList<QUuid>{guard.id});
+
+    // Seen once is enough: the old block is not taken in again when it comes back.
+    monitor->ingest({tracker, old, guard}, now);
+    EXPECT_EQ(recorded.size(), 2);
+}
+
+TEST_F(ProtectionMonitorTest, RecentChangesOnlyWhenItsIdsDo)
+{
+    using Kind = ProtectionDetail::Kind;
+    auto monitor = makeMonitor(nullptr);
+    int changes = 0;
+    QObject::connect(monitor.get(), &ProtectionMonitor::recentChanged, [&] { ++changes; });
+    const Date now = clock.now();
+    const FilterEvent first = protectionEvent(Kind::malware, u"process:a"_s, u"a.example"_s, now);
+    FilterEvent tie = protectionEvent(Kind::malware, u"process:b"_s, u"b.example"_s, now);
+    const FilterEvent future = protectionEvent(Kind::malware, u"process:c"_s, u"c.example"_s,
+                                               now.addingSeconds(30));
+    monitor->ingest({first, tie}, now);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(idsOf(monitor->recent()), (QList<QUuid>{first.id, tie.id})) << "ties keep order";
+
+    tie.reason = u"Changed text"_s;
+    monitor->ingest({first, tie}, now.addingSeconds(10));
+    EXPECT_EQ(changes, 1) << "the same ids in the same order";
+
+    monitor->ingest({first, tie, future}, now);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(idsOf(monitor->recent()), (QList<QUuid>{future.id, first.id, tie.id}));
+
+    // An hour on, the first two leave; the one dated later stays a while longer.
+    monitor->ingest({first, tie, future}, now.addingSeconds(ProtectionMonitor::noticeAge));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(idsOf(monitor->recent()), QList<QUuid>{future.id});
+}
+
+TEST_F(ProtectionMonitorTest, PastFiveThousandSeenIdsOnlyTheJournalsOwnAreKept)
+{
+    const Date now = clock.now();
+    const FilterEvent block = protectionEvent(ProtectionDetail::Kind::malware, u"process:curl"_s,
+                                              u"bad.example"_s, now);
+    const auto plainEvents = [now](qsizetype count) {
+        QList<FilterEvent> events;
+        for (qsizetype i = 0; i < count; ++i) {
+            FilterEvent plain;
+            plain.id = QUuid::createUuid();
+            plain.date = now;
+            events.append(plain);
+        }
+        return events;
+    };
+    // 5,000 ids in all are kept; one more and the block, no longer in the journal, is
+    // forgotten, so that it counts as new should it come back.
+    for (const qsizetype others : {ProtectionMonitor::seenLimit - 1, ProtectionMonitor::seenLimit}) {
+        SCOPED_TRACE(others);
+        recorded.clear();
+        auto monitor = makeMonitor(nullptr);
+        monitor->ingest({block}, now);
+        monitor->ingest(plainEvents(others), now);
+        monitor->ingest({block}, now);
+        EXPECT_EQ(recorded.size(), others < ProtectionMonitor::seenLimit ? 1 : 2);
+    }
+    EXPECT_EQ(notifier.posted.size(), 1) << "the notice limiter still holds it back";
+}
+
+TEST_F(ProtectionMonitorTest, AnIndexRebuiltBeforeItWasReadIsSentOnlyOnceItMatches)
+{
+    auto monitor = makeMonitor(&filter);
+    bool finished = false;
+    QObject::connect(monitor.get(), &ProtectionMonitor::deliveryFinished, [&] { finished = true; });
+    monitor->tick(clock.now());
+    // The filter's answer is still on its way: a new build replaces the file meanwhile.
+    ProtectionIndex::List other;
+    other.slot = {1, u"example"_s, u"Example"_s, ProtectionCategory::threat, 1, std::nullopt};
+    other.entries = {u"worse.example"_s};
+    QFile file(updater().indexFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ProtectionIndex::build({other}, clock.now()));
+    file.close();
+    ASSERT_TRUE(spinUntil([&] { return finished; }, 10s));
+    EXPECT_TRUE(filter.installed.isEmpty()) << "the bytes are not the index the digest named";
+    EXPECT_FALSE(monitor->attemptedDigest());
+    EXPECT_FALSE(monitor->deliveredDigest());
+
+    // The next pass tries again at once, and sends the file once it holds that index.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(indexBytes);
+    file.close();
+    clock.advance(5);
+    tickAndSettle(*monitor);
+    EXPECT_EQ(filter.installed, QList<QByteArray>{indexBytes});
+    EXPECT_EQ(monitor->deliveredDigest(), store->index()->digest());
+}
+
+TEST_F(ProtectionMonitorTest, AFilterThatStopsAnsweringLosesTheConfirmation)
+{
+    filter.enforced = store->index()->digest();
+    auto monitor = makeMonitor(&filter);
+    tickAndSettle(*monitor);
+    ASSERT_TRUE(monitor->deliveredDigest());
+    filter.reachable = false;
+    clock.advance(ProtectionMonitor::deliveryInterval);
+    tickAndSettle(*monitor);
+    EXPECT_FALSE(monitor->deliveredDigest());
+    EXPECT_TRUE(filter.installed.isEmpty());
+}
+
+TEST_F(ProtectionMonitorTest, WithNoListsInForceNothingIsDeliveredOrDownloaded)
+{
+    filter.enforced = store->index()->digest();
+    auto monitor = makeMonitor(&filter);
+    tickAndSettle(*monitor);
+    ASSERT_TRUE(monitor->deliveredDigest());
+    ASSERT_TRUE(spinUntil([this] { return !store->updating(); }, 10s));
+    const qsizetype requests = fetch->requests.size();
+
+    preferences->protectThreats = false;
+    EXPECT_TRUE(monitor->wantedLists().isEmpty());
+    EXPECT_FALSE(monitor->guardsThreats());
+    const int asks = filter.digestAsks;
+    tickAndSettle(*monitor);
+    EXPECT_FALSE(monitor->deliveredDigest());
+    EXPECT_FALSE(monitor->attemptedDigest());
+    EXPECT_EQ(filter.digestAsks, asks);
+    EXPECT_FALSE(store->updating());
+    EXPECT_EQ(fetch->requests.size(), requests);
+    EXPECT_EQ(applied.last().digest, std::nullopt) << "the filter drops its index";
+
+    preferences->agentGuard = true;
+    EXPECT_TRUE(monitor->guardsThreats());
+    EXPECT_EQ(monitor->wantedLists(), ProtectionLists::threats());
+    preferences.reset();
+    EXPECT_TRUE(monitor->wantedLists().isEmpty());
+    EXPECT_FALSE(monitor->guardsThreats());
+}
+
+TEST_F(ProtectionMonitorTest, AnUpdateAskedForPutsOffThePeriodicOne)
+{
+    auto monitor = makeMonitor(nullptr);
+    monitor->tick(clock.now());
+    ASSERT_TRUE(spinUntil([this] { return !store->updating(); }, 10s));
+    clock.advance(ProtectionMonitor::cycleInterval - 10);
+    EXPECT_TRUE(monitor->updateNow(monitor->wantedLists()));
+    ASSERT_TRUE(spinUntil([this] { return !store->updating(); }, 10s));
+    clock.advance(10);
+    monitor->tick(clock.now());
+    EXPECT_FALSE(store->updating()) << "ten minutes count from the update asked for";
+    clock.advance(ProtectionMonitor::cycleInterval - 10);
+    monitor->tick(clock.now());
+    EXPECT_TRUE(store->updating());
+    ASSERT_TRUE(spinUntil([this] { return !store->updating(); }, 10s));
 }

@@ -192,6 +192,25 @@ TEST_F(CommandLine, AwakeRefusesWrongOptionsWithTheirSentence)
     EXPECT_EQ(lid.err, u"--lid-closed holds 8 hours at most; use --for 8h or less.\n"_s);
 }
 
+TEST_F(CommandLine, AwakeHoldsWhileItsCommandRunsAndEndsWithItsStatus)
+{
+    const struct
+    {
+        QStringList words;
+        int status;
+    } rows[] = {
+        {{u"awake"_s, u"--"_s, u"true"_s}, 0},
+        {{u"awake"_s, u"--display"_s, u"--"_s, u"sh"_s, u"-c"_s, u"exit 3"_s}, 3},
+        {{u"awake"_s, u"--"_s, u"/nonexistent/tool"_s}, 127},
+        {{u"awake"_s, u"--until-quiet"_s}, 1},
+    };
+    for (const auto &row : rows) {
+        const Run ran = run(row.words);
+        EXPECT_EQ(ran.status, row.status) << row.words.join(u' ').toStdString()
+                                          << ran.err.toStdString();
+    }
+}
+
 TEST_F(CommandLine, ServesTheModelContextProtocolOnItsStandardStreams)
 {
     const Run served = run({u"mcp"_s},

@@ -1,4 +1,5 @@
 #include "Shell/AppServices.h"
+#include "Profiles/ProfileFileInbox.h"
 
 #include "Approvals/ApprovalCenter.h"
 #include "Budgets/BudgetWatch.h"
@@ -441,11 +442,16 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     QObject::connect(&services->navigation(), &WorkspaceNavigation::openDashboardRequested,
                      [&] { ++opened; });
 
-    services->openUrls({u"zoradur://open/history"_s, u"/tmp/Work.zoradurprofile"_s,
-                        u"https://example.com"_s, u"zoradur://share/week"_s});
+    services->openUrls({u"zoradur://open/history"_s, u"https://example.com"_s,
+                        u"zoradur://share/week"_s});
     EXPECT_EQ(services->navigation().selection(), u"History"_s);
     EXPECT_EQ(services->navigation().share(), ShareCardKind::week);
     EXPECT_EQ(opened, 2);
+    // A profile document opens Settings where its preview shows.
+    services->openUrls({u"/tmp/Work.zoradurprofile"_s});
+    EXPECT_EQ(services->navigation().selection(), u"Settings"_s);
+    EXPECT_GE(opened, 3);
+    opened = 2;
 
     // A speed-test link opens the Speed page, and starts a test by itself only on a network
     // known not to be metered.
@@ -474,7 +480,9 @@ TEST_F(AppServicesTest, LinksAndNotificationAnswersSteerTheDashboard)
     EXPECT_EQ(opened, 7);
 }
 
-TEST_F(AppServicesTest, ABadProfileDocumentIsAnsweredAndNeverOpened)
+// Every profile document opened waits in the inbox, read or not: Settings shows the preview,
+// or why the file could not be read, in the person's words.
+TEST_F(AppServicesTest, OpenedProfileDocumentsWaitInTheInboxReadOrNot)
 {
     auto services = make();
     ASSERT_TRUE(services->start().ok());
@@ -501,6 +509,7 @@ TEST_F(AppServicesTest, ABadProfileDocumentIsAnsweredAndNeverOpened)
         {"too large", tooLarge, u"Nothing was imported. This profile file is too large."_s},
         {"a folder", std::nullopt, u"This rules file is damaged or incomplete."_s, true},
     };
+    ProfileFileInbox &inbox = services->profileInbox();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         test::TemporaryFolder documents;
@@ -509,25 +518,23 @@ TEST_F(AppServicesTest, ABadProfileDocumentIsAnsweredAndNeverOpened)
             ASSERT_TRUE(QDir(documents.path()).mkdir(u"doc.zoradurprofile"_s));
         else if (row.bytes)
             documents.write(u"doc.zoradurprofile"_s, *row.bytes);
-        notifier->posted.clear();
-        test::LoggedLines log("zoradur.shell");
 
         services->openUrls({path});
-        ASSERT_EQ(notifier->posted.size(), 1);
-        EXPECT_EQ(notifier->posted.at(0).title, u"Couldn’t open “doc.zoradurprofile”"_s);
-        EXPECT_TRUE(notifier->posted.at(0).body.contains(row.reason))
-            << notifier->posted.at(0).body.toStdString();
-        EXPECT_TRUE(log.lines().filter(u"Shared profile opened:"_s).isEmpty());
+        ASSERT_EQ(inbox.count(), 1);
+        const Result<SharedProfile> &read = inbox.queue().first().result;
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.message().contains(row.reason)) << read.message().toStdString();
+        EXPECT_EQ(services->navigation().settingsPage(), u"filter"_s);
+        inbox.removeFirst();
     }
 
-    // A document that reads is opened, without a word.
     test::TemporaryFolder documents;
     documents.write(u"Home.ZORADURPROFILE"_s, good.encoded());
-    notifier->posted.clear();
-    test::LoggedLines log("zoradur.shell");
     services->openUrls({documents.file(u"Home.ZORADURPROFILE"_s)});
+    ASSERT_EQ(inbox.count(), 1);
+    ASSERT_TRUE(inbox.queue().first().result);
+    EXPECT_EQ(inbox.queue().first().result->name, u"Home"_s);
     EXPECT_TRUE(notifier->posted.isEmpty());
-    EXPECT_EQ(log.lines().filter(u"Shared profile opened:"_s).size(), 1);
 }
 
 TEST_F(AppServicesTest, ALinkThatIsNotUnderstoodIsNamedInANotice)
@@ -623,11 +630,14 @@ TEST_F(AppServicesTest, ErasingHistoryReachesTheJournalAndTheNoticesOnceTheyRun)
               HistoryChange{});
 
     services->finishLaunching();
-    // The monitor takes in the journal's block when it starts, and notes its notice.
+    // The block the journal held at the start is old news; the monitor notes the notice of
+    // the next one as the journal takes it in.
     services->startServices();
+    EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
+    ASSERT_TRUE(journal.merge({malwareBlock(services->clock().now())}, services->clock().now()));
     ASSERT_EQ(services->protectionStore()->limiter().sent.size(), 1);
     EXPECT_EQ(std::get<HistoryChange>(services->historyForgetting().erase(site, every)),
-              (HistoryChange{1, 0, 0, 1, 0}));
+              (HistoryChange{2, 0, 0, 1, 0}));
     EXPECT_TRUE(journal.events().isEmpty());
     EXPECT_TRUE(services->protectionStore()->limiter().sent.isEmpty());
 }

@@ -40,7 +40,7 @@ public:
     bool awakeByPower() const override { return false; }
     QStringList agentSessionTitles() const override { return agents; }
     bool allowLidClosed() const override { return allowed; }
-    std::optional<LidLease> holdLid(qint32 owner, Date until, const QString &reason,
+    std::optional<LidLease> addLidOwner(qint32 owner, Date until, const QString &reason,
                                     Date now) override
     {
         if (owner <= 0 || !allowed || !(until > now))
@@ -48,8 +48,16 @@ public:
         holders.append(owner);
         return LidLease{until, reason, 20, false};
     }
-    void releaseLidOwner(qint32 owner, Date) override { released.append(owner); }
+    void removeLidOwner(qint32 owner, Date) override { released.append(owner); }
+    bool awakeOnPower() const override { return onPower; }
+    bool keepDisplayOn() const override { return display; }
+    void setAwakeOnPower(bool on) override { onPower = on; }
+    void setKeepDisplayOn(bool on) override { display = on; }
+    void handleAgentEvent(const AgentEvent &event) override { events.append(event); }
 
+    bool onPower = false;
+    bool display = true;
+    QList<AgentEvent> events;
     bool allowed = true;
     std::optional<QString> mode;
     QStringList agents;
@@ -292,6 +300,37 @@ TEST_F(RelayHandlerTest, BareVerbsAndVerbsOfMissingStoresAnswerNothing)
                                       &context, std::move(reply));
     });
     EXPECT_EQ(log, QByteArray(R"({"browsers":false,"entries":[],"filterActive":false,"recording":true})"));
+}
+
+TEST_F(RelayHandlerTest, PowerChoicesAndAgentEventsReachTheSessions)
+{
+    RelayedCommandHandler::Services services;
+    services.clock = &clock;
+    services.sessions = &sessions;
+    const auto ask = [&](const QString &text) {
+        return answerOf([&](RelayedCommandHandler::Reply reply) {
+            RelayedCommandHandler::answer(text, store.get(), controller.get(), services, &context,
+                                          std::move(reply));
+        });
+    };
+    const struct
+    {
+        QString text;
+        std::optional<QByteArray> answer;
+    } rows[] = {
+        {u"power|on"_s, QByteArray(R"({"active":false,"awakeOnPower":true,"display":true})")},
+        {u"power|screen-off|x"_s,
+         QByteArray(R"({"active":false,"awakeOnPower":true,"display":false})")},
+        {u"power|sideways"_s, std::nullopt},
+        {u"power|"_s, std::nullopt},
+        {u"agent|{nope"_s, QByteArray(R"({"received":false})")},
+        {uR"(agent|{"kind":"start","agent":"codex","session":"s","time":788000000})"_s,
+         QByteArray(R"({"received":true})")},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ask(row.text), row.answer) << row.text.toStdString();
+    ASSERT_EQ(sessions.events.size(), 1);
+    EXPECT_EQ(sessions.events.first().agent, u"codex"_s);
 }
 
 TEST_F(RelayHandlerTest, HotspotNamesKeepOnlyWhatTheTrafficStoreKeeps)

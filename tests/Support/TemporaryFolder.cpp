@@ -31,9 +31,14 @@ bool TemporaryFolder::exists(const QString &name) const
     return QFile::exists(file(name));
 }
 
+QString fixturePath(const QString &relativePath)
+{
+    return QStringLiteral(ZORADUR_FIXTURES) + u'/' + relativePath;
+}
+
 QByteArray fixture(const QString &relativePath)
 {
-    QFile file(QStringLiteral(ZORADUR_FIXTURES) + u'/' + relativePath);
+    QFile file(fixturePath(relativePath));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     return file.readAll();
 }

@@ -25,5 +25,7 @@ private:
 
 // The bytes of a checked-in sample under tests/fixtures/.
 QByteArray fixture(const QString &relativePath);
+// Where a checked-in sample (a file or a folder of them) lies under tests/fixtures/.
+QString fixturePath(const QString &relativePath);
 
 } // namespace zoradur::test

@@ -2,6 +2,7 @@
 #include "Models/ProxyRouting.h"
 
 #include "FakeInterfaceKinds.h"
+#include "Support/LoggedLines.h"
 #include "Support/ManualClock.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
@@ -176,6 +177,22 @@ TEST(NettopMonitor, DeliversSamplesAndRestartsOneSecondAfterARunEnds)
     for (const TrafficSnapshot &sample : harness.samples())
         starts.append(sample.startsRun);
     EXPECT_EQ(starts, (QList<bool>{true, false, false, true, false, false}));
+    EXPECT_TRUE(harness.errors().isEmpty());
+}
+
+TEST(NettopMonitor, LogsWhatTheToolSaysOnItsErrorStreamOnce)
+{
+    // Every run says why it counts as it does, before and between its tables.
+    MonitorHarness harness("echo 'counting from socket diagnostics: no filter' >&2\n"
+                           + printsSamples() + "\necho 'ending' >&2\necho 'ending' >&2");
+    const test::LoggedLines logged("zoradur.traffic");
+    harness.start();
+    harness.monitor->drainQueue();
+    harness.runNextRetry();
+
+    EXPECT_EQ(harness.samples().size(), 6);
+    EXPECT_EQ(logged.lines(),
+              (QStringList{u"counting from socket diagnostics: no filter"_s, u"ending"_s}));
     EXPECT_TRUE(harness.errors().isEmpty());
 }
 

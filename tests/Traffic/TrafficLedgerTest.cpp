@@ -121,6 +121,39 @@ TEST(TrafficLedger, KeepsTheBytesOfClosedSocketsUntilTheProcessEnds)
     EXPECT_EQ(ledger.table(onceColumns, nameOf), ",bytes_in,bytes_out,\n");
 }
 
+TEST(TrafficLedger, KeepsWhatASocketMovedWhenItsCountersBeginAgain)
+{
+    // The kernel's counters of a socket that went quiet are dropped, and made anew from zero
+    // should it move bytes again: the socket keeps its cookie, and its earlier bytes count.
+    TrafficLedger ledger;
+    ledger.update({{tcp4(1, "10.0.0.2", 40000, "1.1.1.1", 443, 100, 50), 7, u"eth0"_s, {}}}, {});
+    ledger.update({{tcp4(1, "10.0.0.2", 40000, "1.1.1.1", 443, 3, 50), 7, u"eth0"_s, {}}}, {});
+    EXPECT_EQ(ledger.table(onceColumns, nameOf),
+              ",bytes_in,bytes_out,\ncurl.7,103,100,\ntcp4 10.0.0.2:40000<->1.1.1.1:443,3,50,\n");
+}
+
+TEST(TrafficLedger, WritesEachRefreshWholeThoughItKeepsTheRowsOfQuietProcesses)
+{
+    TrafficLedger ledger;
+    const auto refresh = [&ledger](quint64 curlReceived, QList<TableColumn> columns) {
+        ledger.update({{tcp4(1, "10.0.0.2", 40000, "1.1.1.1", 443, curlReceived, 5), 7,
+                        u"eth0"_s, {}},
+                       {tcp4(2, "10.0.0.2", 40001, "1.1.1.1", 22, 30, 40), 9, u"eth0"_s, {}}},
+                      {});
+        return ledger.table(columns, nameOf);
+    };
+    const QByteArray first = refresh(100, onceColumns);
+    EXPECT_EQ(refresh(100, onceColumns), first);
+    EXPECT_EQ(refresh(150, onceColumns),
+              ",bytes_in,bytes_out,\ncurl.7,150,5,\ntcp4 10.0.0.2:40000<->1.1.1.1:443,150,5,\n"
+              "ssh.9,30,40,\ntcp4 10.0.0.2:40001<->1.1.1.1:22,30,40,\n");
+    // Other columns, every row anew.
+    EXPECT_EQ(refresh(150, loggingColumns),
+              ",interface,bytes_in,bytes_out,\ncurl.7,,150,5,\n"
+              "tcp4 10.0.0.2:40000<->1.1.1.1:443,eth0,150,5,\n"
+              "ssh.9,,30,40,\ntcp4 10.0.0.2:40001<->1.1.1.1:22,eth0,30,40,\n");
+}
+
 TEST(TrafficLedger, FollowsASocketWhoseEndpointsOrHolderChange)
 {
     TrafficLedger ledger;

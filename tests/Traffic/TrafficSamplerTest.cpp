@@ -6,6 +6,8 @@
 #include "Traffic/NettopMonitor.h"
 
 #include "FakeInterfaceKinds.h"
+#include "FakeSocketCounters.h"
+#include "Platform/Linux/LinuxProcessTable.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
 
@@ -24,6 +26,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zoradur;
@@ -43,8 +46,18 @@ TEST(TrafficSampler, TakesTheCommandLinesOfTheToolTable)
     EXPECT_EQ(SamplerOptions::parse(command.once().arguments),
               (std::variant<SamplerOptions, QString>(once)));
 
+    // The filter's counters: where to find them, or not to.
+    SamplerOptions diagnostics;
+    diagnostics.counterService = u"/run/test"_s;
+    diagnostics.usesSocketDiagnostics = true;
+    EXPECT_EQ(SamplerOptions::parse({u"--counter-service"_s, u"/run/test"_s,
+                                     u"--socket-diagnostics"_s}),
+              (std::variant<SamplerOptions, QString>(diagnostics)));
+    EXPECT_EQ(SamplerOptions().counterService, u"/run/co.orvel.zoradur.filter"_s);
+
     for (const QStringList &wrong :
          {QStringList{u"--traffic"_s, u"cellular"_s}, QStringList{u"--interval"_s, u"0"_s},
+          QStringList{u"--counter-service"_s, QString()},
           QStringList{u"--interval"_s, u"1e300"_s},
           QStringList{u"--samples"_s, u"-1"_s}, QStringList{u"--columns"_s, u"state"_s},
           QStringList{u"--samples"_s}, QStringList{u"-L"_s, u"0"_s}}) {
@@ -350,4 +363,173 @@ TEST(TrafficSampler, PrintsOneTableAndEnds)
     EXPECT_GE(own->received, quint64(transferBytes));
     EXPECT_GE(own->sent, quint64(transferBytes));
     EXPECT_EQ(own->process, u"TrafficTests"_s);
+}
+
+namespace {
+
+SocketTraffic counted(quint64 cookie, int protocol, const char *local, quint16 localPort,
+                      const char *remote, quint16 remotePort)
+{
+    SocketTraffic socket;
+    socket.cookie = cookie;
+    socket.pid = qint32(::getpid());
+    socket.uid = ::geteuid();
+    socket.family = AF_INET;
+    socket.protocol = protocol;
+    ::inet_pton(AF_INET, local, socket.localAddress.data());
+    ::inet_pton(AF_INET, remote, socket.remoteAddress.data());
+    socket.localPort = localPort;
+    socket.remotePort = remotePort;
+    return socket;
+}
+
+InterfaceKind kindByName(const QString &name)
+{
+    if (name.isEmpty())
+        return InterfaceKind::other;
+    return name == "lo"_L1 ? InterfaceKind::loopback : InterfaceKind::wired;
+}
+
+// This process's row of one refresh of the sampler, if it has one.
+std::optional<ProcessTraffic> ownRow(TrafficSampler &sampler)
+{
+    const auto table = sampler.refresh(1);
+    if (const QString *error = std::get_if<QString>(&table)) {
+        ADD_FAILURE() << error->toStdString();
+        return std::nullopt;
+    }
+    for (const QByteArray &line : std::get<QByteArray>(table).split('\n')) {
+        const std::optional<ProcessTraffic> row =
+            NettopMonitor::parseProcessLine(QString::fromUtf8(line));
+        if (row && row->pid == qint32(::getpid()))
+            return row;
+    }
+    return std::nullopt;
+}
+
+SamplerOptions onceOptions(TrafficScope scope, bool includeLoopback)
+{
+    SamplerOptions options;
+    options.columns = {TableColumn::bytesIn, TableColumn::bytesOut};
+    options.scope = scope;
+    options.includeLoopback = includeLoopback;
+    return options;
+}
+
+} // namespace
+
+TEST(TrafficSampler, CountsEveryProtocolFromTheKernelsCountersAsItsScopeSays)
+{
+    // An unconnected UDP socket that talked both out and over loopback, and a TCP connection
+    // over loopback alone.
+    SocketTraffic udp = counted(1, IPPROTO_UDP, "0.0.0.0", 5353, "0.0.0.0", 0);
+    udp.received = 1000;
+    udp.sent = 2000;
+    udp.loopbackReceived = 300;
+    udp.loopbackSent = 400;
+    SocketTraffic local = counted(2, IPPROTO_TCP, "127.0.0.1", 40000, "127.0.0.1", 8080);
+    local.loopbackReceived = 5000;
+    local.loopbackSent = 6000;
+
+    const struct
+    {
+        const char *name;
+        TrafficScope scope;
+        bool includeLoopback;
+        std::optional<std::pair<quint64, quint64>> counted;
+    } rows[] = {
+        {"external", TrafficScope::external, false, std::pair{1000, 2000}},
+        {"external and loopback", TrafficScope::external, true, std::pair{6300, 8400}},
+        {"everything", TrafficScope::all, false, std::pair{6300, 8400}},
+        {"wired, where neither goes", TrafficScope::wired, false, std::nullopt},
+        {"loopback alone", TrafficScope::wifi, true, std::pair{5300, 6400}},
+    };
+    const LinuxProcessTable processes;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        test::FakeSocketCounters counters;
+        counters.sockets = {udp, local};
+        TrafficSampler sampler(onceOptions(row.scope, row.includeLoopback), processes,
+                               kindByName, &counters);
+        EXPECT_TRUE(sampler.countsFromKernel());
+        const std::optional<ProcessTraffic> own = ownRow(sampler);
+        ASSERT_EQ(own.has_value(), row.counted.has_value());
+        if (own) {
+            EXPECT_EQ(std::pair(own->received, own->sent), *row.counted);
+            EXPECT_EQ(own->process, u"TrafficTests"_s);
+        }
+    }
+
+    test::FakeSocketCounters failing;
+    failing.failure = u"The service didn’t answer in time."_s;
+    TrafficSampler sampler(onceOptions(TrafficScope::all, false), processes, kindByName,
+                           &failing);
+    EXPECT_EQ(sampler.refresh(1),
+              (std::variant<QByteArray, QString>(u"The service didn’t answer in time."_s)));
+}
+
+TEST(TrafficSampler, TiesASocketOfNoLivingMakerToTheProcessThatHoldsIt)
+{
+    if (!socketDiagnosticsWork())
+        GTEST_SKIP() << "socket diagnostics are not available here";
+    // Two connected UDP sockets of this process, as the kernel's counters would see sockets
+    // made before they were loaded, and sockets whose maker handed them on and ended.
+    const int peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(peer, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::getsockname(peer, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    int held[2];
+    for (int &fd : held) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), length), 0);
+    }
+    SocketDiagnostics diagnostics;
+    QList<InetSocket> sockets;
+    ASSERT_EQ(diagnostics.dump(AF_INET, IPPROTO_UDP, ~0u, sockets), QString());
+    const auto counterOf = [&](int fd) {
+        struct stat status
+        { };
+        ::fstat(fd, &status);
+        SocketTraffic counter;
+        for (const InetSocket &socket : std::as_const(sockets)) {
+            if (socket.inode != quint32(status.st_ino))
+                continue;
+            counter = counted(socket.cookie, IPPROTO_UDP, "127.0.0.1", socket.localPort,
+                              "127.0.0.1", socket.remotePort);
+            counter.sent = 800;
+            counter.received = 700;
+        }
+        return counter;
+    };
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+
+    test::FakeSocketCounters counters;
+    SocketTraffic unknownMaker = counterOf(held[0]);
+    unknownMaker.pid = 0;
+    SocketTraffic endedMaker = counterOf(held[1]);
+    endedMaker.pid = child;
+    // Nobody holds a socket of this cookie and these ends.
+    SocketTraffic nobodys = counted(77, IPPROTO_UDP, "127.0.0.1", 9, "127.0.0.1", 9);
+    nobodys.pid = 0;
+    nobodys.sent = 50;
+    counters.sockets = {unknownMaker, endedMaker, nobodys};
+    ASSERT_NE(unknownMaker.cookie, 0u);
+    ASSERT_NE(endedMaker.cookie, 0u);
+
+    const LinuxProcessTable processes;
+    TrafficSampler sampler(onceOptions(TrafficScope::external, true), processes, kindByName,
+                           &counters);
+    const std::optional<ProcessTraffic> own = ownRow(sampler);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->received, 1400u);
+    EXPECT_EQ(own->sent, 1600u);
+    for (const int fd : held)
+        ::close(fd);
+    ::close(peer);
 }

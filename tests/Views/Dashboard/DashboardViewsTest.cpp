@@ -146,16 +146,14 @@ TEST_F(DashboardViewTest, SettingsShowsTheSettingsBuiltSoFar)
     navigation().setSelection(u"Settings"_s);
     ASSERT_NE(load(), nullptr) << lines(harness.warnings());
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
-    for (const QString &text : {u"General"_s, u"App"_s, u"Privacy"_s, u"History"_s,
-                                u"Forget a site"_s, u"Clear site history"_s}) {
+    for (const QString &text : {u"General"_s, u"App"_s, u"Filter & rules"_s, u"Filter off"_s,
+                                u"Every profile"_s, u"Profile files"_s, u"Privacy"_s,
+                                u"History"_s, u"Forget a site"_s, u"Clear site history"_s}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(shows(text));
     }
-    // Parts whose views are not built yet keep their places without showing.
-    EXPECT_FALSE(shows(u"Filter & rules"_s));
-    EXPECT_FALSE(shows(u"Every profile"_s));
-    EXPECT_NE(named(u"FilterSwitchCard"_s), nullptr);
-    EXPECT_NE(named(u"ProtectionSettingsGroup"_s), nullptr);
+    EXPECT_TRUE(shows(u"What Protection blocks"_s));
+    EXPECT_TRUE(shows(u"Block threats"_s));
     EXPECT_TRUE(harness.accessibleNames().contains(u"App icon"_s));
     harness.savePng(u"dashboard-settings"_s);
 }

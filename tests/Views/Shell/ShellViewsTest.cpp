@@ -125,8 +125,19 @@ TEST(FooterProtectionStatus, OpensTheSetupOnItsFlagAndLeadsOnFromTheActivity)
     EXPECT_TRUE(flag("opensSetup"));
     footer->setProperty("opensSetup", false);
 
-    // "Set up" in the activity closes it and opens the setup a quarter of a second later.
+    // The activity opens in a popover of its own with the week's chart and its links.
     footer->setProperty("activityOpen", true);
+    auto *activity = footer->findChild<QQuickWindow *>();
+    ASSERT_NE(activity, nullptr);
+    ASSERT_TRUE(spinUntil([activity] { return activity->isExposed(); }));
+    const QStringList shown = ViewHarness::texts(*activity);
+    for (const QString &text : {u"Protection"_s, u"Last 7 days"_s, u"No recorded blocks"_s,
+                                u"Blocked attempts"_s, u"Network filter"_s}) {
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << "\n" << lines(shown);
+    }
+    ViewHarness::savePng(u"footer-protection-activity"_s, *activity);
+
+    // "Set up" in the activity closes it and opens the setup a quarter of a second later.
     QElapsedTimer waited;
     waited.start();
     QMetaObject::invokeMethod(footer, "startSetup");

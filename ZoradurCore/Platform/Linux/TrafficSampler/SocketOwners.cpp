@@ -10,10 +10,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/epoll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace zoradur {
@@ -54,38 +50,13 @@ std::optional<quint32> socketInode(const char *link, size_t length)
     return quint32(*inode);
 }
 
-int openPidfd(qint32 pid)
-{
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    Q_UNUSED(pid);
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
-bool isAlive(qint32 pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
 } // namespace
 
 SocketOwners::SocketOwners(QByteArray procRoot)
     : m_procRoot(std::move(procRoot))
-    , m_ends(::epoll_create1(EPOLL_CLOEXEC))
 { }
 
-SocketOwners::~SocketOwners()
-{
-    for (const Watched &process : std::as_const(m_processes)) {
-        if (process.pidfd >= 0)
-            ::close(process.pidfd);
-    }
-    if (m_ends >= 0)
-        ::close(m_ends);
-}
+SocketOwners::~SocketOwners() = default;
 
 QList<qint32> SocketOwners::update(const QSet<quint32> &inodes, double monotonicNow)
 {
@@ -177,29 +148,8 @@ void SocketOwners::forgetSocket(quint32 inode)
 
 QList<qint32> SocketOwners::collectEnded()
 {
-    QList<qint32> ended;
-    if (m_probed > 0) {
-        for (auto process = m_processes.cbegin(); process != m_processes.cend(); ++process) {
-            if (process->pidfd < 0 && !isAlive(process.key()))
-                ended.append(process.key());
-        }
-    }
-    // A pidfd turns readable when its process ends; the epoll set of them all answers with
-    // just those, however many are watched.
-    if (m_ends >= 0) {
-        epoll_event events[64];
-        for (;;) {
-            const int count = ::epoll_wait(m_ends, events, 64, 0);
-            for (int i = 0; i < count; ++i)
-                ended.append(qint32(events[i].data.u32));
-            if (count < 64)
-                break;
-            // Those read stay readable until forgotten: forget them before asking again.
-            for (const qint32 pid : std::as_const(ended))
-                forget(pid);
-        }
-    }
-    for (const qint32 pid : std::as_const(ended))
+    const QList<qint32> ended = m_watch.collectEnded();
+    for (const qint32 pid : ended)
         forget(pid);
     return ended;
 }
@@ -330,20 +280,10 @@ void SocketOwners::watch(qint32 pid, quint32 inode, int descriptor)
 {
     auto process = m_processes.find(pid);
     if (process == m_processes.end()) {
-        int pidfd = openPidfd(pid);
         // The process ended between reading its table and now.
-        if (pidfd < 0 && errno == ESRCH)
+        if (!m_watch.watch(pid))
             return;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.u32 = quint32(pid);
-        if (pidfd >= 0 && (m_ends < 0 || ::epoll_ctl(m_ends, EPOLL_CTL_ADD, pidfd, &event) != 0)) {
-            ::close(pidfd);
-            pidfd = -1;
-        }
-        if (pidfd < 0)
-            ++m_probed;
-        process = m_processes.insert(pid, Watched{pidfd, {}});
+        process = m_processes.insert(pid, Watched{});
     }
     process->inodes.insert(inode);
     process->lastFound = ++m_findCount;
@@ -361,11 +301,7 @@ void SocketOwners::forget(qint32 pid)
     const auto process = m_processes.constFind(pid);
     if (process == m_processes.cend())
         return;
-    // Closing the pidfd also takes it out of the epoll set.
-    if (process->pidfd >= 0)
-        ::close(process->pidfd);
-    else
-        --m_probed;
+    m_watch.forget(pid);
     for (const quint32 inode : process->inodes)
         m_owners.remove(inode);
     m_processes.erase(process);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessWatch.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -45,7 +47,6 @@ public:
 private:
     struct Watched
     {
-        int pidfd = -1; // -1 where pidfds are not available: then probed by signal 0
         QSet<quint32> inodes;
         // When it was last found holding a new socket (a count of finds), and at which
         // descriptors, the latest first: a program that closes a connection and opens the
@@ -71,8 +72,7 @@ private:
     QHash<quint32, qint32> m_owners;
     QHash<qint32, Watched> m_processes;
     QHash<quint32, double> m_unowned; // inode → when it was last looked for
-    int m_ends = -1; // the epoll set of the watched processes' pidfds
-    int m_probed = 0; // watched processes without a pidfd
+    ProcessWatch m_watch;
     quint64 m_findCount = 0;
     int m_lastScanCount = 0;
     // Kept between scans: each flow's lookup may read a directory or two.

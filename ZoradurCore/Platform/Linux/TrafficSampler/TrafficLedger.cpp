@@ -137,14 +137,16 @@ void appendRow(TableText &table, const QByteArray &label, const QList<TableColum
 
 } // namespace
 
-void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qint32> &ended)
+void TrafficLedger::update(const std::vector<ObservedSocket> &sockets, const QList<qint32> &ended)
 {
     for (const qint32 pid : ended) {
         if (m_processes.erase(pid) != 0)
             ++m_processesErased;
     }
-    for (auto &[pid, process] : m_processes)
+    for (auto &[pid, process] : m_processes) {
+        std::swap(process.sockets, process.lastSockets);
         process.sockets.clear();
+    }
 
     // The sockets are updated in place, and those this refresh did not see are swept after:
     // a busy machine's thousands of sockets mostly stay from one refresh to the next.
@@ -157,19 +159,47 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
     };
     std::vector<Left> left;
     size_t seenNow = 0;
-    for (const ObservedSocket &observed : sockets) {
-        const auto [entry, isNew] = m_seen.try_emplace(observed.socket.cookie);
-        SocketState &state = entry->second;
+    // A refresh mostly lists the sockets of the last one in the same order: each is looked
+    // for first where it was then, which spares the hash table's walk, and the states to come
+    // are fetched ahead.
+    std::vector<SocketState *> order;
+    order.reserve(sockets.size());
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        const ObservedSocket &observed = sockets[i];
+        if (i + prefetchDistance < m_lastOrder.size())
+            __builtin_prefetch(m_lastOrder[i + prefetchDistance]);
+        SocketState *hint = i < m_lastOrder.size() ? m_lastOrder[i] : nullptr;
+        bool isNew = false;
+        if (!hint || hint->cookie != observed.socket.cookie) {
+            const auto emplaced = m_seen.try_emplace(observed.socket.cookie);
+            hint = &emplaced.first->second;
+            isNew = emplaced.second;
+            hint->cookie = observed.socket.cookie;
+        }
+        SocketState &state = *hint;
+        order.push_back(hint);
         if (state.generation != m_generation)
             ++seenNow;
-        if (!isNew && state.generation != m_generation && state.pid != observed.pid)
+        if (!isNew && state.generation != m_generation
+            && (state.pid != observed.pid || observed.socket.received.value_or(0) < state.received
+                || observed.socket.sent.value_or(0) < state.sent)) {
+            // Another process holds it now, or its counters began again (the kernel's counters
+            // of a socket that went quiet are dropped and made anew at its next packet): what
+            // it moved so far stays with the process that held it.
             left.push_back(Left{state.pid, state.received, state.sent});
+        }
+        // What the socket's row shows changed.
+        bool changed = isNew || state.reportedReceived != observed.socket.received
+            || state.reportedSent != observed.socket.sent;
         if (isNew || !hasEndpoints(state.endpoints, observed)) {
             state.label = socketLabel(observed.socket, observed.zone);
             state.endpoints = endpointsOf(observed);
+            changed = true;
         }
-        if (state.interfaceName != observed.interfaceName)
+        if (state.interfaceName != observed.interfaceName) {
             state.interfaceName = observed.interfaceName;
+            changed = true;
+        }
         state.pid = observed.pid;
         state.generation = m_generation;
         state.reportedReceived = observed.socket.received;
@@ -184,11 +214,13 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
             state.processesErased = m_processesErased;
         }
         state.process->sockets.push_back(&state);
+        state.process->changed = state.process->changed || changed;
     }
 
     // A socket gone from the table (closed, or out of the scope now) leaves its last
     // counters with the process that held it, so the process's totals never fall back.
     // Mostly none did, and then there is nothing to sweep.
+    m_lastOrder = std::move(order);
     for (auto entry = m_seen.begin(); seenNow != m_seen.size() && entry != m_seen.end();) {
         const SocketState &state = entry->second;
         if (state.generation == m_generation) {
@@ -205,6 +237,12 @@ void TrafficLedger::update(const QList<ObservedSocket> &sockets, const QList<qin
         process->second.closedReceived =
             saturatingAdd(process->second.closedReceived, socket.received);
         process->second.closedSent = saturatingAdd(process->second.closedSent, socket.sent);
+        process->second.changed = true;
+    }
+    // A socket gone, come or moved changes its process's rows too.
+    for (auto &[pid, process] : m_processes) {
+        if (process.sockets != process.lastSockets)
+            process.changed = true;
     }
 
     const auto isEmpty = [](const auto &entry) {
@@ -223,8 +261,16 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
     table.reserveRow(head.size());
     table.append(head);
     table.endRow();
+    const bool sameColumns = columns == m_rowColumns;
+    m_rowColumns = columns;
     InterfaceNames interfaceNames;
     for (const auto &[pid, process] : m_processes) {
+        if (!process.changed && sameColumns) {
+            table.reserveRow(process.rows.size());
+            table.append(process.rows);
+            table.endRow();
+            continue;
+        }
         quint64 received = process.closedReceived;
         quint64 sent = process.closedSent;
         for (const SocketState *socket : process.sockets) {
@@ -234,11 +280,17 @@ QByteArray TrafficLedger::table(const QList<TableColumn> &columns,
         // A process keeps its name for as long as it is in the table.
         if (process.label.isEmpty())
             process.label = processLabel(processName(pid), pid);
-        appendRow(table, process.label, columns, {}, received, sent);
+        TableText rows(qsizetype(process.sockets.size() + 1) * 80);
+        appendRow(rows, process.label, columns, {}, received, sent);
         for (const SocketState *socket : process.sockets) {
-            appendRow(table, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
+            appendRow(rows, socket->label, columns, interfaceNames.utf8(socket->interfaceName),
                       socket->reportedReceived, socket->reportedSent);
         }
+        process.rows = rows.take();
+        process.changed = false;
+        table.reserveRow(process.rows.size());
+        table.append(process.rows);
+        table.endRow();
     }
     return table.take();
 }

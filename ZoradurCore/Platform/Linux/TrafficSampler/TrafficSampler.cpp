@@ -1,5 +1,7 @@
 #include "TrafficSampler.h"
 
+#include "FilterModel/SocketCounters.h"
+#include "Ipc/FilterServiceClient.h"
 #include "Platform/ProcessTable.h"
 
 #include <algorithm>
@@ -31,6 +33,20 @@ constexpr quint32 tcpStates = stateBit(TCP_ESTABLISHED) | stateBit(TCP_SYN_SENT)
 // A UDP socket is "established" once connected and "closed" otherwise.
 constexpr quint32 udpStates = stateBit(TCP_ESTABLISHED) | stateBit(TCP_CLOSE);
 
+// The addresses and ports of a counted socket, as socket diagnostics would give them.
+InetSocket tupleOf(const SocketTraffic &counter)
+{
+    InetSocket socket;
+    socket.family = counter.family;
+    socket.protocol = counter.protocol;
+    socket.localAddress = counter.localAddress;
+    socket.remoteAddress = counter.remoteAddress;
+    socket.localPort = counter.localPort;
+    socket.remotePort = counter.remotePort;
+    socket.boundInterface = counter.boundInterface;
+    return socket;
+}
+
 std::optional<QList<TableColumn>> parseColumns(const QString &text)
 {
     QList<TableColumn> columns;
@@ -58,6 +74,10 @@ std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &a
             options.includeLoopback = true;
             continue;
         }
+        if (option == "--socket-diagnostics"_L1) {
+            options.usesSocketDiagnostics = true;
+            continue;
+        }
         if (option == "--help"_L1 || option == "-h"_L1) {
             options.showsHelp = true;
             continue;
@@ -79,6 +99,9 @@ std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &a
             ok = columns.has_value();
             if (ok)
                 options.columns = *columns;
+        } else if (option == "--counter-service"_L1) {
+            options.counterService = value;
+            ok = !value.isEmpty();
         } else if (option == "--traffic"_L1) {
             if (value == "external"_L1)
                 options.scope = TrafficScope::external;
@@ -100,9 +123,11 @@ std::variant<SamplerOptions, QString> SamplerOptions::parse(const QStringList &a
 QString SamplerOptions::usage()
 {
     return u"Usage: zoradur-traffic-sampler [options]\n"
-           "Prints the per-process traffic table from the kernel's socket diagnostics as CSV,\n"
-           "once per interval: a header, then each process with the TCP bytes its sockets\n"
-           "moved, followed by the rows of its sockets.\n"
+           "Prints the per-process traffic table as CSV, once per interval: a header, then each\n"
+           "process with the bytes its sockets moved, followed by the rows of its sockets.\n"
+           "The bytes are the filter's kernel counters of every TCP and UDP socket (whole IP\n"
+           "packets) where the filter offers them, else the TCP bytes of the kernel's socket\n"
+           "diagnostics.\n"
            "\n"
            "  --samples N           tables to print before ending; 0 (the default) for no end\n"
            "  --interval SECONDS    time between tables (default 1)\n"
@@ -112,19 +137,37 @@ QString SamplerOptions::usage()
            "                        interface but loopback), wifi or wired (default: every\n"
            "                        interface)\n"
            "  --include-loopback    count loopback sockets whatever the kind\n"
+           "  --counter-service FOLDER\n"
+           "                        the folder of the filter's socket (default\n"
+           "                        /run/co.orvel.zoradur.filter)\n"
+           "  --socket-diagnostics  count from socket diagnostics, not the filter's counters\n"
            "  -h, --help            print this text and end\n"_s;
 }
 
+QString SamplerOptions::defaultCounterService()
+{
+    return FilterServiceClient::defaultRuntimeFolder();
+}
+
 TrafficSampler::TrafficSampler(SamplerOptions options, const ProcessTable &processes,
-                               SocketRoutes::KindReader readKind)
+                               SocketRoutes::KindReader readKind, SocketCounters *counters)
     : m_options(std::move(options))
     , m_processes(processes)
+    , m_counters(counters)
     , m_routes(std::move(readKind))
 {
     // Other users' descriptor tables are closed to an ordinary user: their sockets could
     // never be given an owner, so they are not looked for.
     if (const uid_t uid = ::geteuid(); uid != 0)
         m_onlyUid = uid;
+}
+
+const QString &TrafficSampler::unavailableReason() const
+{
+    // With the kernel's counters, socket diagnostics only help find the holders of a few
+    // sockets: they are not needed.
+    static const QString none;
+    return m_counters ? none : m_diagnostics.openError();
 }
 
 bool TrafficSampler::isInScope(InterfaceKind kind, TrafficScope scope, bool includeLoopback)
@@ -145,6 +188,54 @@ bool TrafficSampler::isInScope(InterfaceKind kind, TrafficScope scope, bool incl
 }
 
 std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
+{
+    std::vector<ObservedSocket> &observed = m_observed;
+    observed.clear();
+    auto read = m_counters ? readCounters(monotonicNow) : readDiagnostics(monotonicNow);
+    if (const QString *error = std::get_if<QString>(&read))
+        return *error;
+    const QList<qint32> &ended = std::get<QList<qint32>>(read);
+    for (const qint32 pid : ended)
+        m_names.remove(pid);
+
+    // The sockets outside the scope leave the list, which keeps its order.
+    m_routes.beginRefresh(monotonicNow);
+    const bool countsLoopback =
+        isInScope(InterfaceKind::loopback, m_options.scope, m_options.includeLoopback);
+    auto kept = observed.begin();
+    for (ObservedSocket &socket : observed) {
+        const SocketRoutes::Route &route = m_routes.routeOf(socket.socket);
+        const bool countsRoute = isInScope(route.kind, m_options.scope, m_options.includeLoopback);
+        const bool hasLoopback = socket.loopbackReceived != 0 || socket.loopbackSent != 0;
+        if (!countsRoute && !(countsLoopback && hasLoopback))
+            continue;
+        // An unconnected socket's traffic may go over loopback and out alike: each part
+        // counts as its own interface does.
+        if (!countsRoute) {
+            socket.socket.received = 0;
+            socket.socket.sent = 0;
+        }
+        if (countsLoopback && hasLoopback) {
+            socket.socket.received = socket.socket.received.value_or(0) + socket.loopbackReceived;
+            socket.socket.sent = socket.socket.sent.value_or(0) + socket.loopbackSent;
+        }
+        socket.interfaceName = route.interfaceName;
+        // A bound socket's traffic leaves by its interface, which is also its zone.
+        if (socket.socket.boundInterface != 0)
+            socket.zone = route.interfaceName;
+        if (&*kept != &socket)
+            *kept = std::move(socket);
+        ++kept;
+    }
+    observed.erase(kept, observed.end());
+
+    m_ledger.update(observed, ended);
+    // Emptied while still in the cache, rather than at the start of the next refresh.
+    observed.clear();
+    return m_ledger.table(m_options.columns, [this](qint32 pid) { return processName(pid); });
+}
+
+std::variant<QList<qint32>, QString> TrafficSampler::readDiagnostics(double monotonicNow)
 {
     QList<InetSocket> &sockets = m_sockets;
     sockets.clear();
@@ -182,32 +273,99 @@ std::variant<QByteArray, QString> TrafficSampler::refresh(double monotonicNow)
         if (isOwnable(socket))
             inodes.insert(socket.inode);
     }
-    const QList<qint32> ended = m_owners.update(inodes, monotonicNow);
-    for (const qint32 pid : ended)
-        m_names.remove(pid);
-
-    m_routes.beginRefresh(monotonicNow);
-    QList<ObservedSocket> &observed = m_observed;
-    observed.clear();
-    observed.reserve(sockets.size());
+    QList<qint32> ended = m_owners.update(inodes, monotonicNow);
+    m_observed.reserve(size_t(sockets.size()));
     for (const InetSocket &socket : std::as_const(sockets)) {
         if (!isOwnable(socket))
             continue;
-        const std::optional<qint32> pid = m_owners.owner(socket.inode);
+        if (const std::optional<qint32> pid = m_owners.owner(socket.inode)) {
+            ObservedSocket &observed = m_observed.emplace_back();
+            observed.socket = socket;
+            observed.pid = *pid;
+        }
+    }
+    return ended;
+}
+
+std::variant<QList<qint32>, QString> TrafficSampler::readCounters(double monotonicNow)
+{
+    Result<SocketTrafficChanges> changes = m_counters->read(m_counted.mark());
+    if (!changes)
+        return changes.message();
+    m_counted.apply(std::move(*changes));
+    const std::vector<SocketTraffic> &counted = m_counted.sockets();
+    ++m_refreshes;
+
+    QList<qint32> ended = m_makers.collectEnded();
+    if (!ended.isEmpty()) {
+        // Their sockets, where still open, are held by another process now: looked for again.
+        for (Holder &holder : m_holders) {
+            if (ended.contains(holder.pid))
+                holder = Holder{0, -SocketOwners::retrySeconds, m_refreshes};
+        }
+    }
+    m_endedMakers.removeIf([monotonicNow](const auto &maker) {
+        return monotonicNow - maker.value() >= SocketOwners::retrySeconds;
+    });
+
+    m_observed.reserve(counted.size());
+    for (const SocketTraffic &counter : counted) {
+        std::optional<qint32> pid;
+        if (counter.pid > 0 && !m_endedMakers.contains(counter.pid)) {
+            if (m_makers.watch(counter.pid))
+                pid = counter.pid;
+            else
+                m_endedMakers.insert(counter.pid, monotonicNow);
+        }
+        if (!pid)
+            pid = holderOf(counter, monotonicNow, ended);
         if (!pid)
             continue;
-        const SocketRoutes::Route &route = m_routes.routeOf(socket);
-        if (!isInScope(route.kind, m_options.scope, m_options.includeLoopback))
-            continue;
-        // A bound socket's traffic leaves by its interface, which is also its zone.
-        const QString zone = socket.boundInterface != 0 ? route.interfaceName : QString();
-        observed.append(ObservedSocket{socket, *pid, route.interfaceName, zone});
+        ObservedSocket &observed = m_observed.emplace_back();
+        observed.socket = tupleOf(counter);
+        observed.socket.uid = counter.uid;
+        observed.socket.cookie = counter.cookie;
+        observed.socket.received = counter.received;
+        observed.socket.sent = counter.sent;
+        observed.pid = *pid;
+        observed.loopbackReceived = counter.loopbackReceived;
+        observed.loopbackSent = counter.loopbackSent;
     }
+    // Sockets no longer counted are forgotten.
+    if (!m_holders.isEmpty())
+        m_holders.removeIf([this](const auto &holder) { return holder.value().refresh != m_refreshes; });
+    return ended;
+}
 
-    m_ledger.update(observed, ended);
-    // Emptied while still in the cache, rather than at the start of the next refresh.
-    observed.clear();
-    return m_ledger.table(m_options.columns, [this](qint32 pid) { return processName(pid); });
+std::optional<qint32> TrafficSampler::holderOf(const SocketTraffic &counter, double monotonicNow,
+                                               QList<qint32> &ended)
+{
+    auto holder = m_holders.find(counter.cookie);
+    if (holder == m_holders.end())
+        holder = m_holders.insert(counter.cookie, Holder{0, -SocketOwners::retrySeconds, 0});
+    holder->refresh = m_refreshes;
+    if (holder->pid != 0)
+        return holder->pid;
+    if (monotonicNow - holder->lookedAt < SocketOwners::retrySeconds)
+        return std::nullopt;
+    holder->lookedAt = monotonicNow;
+    if (m_onlyUid && counter.uid != *m_onlyUid)
+        return std::nullopt;
+
+    // The descriptor tables name sockets by inode, which the kernel's socket lookup gives.
+    std::optional<InetSocket> found;
+    if (!m_diagnostics.find(tupleOf(counter), found).isEmpty() || !found || found->inode == 0
+        || found->cookie != counter.cookie)
+        return std::nullopt;
+    QList<qint32> endedMeanwhile;
+    const std::optional<qint32> pid = m_owners.find(found->inode, monotonicNow, endedMeanwhile);
+    ended += endedMeanwhile;
+    // The socket is followed by its cookie from here on, its holder watched like a maker.
+    m_owners.forgetSocket(found->inode);
+    if (!pid || !m_makers.watch(*pid))
+        return std::nullopt;
+    holder->pid = *pid;
+    return pid;
 }
 
 QString TrafficSampler::processName(qint32 pid)

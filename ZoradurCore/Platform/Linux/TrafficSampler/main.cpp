@@ -3,6 +3,7 @@
 // per interval. Runs until its output is closed or the number of samples is reached.
 #include "Platform/Linux/LinuxInterfaceKinds.h"
 #include "Platform/Linux/LinuxProcessTable.h"
+#include "SocketCounterClient.h"
 #include "TrafficSampler.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -76,10 +78,26 @@ int main(int argc, char **argv)
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
 
+    // The filter's kernel counters where it offers them; else socket diagnostics, and the app
+    // that keeps the table running is told why (it logs each distinct line of this stream
+    // once). A single table is read with this stream mixed into it, and is told nothing.
+    std::unique_ptr<SocketCounterClient> counters;
+    if (!options.usesSocketDiagnostics) {
+        counters = std::make_unique<SocketCounterClient>(options.counterService);
+        if (const auto probe = counters->read(SocketTrafficMark{}); !probe) {
+            if (options.samples != 1) {
+                complain(u"counting TCP bytes from socket diagnostics, without UDP: "_s
+                         + probe.message());
+            }
+            counters.reset();
+        }
+    }
+
     LinuxProcessTable processes;
     const LinuxInterfaceKinds kinds;
     TrafficSampler sampler(options, processes,
-                           [&kinds](const QString &name) { return kinds.kind(name); });
+                           [&kinds](const QString &name) { return kinds.kind(name); },
+                           counters.get());
     if (!sampler.unavailableReason().isEmpty()) {
         complain(sampler.unavailableReason());
         return 1;
