@@ -19,7 +19,7 @@ QString translated(const char *text)
 
 QString appName(const QString &app)
 {
-    return ProtectionMonitor::ruleAppDisplayName(app, std::nullopt);
+    return ProtectionMonitor::displayNameFor(app, std::nullopt);
 }
 
 } // namespace
