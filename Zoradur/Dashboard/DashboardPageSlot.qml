@@ -32,10 +32,7 @@ Loader {
 
     Component {
         id: connections
-        ViewSlot {
-            name: "ConnectionsWorkspace"
-            visible: true
-        }
+        ConnectionsWorkspaceView {}
     }
 
     Component {

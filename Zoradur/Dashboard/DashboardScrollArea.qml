@@ -75,9 +75,10 @@ AnchorScrollView {
                 name: "UpdaterPauseControl"
             }
 
-            ViewSlot {
-                name: "ConnectionDoctorPanel"
+            ConnectionDoctorPanel {
                 objectName: "health.doctor"
+                navigation: Services.navigation
+                appList: Services.appList
             }
         }
     }

@@ -256,12 +256,10 @@ AnchorScrollView {
             }
         }
 
-        SettingsAnchorModifier {
-            anchor: "destinations"
-
-            ViewSlot {
-                name: "DestinationHistorySettingsGroup"
-            }
+        DestinationHistorySettingsGroup {
+            visible: Services.destinationHistory !== null
+            store: Services.trafficStore
+            history: Services.destinationHistory
         }
     }
 }

@@ -212,7 +212,8 @@ Result<void> AppServices::start()
     });
     m_budgetWatch = std::make_unique<BudgetWatch>(m_paths.root(), *m_notifier, *m_clock,
                                                   m_localFiles.moves());
-    m_tools = std::make_unique<ToolsStore>(*m_clock);
+    m_tools = std::make_unique<ToolsStore>(*m_clock, ToolsStore::SocketInventory{},
+                                           m_userDefaults.get());
     AppIconCache *icons = m_kit->appIcons();
     m_protectionViews = new ProtectionViewServices(
             ProtectionViewServices::Dependencies{

@@ -179,6 +179,11 @@ HistoryForgetting *Services::historyForgetting() const
     return &m_services.historyForgetting();
 }
 
+DestinationHistoryStore *Services::destinationHistory() const
+{
+    return m_services.destinationHistory();
+}
+
 AgentNetworkLogStore *Services::agentLog() const
 {
     return m_services.agentNetworkLog();

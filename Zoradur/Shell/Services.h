@@ -11,6 +11,7 @@
 #include "Dashboard/OverviewReadings.h"
 #include "Approvals/ApprovalContext.h"
 #include "Explainer/ToolsStore.h"
+#include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
@@ -58,6 +59,9 @@ class Services : public QObject
     Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
     // Also where surfaces register for live readings; none without diagnostics.
     Q_PROPERTY(zoradur::DiagnosticStore *diagnostics READ diagnostics CONSTANT)
+    // The destination history; none before the services started.
+    Q_PROPERTY(zoradur::DestinationHistoryStore *destinationHistory READ destinationHistory
+                   CONSTANT)
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
@@ -99,6 +103,7 @@ public:
     CommandLineLink *commandLineLink() const;
     // Erases history through the running stores.
     HistoryForgetting *historyForgetting() const;
+    DestinationHistoryStore *destinationHistory() const;
     DashboardModel *dashboard() const { return m_dashboard; }
     // The app's traffic store and user defaults; none before the services started.
     TrafficStore *trafficStore() const;

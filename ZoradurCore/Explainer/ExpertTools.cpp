@@ -3,6 +3,7 @@
 #include "Diagnostics/CommandRunner.h"
 #include "Platform/Clock.h"
 #include "Platform/ToolPaths.h"
+#include "PlausibleHost.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -17,6 +18,18 @@ namespace {
 
 constexpr const char *inventoryUnavailable =
     QT_TRANSLATE_NOOP("ExpertTools", "Socket inventory unavailable: ");
+constexpr const char *noRemoteAddress =
+    QT_TRANSLATE_NOOP("ExpertTools", "No remote address to resolve.");
+constexpr const char *reverseName = QT_TRANSLATE_NOOP("ExpertTools", "Reverse DNS: ");
+constexpr const char *notProof =
+    QT_TRANSLATE_NOOP("ExpertTools", " (not proof of ownership or the requested domain)");
+constexpr const char *noReverseName =
+    QT_TRANSLATE_NOOP("ExpertTools", "No reverse DNS name. IP ownership is unknown.");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ExpertTools", text);
+}
 
 } // namespace
 
@@ -34,13 +47,56 @@ void ExpertTools::sockets(const Clock &clock, QObject *context, SocketsDone done
                        });
 }
 
+QString ExpertTools::lookupHost(const QString &endpoint)
+{
+    const QString piece = endpoint.split(u"->"_s).constLast();
+    QString host = piece;
+    const qsizetype open = piece.indexOf(u'[');
+    const qsizetype close = piece.indexOf(u']');
+    if (piece.startsWith(u'[') && close > 0)
+        host = piece.sliced(open + 1, close - open - 1);
+    else if (piece.count(u':') == 1)
+        host = piece.first(piece.indexOf(u':'));
+    if (host == u"*"_s || !isPlausibleHost(host))
+        return {};
+    return host;
+}
+
+void ExpertTools::reverseLookup(const QString &endpoint, QObject *context,
+                                std::function<void(QString text)> done)
+{
+    const QString host = lookupHost(endpoint);
+    if (host.isEmpty()) {
+        done(tr(noRemoteAddress));
+        return;
+    }
+    CommandRunner::run(ToolPaths::resolve(digPath),
+                       {u"-x"_s, host, u"+short"_s, u"+tries=1"_s, u"+time=2"_s},
+                       reverseLookupTimeout, CommandRunner::defaultLimit, context,
+                       [done = std::move(done)](const CommandResult &result) {
+                           done(reverseLookupText(result));
+                       });
+}
+
+QString ExpertTools::reverseLookupText(const CommandResult &result)
+{
+    // The answer's status says nothing a person needs, but a tool that never started (not
+    // installed) must not read as "no name".
+    if (result.status == -1 && !result.output.isEmpty())
+        return result.output;
+    const QString names = result.output.trimmed();
+    if (names.isEmpty())
+        return tr(noReverseName);
+    return tr(reverseName) + names + tr(notProof);
+}
+
 Result<QList<SocketDestination>> ExpertTools::socketInventory(const CommandResult &result,
                                                               Date date)
 {
     // Read as unsigned, a status of -1 (not started, timed out) is a failure like 2 and up.
     if (quint32(result.status) > 1)
         return Result<QList<SocketDestination>>::failure(
-            QCoreApplication::translate("ExpertTools", inventoryUnavailable) + result.output);
+            tr(inventoryUnavailable) + result.output);
     return parseSockets(result.output, date);
 }
 

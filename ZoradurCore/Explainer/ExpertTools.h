@@ -23,6 +23,8 @@ namespace ExpertTools {
 
 inline constexpr auto lsofPath = u"/usr/sbin/lsof";
 inline constexpr double socketsTimeout = 8;
+inline constexpr auto digPath = u"/usr/bin/dig";
+inline constexpr double reverseLookupTimeout = 3;
 
 using SocketsDone = std::function<void(Result<QList<SocketDestination>> sockets)>;
 
@@ -42,6 +44,19 @@ void sockets(const Clock &clock, QObject *context, SocketsDone done);
 // One field output of the inventory tool: a line per field, the field's letter first. Rows
 // are keyed by their id (a later listing of a socket wins) and sorted by it.
 [[nodiscard]] QList<SocketDestination> parseSockets(const QString &output, Date date);
+
+// The host to look up in an endpoint text or an address with or without a port; empty when
+// there is none a tool may be given ("*:5353", a name with blanks).
+[[nodiscard]] QString lookupHost(const QString &endpoint);
+
+// The reverse name of the endpoint's remote address as a text for the user. Never fails: a
+// tool that could not start gives its launch error. `done` runs on the calling thread, not at
+// all once `context` is gone.
+void reverseLookup(const QString &endpoint, QObject *context,
+                   std::function<void(QString text)> done);
+
+// The text for the lookup tool's answer.
+[[nodiscard]] QString reverseLookupText(const CommandResult &result);
 
 } // namespace ExpertTools
 

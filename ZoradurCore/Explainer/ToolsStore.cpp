@@ -1,5 +1,6 @@
 #include "ToolsStore.h"
 
+#include "Models/UserDefaults.h"
 #include "Platform/Clock.h"
 
 #include <QHash>
@@ -8,16 +9,64 @@
 
 namespace zoradur {
 
-ToolsStore::ToolsStore(const Clock &clock, SocketInventory inventory, QObject *parent)
+namespace {
+
+const QString favoritesKey = QStringLiteral("destinationFavorites");
+
+} // namespace
+
+ToolsStore::ToolsStore(const Clock &clock, SocketInventory inventory, UserDefaults *defaults,
+                       QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_inventory(std::move(inventory))
+    , m_defaults(defaults)
 {
     if (!m_inventory) {
         m_inventory = [&clock](QObject *context, ExpertTools::SocketsDone done) {
             ExpertTools::sockets(clock, context, std::move(done));
         };
     }
+    m_nameLookup = &ExpertTools::reverseLookup;
+    // Anything but a list of texts under the key counts as no favourites.
+    if (m_defaults) {
+        const QVariant stored = m_defaults->value(favoritesKey);
+        if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList) {
+            const QVariantList items = stored.toList();
+            const bool allTexts = std::all_of(items.begin(), items.end(), [](const QVariant &item) {
+                return item.typeId() == QMetaType::QString;
+            });
+            if (allTexts) {
+                for (const QVariant &item : items)
+                    m_favorites.insert(item.toString());
+            }
+        } else if (stored.typeId() == QMetaType::QString) {
+            // The INI file gives back a list of one as a plain text.
+            m_favorites.insert(stored.toString());
+        }
+    }
+}
+
+QStringList ToolsStore::favoriteList() const
+{
+    QStringList list(m_favorites.begin(), m_favorites.end());
+    list.sort();
+    return list;
+}
+
+void ToolsStore::toggleFavorite(const QString &endpoint)
+{
+    if (!m_favorites.remove(endpoint))
+        m_favorites.insert(endpoint);
+    if (m_defaults)
+        m_defaults->setValue(favoritesKey, favoriteList());
+    Q_EMIT favoritesChanged();
+}
+
+void ToolsStore::reverseLookup(const QString &endpoint, QObject *context,
+                               std::function<void(QString text)> done) const
+{
+    m_nameLookup(endpoint, context, std::move(done));
 }
 
 void ToolsStore::setSection(const QString &section)

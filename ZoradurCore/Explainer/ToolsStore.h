@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace zoradur {
 
 class Clock;
+class UserDefaults;
 
 // The state behind the expert tools' socket table: the open section of the tools page, the
 // socket filter, and the merged socket inventory, which remembers closed sockets for a day.
@@ -25,6 +27,7 @@ class ToolsStore : public QObject
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(QString output READ output WRITE setOutput NOTIFY outputChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    Q_PROPERTY(QStringList favoriteList READ favoriteList NOTIFY favoritesChanged)
 
 public:
     // A socket stays in the list this long after the inventory last listed it.
@@ -35,9 +38,14 @@ public:
     // once the context is gone.
     using SocketInventory = std::function<void(QObject *context, ExpertTools::SocketsDone done)>;
 
-    // The inventory is the system's when none is given.
+    // Looks up the name of an endpoint's remote address and answers with a text for the user.
+    using NameLookup = std::function<void(const QString &endpoint, QObject *context,
+                                          std::function<void(QString text)> done)>;
+
+    // The inventory and the name lookup are the system's when none is given. Without user
+    // defaults the favourites start empty and are not kept.
     explicit ToolsStore(const Clock &clock, SocketInventory inventory = {},
-                        QObject *parent = nullptr);
+                        UserDefaults *defaults = nullptr, QObject *parent = nullptr);
 
     const QString &section() const { return m_section; }
     void setSection(const QString &section);
@@ -56,6 +64,21 @@ public:
     // The ids of the rows the latest inventory listed: the sockets open now.
     const QSet<QString> &currentSocketIDs() const { return m_currentSocketIDs; }
 
+    // Endpoint texts the person starred, kept in the user defaults.
+    const QSet<QString> &favorites() const { return m_favorites; }
+    QStringList favoriteList() const;
+    Q_INVOKABLE bool isFavorite(const QString &endpoint) const
+    {
+        return m_favorites.contains(endpoint);
+    }
+    Q_INVOKABLE void toggleFavorite(const QString &endpoint);
+
+    // The reverse name of the endpoint's remote address, as a text for the user; `done` runs
+    // on the main thread, not at all once `context` is gone.
+    void reverseLookup(const QString &endpoint, QObject *context,
+                       std::function<void(QString text)> done) const;
+    void setNameLookup(NameLookup lookup) { m_nameLookup = std::move(lookup); }
+
     // Rebuilds the list from a fresh inventory. A failure keeps the list and tells why in
     // `output`. Refreshes may overlap; each merges into what the one before it left.
     void refreshSockets();
@@ -65,6 +88,7 @@ Q_SIGNALS:
     void filterChanged();
     void outputChanged();
     void busyChanged();
+    void favoritesChanged();
     // Told on every write, also of an equal list.
     void socketsChanged();
     void currentSocketIDsChanged();
@@ -74,6 +98,9 @@ private:
 
     const Clock &m_clock;
     SocketInventory m_inventory;
+    NameLookup m_nameLookup;
+    UserDefaults *m_defaults = nullptr;
+    QSet<QString> m_favorites;
     QString m_section = QStringLiteral("History");
     QString m_filter;
     QString m_output;

@@ -2,6 +2,7 @@
 
 #include "FilterControl/DayKey.h"
 #include "FilterControl/HostHistoryFiles.h"
+#include "FilterModel/BrowserApps.h"
 #include "Models/Calendar.h"
 #include "Models/LocalFiles.h"
 #include "Models/Paths.h"
@@ -16,49 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::DestinationHistory {
 
 namespace {
-
-// A browser's identifier prefix, with the executable names of its Linux builds: processes
-// here carry no bundle identifier, so "process:" keys are matched by those names.
-struct Browser
-{
-    QStringView prefix;
-    std::array<QStringView, 3> executables;
-};
-
-constexpr std::array<Browser, 15> browsers{{
-    {u"com.apple.Safari", {}},
-    // The web engine's network process, which loads pages for the browsers built on it.
-    {u"com.apple.WebKit", {u"WebKitNetworkProcess", u"epiphany"}},
-    {u"com.google.Chrome", {u"chrome"}},
-    {u"org.chromium.", {u"chromium", u"chromium-browser"}},
-    {u"company.thebrowser.", {}},
-    {u"com.microsoft.edgemac", {u"msedge"}},
-    {u"org.mozilla.", {u"firefox", u"firefox-esr", u"firefox-bin"}},
-    {u"com.brave.Browser", {u"brave"}},
-    {u"com.operasoftware.", {u"opera"}},
-    {u"com.vivaldi.", {u"vivaldi-bin"}},
-    {u"app.zen-browser.", {u"zen", u"zen-bin"}},
-    {u"com.kagi.kagimacOS", {}},
-    {u"com.duckduckgo.macos.browser", {}},
-    {u"ai.perplexity.comet", {}},
-    {u"com.openai.atlas", {}},
-}};
-
-constexpr QStringView processPrefix = u"process:";
-
-bool isBrowserIdentifier(QStringView identifier)
-{
-    const bool isProcess = identifier.startsWith(processPrefix);
-    const QStringView executable = identifier.mid(processPrefix.size());
-    return std::any_of(browsers.cbegin(), browsers.cend(), [&](const Browser &browser) {
-        if (isProcess) {
-            return std::any_of(
-                browser.executables.cbegin(), browser.executables.cend(),
-                [&](QStringView name) { return !name.isEmpty() && name == executable; });
-        }
-        return identifier.startsWith(browser.prefix);
-    });
-}
 
 // Keys starting with NUL never collide with row keys, which start with a day.
 const QString lengthMark = u"\0n"_s;
@@ -94,7 +52,7 @@ bool isBrowser(const QList<std::optional<QString>> &identifiers)
 {
     return std::any_of(identifiers.cbegin(), identifiers.cend(),
                        [](const std::optional<QString> &identifier) {
-                           return identifier && isBrowserIdentifier(*identifier);
+                           return identifier && BrowserApps::contains(*identifier);
                        });
 }
 

@@ -2,15 +2,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace zoradur {
 
-// Web browsers, known by the prefixes of their identifiers. Their connections are too many
-// to log or list unless the person asks for them.
+// Web browsers, known by the prefixes of their identifiers, their Linux desktop ids and, for
+// "process:" keys, the executable names of their Linux builds. Their connections are too many
+// to log, list or keep in a history unless the person asks for them.
 namespace BrowserApps {
 
 [[nodiscard]] const QStringList &prefixes();
-[[nodiscard]] bool contains(const QString &app);
+[[nodiscard]] bool contains(QStringView app);
 
 } // namespace BrowserApps
 

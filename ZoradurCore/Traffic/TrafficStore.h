@@ -155,6 +155,9 @@ public:
     };
 
     TrafficStore(Dependencies dependencies, Options options, QObject *parent = nullptr);
+
+    // The clock the store dates everything by, for views that date what they add to it.
+    const Clock &clock() const { return m_deps.clock; }
     ~TrafficStore() override;
 
     // --- State (read) ---

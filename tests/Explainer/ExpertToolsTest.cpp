@@ -191,3 +191,50 @@ TEST(ExpertTools, ListsAListeningSocketOfThisProcess)
     EXPECT_EQ(mine->state, u"LISTEN"_s);
     EXPECT_EQ(mine->date, clock.now());
 }
+
+namespace {
+
+TEST(ExpertToolsReverseLookup, PicksTheRemoteHost)
+{
+    const struct
+    {
+        const char *name;
+        QString endpoint;
+        QString host;
+    } cases[] = {
+        {"connected IPv4", u"10.0.0.5:52311->17.57.146.20:443"_s, u"17.57.146.20"_s},
+        {"connected IPv6", u"[::1]:5->[2a00:1450:4001::200e]:443"_s, u"2a00:1450:4001::200e"_s},
+        {"an address alone", u"17.57.146.20"_s, u"17.57.146.20"_s},
+        {"an IPv6 address alone", u"2a00:1450::1"_s, u"2a00:1450::1"_s},
+        {"listening on every address", u"*:5353"_s, {}},
+        {"a name with blanks", u"a->evil host:1"_s, {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zoradur::ExpertTools::lookupHost(c.endpoint), c.host);
+    }
+}
+
+TEST(ExpertToolsReverseLookup, AnswersInWords)
+{
+    using zoradur::CommandResult;
+    const struct
+    {
+        const char *name;
+        CommandResult result;
+        QString text;
+    } cases[] = {
+        {"a name", {u"  host.example.net.\n"_s, 0},
+         u"Reverse DNS: host.example.net. (not proof of ownership or the requested domain)"_s},
+        {"no name", {u"\n"_s, 0}, u"No reverse DNS name. IP ownership is unknown."_s},
+        {"a tool that never started says why", {u"execvp: No such file or directory"_s, -1},
+         u"execvp: No such file or directory"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zoradur::ExpertTools::reverseLookupText(c.result), c.text);
+    }
+}
+
+} // namespace

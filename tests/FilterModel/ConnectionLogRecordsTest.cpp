@@ -72,3 +72,33 @@ TEST(BrowserApps, MatchesByExactPrefix)
     EXPECT_FALSE(BrowserApps::contains(u"com.google.chrome"_s));
     EXPECT_FALSE(BrowserApps::contains(u"org.mozilla"_s));
 }
+
+namespace {
+
+TEST(BrowserApps, KnowsLinuxBrowsersByExecutableAndDesktopId)
+{
+    const struct
+    {
+        const char *app;
+        bool browser;
+    } cases[] = {
+        {"process:firefox-esr", true},
+        {"process:chromium", true},
+        {"process:WebKitNetworkProcess", true},
+        {"process:firefox-helper", false},
+        {"process:curl", false},
+        {"process:", false},
+        {"process:Safari", false},
+        {"com.microsoft.Edge", true},
+        {"org.gnome.Epiphany", true},
+        {"org.mozilla.firefox", true},
+        {"org.gnome.Epiphany.Devel", false},
+        {"org.gnome.Nautilus", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.app);
+        EXPECT_EQ(BrowserApps::contains(QString::fromLatin1(c.app)), c.browser);
+    }
+}
+
+} // namespace
