@@ -2,6 +2,7 @@
 
 #include "DashboardScrollRequests.h"
 #include "DashboardSections.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "Explainer/ToolsStore.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/UserDefaults.h"
@@ -45,6 +46,11 @@ DashboardModel::DashboardModel(Dependencies dependencies, QObject *parent)
     connect(&traffic, &TrafficStore::preferencesChanged, this, &DashboardModel::preferencesChanged);
     connect(&traffic, &TrafficStore::errorTextChanged, this, &DashboardModel::refreshAlert);
     connect(&traffic, &TrafficStore::networkPathChanged, this, &DashboardModel::plibStateChanged);
+    if (DiagnosticStore *diagnostics = m_deps.diagnostics) {
+        connect(diagnostics, &DiagnosticStore::snapshotChanged, this,
+                &DashboardModel::plibStateChanged);
+        connect(diagnostics, &DiagnosticStore::errorChanged, this, &DashboardModel::refreshAlert);
+    }
     connect(&m_deps.defaults, &UserDefaults::changed, this, [this](const QString &key) {
         if (key == ShellDefaults::measurementFirstValue.key()
             || key == ShellDefaults::measurementInvitationSeen.key())
@@ -122,14 +128,16 @@ void DashboardModel::setSetup(bool setup)
 // Without a diagnostics store there is no latest check: the mascot says offline or checking.
 QString DashboardModel::plibState() const
 {
-    return PlibState::rawValue(
-        PlibState::evaluate(m_deps.traffic.connected(), std::nullopt, m_deps.clock.now()));
+    return PlibState::rawValue(PlibState::evaluate(m_deps.traffic.connected(),
+                                                   PlibState::snapshotFacts(m_deps.diagnostics),
+                                                   m_deps.clock.now()));
 }
 
 QString DashboardModel::plibDescription() const
 {
-    const NetworkPlibState state =
-        PlibState::evaluate(m_deps.traffic.connected(), std::nullopt, m_deps.clock.now());
+    const NetworkPlibState state = PlibState::evaluate(
+        m_deps.traffic.connected(), PlibState::snapshotFacts(m_deps.diagnostics),
+        m_deps.clock.now());
     return MenuBarStatusImages::tip(state, killSwitchBlocking());
 }
 
@@ -273,6 +281,8 @@ void DashboardModel::dismissAlert()
     const std::optional<DashboardAlert::Source> source = m_alert.dismiss();
     if (source == DashboardAlert::Source::traffic)
         m_deps.traffic.setErrorText(std::nullopt);
+    if (source == DashboardAlert::Source::diagnostics && m_deps.diagnostics)
+        m_deps.diagnostics->setError(std::nullopt);
     // Clearing the store's error refreshes on its own; an acknowledged save error does not.
     refreshAlert();
 }
@@ -357,7 +367,8 @@ void DashboardModel::refreshAlert()
     const TrafficStore &traffic = m_deps.traffic;
     const bool wasShown = alertShown();
     const QString wasMessage = alertMessage();
-    m_alert.update({std::nullopt, traffic.preferencesSaveError(), traffic.actionError(),
+    m_alert.update({m_deps.diagnostics ? m_deps.diagnostics->error() : std::nullopt,
+                    traffic.preferencesSaveError(), traffic.actionError(),
                     traffic.monitoringError()});
     if (alertShown() != wasShown || alertMessage() != wasMessage)
         Q_EMIT alertChanged();

@@ -22,6 +22,7 @@ namespace zoradur {
 
 class Clock;
 class DashboardScrollRequests;
+class DiagnosticStore;
 class KillSwitchMonitor;
 class ToolsStore;
 class TrafficStore;
@@ -88,6 +89,9 @@ public:
         DeferStep defer = {};
         // The expert tools' state, whose socket list shows an app's destinations.
         ToolsStore *tools = nullptr;
+        // The latest check's state for the mascot and the diagnostics' error for the alert;
+        // none without a diagnostics store.
+        DiagnosticStore *diagnostics = nullptr;
     };
 
     explicit DashboardModel(Dependencies dependencies, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "OverviewReadings.h"
 
+#include "Diagnostics/DiagnosticStore.h"
 #include "Platform/Clock.h"
 #include "Traffic/TrafficStore.h"
 
@@ -121,6 +122,24 @@ OverviewReadings::Cards OverviewReadings::cards(const Connection &connection,
     }
     cards.historyValue = QString::number(cards.recent.size());
     return cards;
+}
+
+OverviewDiagnostics OverviewReadings::diagnosticsOf(const DiagnosticStore &store)
+{
+    OverviewDiagnostics diagnostics;
+    diagnostics.healthLevel = store.overallHealth();
+    if (const std::optional<DiagnosticSnapshot> &sample = store.snapshot()) {
+        OverviewDiagnostics::Check check;
+        check.date = sample->date;
+        check.health = sample->health();
+        check.latency = sample->internetPing().average();
+        check.internetAverage = sample->internet.average();
+        check.internetJitter = sample->internet.jitter();
+        check.rssi = sample->radio.rssi;
+        check.channel = sample->radio.channel;
+        diagnostics.latest = check;
+    }
+    return diagnostics;
 }
 
 void OverviewReadings::setDiagnostics(OverviewDiagnostics diagnostics)

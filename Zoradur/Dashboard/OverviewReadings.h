@@ -15,6 +15,7 @@
 namespace zoradur {
 
 class Clock;
+class DiagnosticStore;
 class TrafficStore;
 
 // The readings of the Overview's connection, latency, Wi-Fi signal, speed-test and history
@@ -93,6 +94,9 @@ public:
 
     // The diagnostics store hands over what it knows each time it changes.
     void setDiagnostics(OverviewDiagnostics diagnostics);
+    // What the cards read of the store: its health in a word and the latest check. The
+    // stored history stays empty until the network journal keeps it.
+    [[nodiscard]] static OverviewDiagnostics diagnosticsOf(const DiagnosticStore &store);
     void refresh();
 
     const Cards &current() const { return m_cards; }

@@ -20,7 +20,7 @@ Item {
         filtering: Services.filter
         navigation: Services.navigation
         defaults: Services.userDefaults
-        surfaces: Services.surfaces
+        diagnostics: Services.diagnostics
         tools: Services.tools
         compact: root.compact
         shown: root.Window.window !== null && root.Window.window.visible
@@ -31,6 +31,7 @@ Item {
         store: Services.trafficStore
         navigation: Services.navigation
         killSwitch: Services.killSwitch
+        diagnostics: Services.diagnostics
     }
 
     ZoradurBackdrop {

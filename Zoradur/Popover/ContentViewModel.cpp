@@ -24,8 +24,8 @@ ContentViewModel::ContentViewModel(QObject *parent)
 ContentViewModel::~ContentViewModel()
 {
     // A popover that goes away while open leaves no surface behind.
-    if (m_shown && m_surfaces)
-        m_surfaces->setSurface(m_surfaceID, std::nullopt, m_compact);
+    if (m_shown && m_diagnostics)
+        m_diagnostics->setSurface(m_surfaceID, std::nullopt);
 }
 
 void ContentViewModel::setStore(TrafficStore *store)
@@ -74,6 +74,34 @@ void ContentViewModel::setNavigation(WorkspaceNavigation *navigation)
     Q_EMIT inputsChanged();
 }
 
+void ContentViewModel::setDiagnostics(DiagnosticStore *diagnostics)
+{
+    if (diagnostics == m_diagnostics)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_diagnosticsConnections))
+        disconnect(connection);
+    m_diagnosticsConnections.clear();
+    // A popover showing while the store changes moves its surface over.
+    if (m_shown && m_diagnostics)
+        m_diagnostics->setSurface(m_surfaceID, std::nullopt);
+    m_diagnostics = diagnostics;
+    if (diagnostics) {
+        m_diagnosticsConnections = {
+            connect(diagnostics, &DiagnosticStore::snapshotChanged, this,
+                    &ContentViewModel::refreshTabOptions),
+            connect(diagnostics, &DiagnosticStore::findingsLevelChanged, this,
+                    &ContentViewModel::refreshTabOptions),
+            connect(diagnostics, &DiagnosticStore::errorChanged, this,
+                    &ContentViewModel::refreshAlert),
+        };
+        if (m_shown)
+            registerSurface();
+    }
+    refreshTabOptions();
+    refreshAlert();
+    Q_EMIT inputsChanged();
+}
+
 void ContentViewModel::setShown(bool shown)
 {
     if (shown == m_shown)
@@ -99,21 +127,25 @@ void ContentViewModel::appear()
     }
     // An outage is what the person opened the popover for.
     if (m_store && m_store->connected()
-        && PopoverHealth::current().tone == PopoverHealth::Tone::outage)
+        && PopoverHealth::current(m_diagnostics).tone == PopoverHealth::Tone::outage)
         setTab(PopoverTabs::health.toString());
 }
 
 void ContentViewModel::disappear()
 {
-    if (m_surfaces)
-        m_surfaces->setSurface(m_surfaceID, std::nullopt, m_compact);
+    if (m_diagnostics)
+        m_diagnostics->setSurface(m_surfaceID, std::nullopt);
     m_pushedPreferences.reset();
 }
 
 void ContentViewModel::registerSurface()
 {
-    if (m_surfaces)
-        m_surfaces->setSurface(m_surfaceID, PopoverTabs::radarFlag(m_tab), m_compact);
+    if (!m_diagnostics)
+        return;
+    const std::optional<bool> radar = PopoverTabs::radarFlag(m_tab);
+    m_diagnostics->setSurface(m_surfaceID, radar ? std::optional(DiagnosticStore::Surface{
+                                                       *radar, m_compact})
+                                                 : std::nullopt);
 }
 
 void ContentViewModel::setTab(const QString &tab)
@@ -147,7 +179,7 @@ QList<QObject *> ContentViewModel::tabOptions() const
 void ContentViewModel::refreshTabOptions()
 {
     const bool connected = m_store && m_store->connected();
-    const PopoverHealth health = PopoverHealth::current();
+    const PopoverHealth health = PopoverHealth::current(m_diagnostics);
     SegmentOption *healthTab = m_options.at(1);
     healthTab->setBadge(health.healthBadge(connected, std::nullopt));
     healthTab->setAccessibilityTitle(health.healthAccessibilityTitle(connected));
@@ -173,11 +205,13 @@ void ContentViewModel::preferencesChanged()
 
 PopoverAlert::Errors ContentViewModel::errors() const
 {
+    const std::optional<QString> diagnostics =
+        m_diagnostics ? m_diagnostics->error() : std::nullopt;
     if (!m_store)
-        return {};
+        return {std::nullopt, std::nullopt, diagnostics};
     const std::optional<QString> action = m_store->actionError();
     return {m_store->preferencesSaveError(), action ? action : m_store->monitoringError(),
-            std::nullopt};
+            diagnostics};
 }
 
 void ContentViewModel::refreshAlert()
@@ -206,6 +240,8 @@ void ContentViewModel::dismissAlert()
             m_store->setErrorText(std::nullopt);
         break;
     case PopoverAlert::Source::diagnostics:
+        if (m_diagnostics)
+            m_diagnostics->setError(std::nullopt);
         break;
     }
     refreshAlert();

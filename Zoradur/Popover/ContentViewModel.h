@@ -7,7 +7,7 @@
 #include "PopoverAlert.h"
 #include "PopoverHealth.h"
 #include "Settings/SavedPreferences.h"
-#include "Shell/LiveReadingSurfaces.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Traffic/TrafficStore.h"
 
@@ -38,8 +38,9 @@ class ContentViewModel : public QObject
     Q_PROPERTY(zoradur::WorkspaceNavigation *navigation READ navigation WRITE setNavigation
                    NOTIFY inputsChanged REQUIRED)
     Q_PROPERTY(zoradur::UserDefaults *defaults MEMBER m_defaults NOTIFY inputsChanged REQUIRED)
-    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces MEMBER m_surfaces NOTIFY inputsChanged
-                   REQUIRED)
+    // Where the popover registers for live readings and what its health reads; may be none.
+    Q_PROPERTY(zoradur::DiagnosticStore *diagnostics READ diagnostics WRITE setDiagnostics
+                   NOTIFY inputsChanged REQUIRED)
     Q_PROPERTY(zoradur::ToolsStore *tools MEMBER m_tools NOTIFY inputsChanged REQUIRED)
     // The menu-bar popover: counts its openings and tells the diagnostics it is one.
     Q_PROPERTY(bool compact MEMBER m_compact NOTIFY inputsChanged)
@@ -64,6 +65,8 @@ public:
     void setStore(TrafficStore *store);
     WorkspaceNavigation *navigation() const { return m_navigation; }
     void setNavigation(WorkspaceNavigation *navigation);
+    DiagnosticStore *diagnostics() const { return m_diagnostics; }
+    void setDiagnostics(DiagnosticStore *diagnostics);
 
     bool shown() const { return m_shown; }
     // True: the popover appeared; false: it disappeared.
@@ -117,7 +120,8 @@ private:
     QPointer<FilterController> m_filtering;
     QPointer<WorkspaceNavigation> m_navigation;
     QPointer<UserDefaults> m_defaults;
-    QPointer<LiveReadingSurfaces> m_surfaces;
+    QPointer<DiagnosticStore> m_diagnostics;
+    QList<QMetaObject::Connection> m_diagnosticsConnections;
     QPointer<ToolsStore> m_tools;
     bool m_compact = true;
     bool m_shown = false;

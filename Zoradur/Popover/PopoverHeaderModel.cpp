@@ -1,5 +1,7 @@
 #include "PopoverHeaderModel.h"
 
+#include "Platform/Clock.h"
+
 #include "FilterControl/KillSwitchState.h"
 #include "Kit/Theme.h"
 
@@ -84,6 +86,26 @@ void PopoverHeaderModel::setKillSwitch(KillSwitchMonitor *killSwitch)
     Q_EMIT changed();
 }
 
+void PopoverHeaderModel::setDiagnostics(DiagnosticStore *diagnostics)
+{
+    if (diagnostics == m_diagnostics)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_diagnosticsConnections))
+        disconnect(connection);
+    m_diagnosticsConnections.clear();
+    m_diagnostics = diagnostics;
+    if (diagnostics) {
+        m_diagnosticsConnections = {
+            connect(diagnostics, &DiagnosticStore::snapshotChanged, this,
+                    &PopoverHeaderModel::changed),
+            connect(diagnostics, &DiagnosticStore::findingsLevelChanged, this,
+                    &PopoverHeaderModel::changed),
+        };
+    }
+    Q_EMIT inputsChanged();
+    Q_EMIT changed();
+}
+
 bool PopoverHeaderModel::blocking() const
 {
     return m_killSwitch && m_killSwitch->state() && m_killSwitch->state()->isBlocking();
@@ -92,22 +114,31 @@ bool PopoverHeaderModel::blocking() const
 NetworkPlibState PopoverHeaderModel::glyphState() const
 {
     // Without a diagnostic sample the time plays no part: the state is offline or checking.
-    return PlibState::evaluate(m_store && m_store->connected(), std::nullopt, Date());
+    const Date now = m_diagnostics ? m_diagnostics->clock().now() : Date();
+    return PlibState::evaluate(m_store && m_store->connected(),
+                               PlibState::snapshotFacts(m_diagnostics), now);
 }
 
 PopoverHeaderModel::Title PopoverHeaderModel::currentTitle() const
 {
-    return title(blocking(), m_store && m_store->connected(), PopoverHealth::current());
+    return title(blocking(), m_store && m_store->connected(),
+                 PopoverHealth::current(m_diagnostics));
 }
 
 PopoverHeaderModel::Pill PopoverHeaderModel::currentPill() const
 {
-    // The Wi-Fi name and the proxy come from the diagnostic samples, which the app does not
-    // take yet; the pill names the kind of network.
+    // The Wi-Fi name and the proxy come from the latest diagnostic sample.
     Connection connection;
     if (m_store) {
         connection.networkKind = m_store->networkKind();
         connection.metered = m_store->isMetered();
+    }
+    if (m_store && m_store->connected() && m_diagnostics && m_diagnostics->snapshot()) {
+        const DiagnosticSnapshot &sample = *m_diagnostics->snapshot();
+        if (!sample.wiredInterface)
+            connection.wifiName = sample.radio.ssid;
+        if (sample.viaProxy == true)
+            connection.proxyName = sample.via;
     }
     return pill(connection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "PopoverHealth.h"
 #include "Shell/NetworkPlibState.h"
@@ -28,6 +29,9 @@ class PopoverHeaderModel : public QObject
                    REQUIRED)
     // None until the services have started.
     Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch WRITE setKillSwitch
+                   NOTIFY inputsChanged)
+    // The latest sample's verdict, state and Wi-Fi name; none without diagnostics.
+    Q_PROPERTY(zoradur::DiagnosticStore *diagnostics READ diagnostics WRITE setDiagnostics
                    NOTIFY inputsChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QColor titleColor READ titleColor NOTIFY changed)
@@ -79,6 +83,8 @@ public:
     void setStore(TrafficStore *store);
     KillSwitchMonitor *killSwitch() const { return m_killSwitch; }
     void setKillSwitch(KillSwitchMonitor *killSwitch);
+    DiagnosticStore *diagnostics() const { return m_diagnostics; }
+    void setDiagnostics(DiagnosticStore *diagnostics);
 
     QString title() const { return currentTitle().text; }
     QColor titleColor() const { return currentTitle().color; }
@@ -109,6 +115,8 @@ private:
     QPointer<KillSwitchMonitor> m_killSwitch;
     QList<QMetaObject::Connection> m_connections;
     QMetaObject::Connection m_killSwitchConnection;
+    QPointer<DiagnosticStore> m_diagnostics;
+    QList<QMetaObject::Connection> m_diagnosticsConnections;
 };
 
 } // namespace zoradur

@@ -1,6 +1,8 @@
 #include "PopoverHealth.h"
 
+#include "Diagnostics/DiagnosticStore.h"
 #include "Kit/Theme.h"
+#include "Models/RawValue.h"
 
 #include <QCoreApplication>
 
@@ -8,9 +10,30 @@
 
 namespace zoradur {
 
-PopoverHealth PopoverHealth::current()
+PopoverHealth PopoverHealth::current(const DiagnosticStore *diagnostics)
 {
-    return {QCoreApplication::translate("PopoverHealth", "Checking"), Tone::good, 0, {}};
+    constexpr const char *context = "PopoverHealth";
+    const PopoverHealth checking{QCoreApplication::translate(context, "Checking"), Tone::good, 0,
+                                 {}};
+    if (!diagnostics || !diagnostics->snapshot())
+        return checking;
+    const DiagnosticSnapshot &sample = *diagnostics->snapshot();
+    const ConnectionHealth level = diagnostics->overallHealth().value_or(ConnectionHealth::unknown);
+    // The findings are named by the network and the level, so that seeing them once quiets
+    // the badge until either changes.
+    const QString key = sample.networkKey() + u':' + rawValue(level);
+    const int issues = int(sample.advice().size());
+    switch (level) {
+    case ConnectionHealth::good:
+        return {QCoreApplication::translate(context, "Healthy"), Tone::good, 0, key};
+    case ConnectionHealth::degraded:
+        return {QCoreApplication::translate(context, "Unstable"), Tone::actionable, issues, key};
+    case ConnectionHealth::poor:
+        return {QCoreApplication::translate(context, "Poor"), Tone::outage, issues, key};
+    case ConnectionHealth::unknown:
+        break;
+    }
+    return checking;
 }
 
 QColor PopoverHealth::toneColor() const

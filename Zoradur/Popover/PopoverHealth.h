@@ -9,6 +9,8 @@
 
 namespace zoradur {
 
+class DiagnosticStore;
+
 // The connection's health as the popover reads it: the verdict its header shows, the tone
 // that colours it, how many issues stand behind it and a key naming those findings. The
 // popover asks afresh each time; nothing is kept.
@@ -21,9 +23,10 @@ struct PopoverHealth
     int issueCount = 0;
     QString key;
 
-    // The summary of the current diagnostics. The app runs no diagnostic checks yet, so the
-    // health is still being checked: tone good, no issues.
-    [[nodiscard]] static PopoverHealth current();
+    // The summary of the diagnostics store's latest sample: its health in a word, good calm
+    // and the others asking for a look, with the sample's advice as the issues. Without a
+    // store or a sample the health is still being checked: tone good, no issues.
+    [[nodiscard]] static PopoverHealth current(const DiagnosticStore *diagnostics);
 
     // The tone asks the person to act: actionable or an outage.
     bool wantsAttention() const { return tone == Tone::actionable || tone == Tone::outage; }

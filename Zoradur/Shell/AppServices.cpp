@@ -17,7 +17,7 @@
 #include "Kit/AppIconCache.h"
 #include "Kit/KitServices.h"
 #include "Kit/XdgAppIconSource.h"
-#include "LiveReadingSurfaces.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "LocalDataRemoval.h"
 #include "MovedAsideNotice.h"
 #include "Pasteboard.h"
@@ -87,10 +87,12 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
     , m_updater(std::move(dependencies.updater))
     , m_keychain(std::move(dependencies.keychain))
     , m_pasteboard(std::move(dependencies.pasteboard))
+    , m_speech(std::move(dependencies.speech))
     , m_installation(std::move(dependencies.installation))
     , m_snapshot(dependencies.snapshot)
     , m_home(dependencies.home.isEmpty() ? QDir::homePath() : dependencies.home)
 {
+    m_makeDiagnostics = std::move(dependencies.diagnostics);
     if (!m_clock)
         m_clock = std::make_unique<SystemClock>();
     if (!m_appIconSource)
@@ -106,6 +108,8 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
         m_keychain = std::make_unique<SecretServiceKeychain>();
     if (!m_pasteboard)
         m_pasteboard = std::make_unique<ClipboardPasteboard>();
+    if (!m_speech)
+        m_speech = std::make_unique<DesktopSpeechSynthesizer>();
     m_movedAsideNotice = std::make_unique<MovedAsideNotice>(m_paths.root(), *m_notifier);
     m_kit = std::make_unique<KitServices>(*m_clock, *m_appIconSource);
     m_navigation = new WorkspaceNavigation(this);
@@ -119,7 +123,6 @@ AppServices::AppServices(Dependencies dependencies, QObject *parent)
             return;
         m_navigation->openDashboard();
     });
-    m_surfaces = new LiveReadingSurfaces(this);
     // Settings opens at the rows that exist so far until the settings workspace arrives.
     InterimSettingsPages::install(*m_navigation);
     m_historyForgetting = new HistoryForgetting(*m_clock, Calendar::current(), this);
@@ -235,8 +238,19 @@ Result<void> AppServices::start()
             },
             this);
     makeAppListContext();
-    // The other root store (diagnostics) is created here as its subsystem arrives, then
-    // wired:
+    // The other root store, which takes the tools store over.
+    if (!m_makeDiagnostics && m_monitorsTraffic)
+        m_makeDiagnostics = &DiagnosticServices::system;
+    if (m_makeDiagnostics) {
+        m_diagnostics = m_makeDiagnostics(*m_clock, *m_userDefaults, *m_tools);
+        // The radar's walking hints are spoken by the desktop's voice, not by the store.
+        DiagnosticStore &diagnostics = m_diagnostics->store();
+        SpeechSynthesizer *speech = m_speech.get();
+        connect(&diagnostics, &DiagnosticStore::hintSpoken, this,
+                [speech](const QString &hint) { speech->speak(hint); });
+        connect(&diagnostics, &DiagnosticStore::speakingStopped, this,
+                [speech] { speech->stop(); });
+    }
     connectFocusFilter();
     updateShortcutParameters();
     qCInfo(lcShell).noquote() << "Files are kept in" << m_paths.root();
@@ -272,6 +286,11 @@ void AppServices::makeAppListContext()
 TrafficStore *AppServices::trafficStore()
 {
     return m_traffic ? &m_traffic->store() : nullptr;
+}
+
+DiagnosticStore *AppServices::diagnosticStore()
+{
+    return m_diagnostics ? &m_diagnostics->store() : nullptr;
 }
 
 FilterController *AppServices::filterController()

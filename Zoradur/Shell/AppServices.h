@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiagnosticServices.h"
 #include "Kit/AppIconSource.h"
 #include "Kit/KitServices.h"
 #include "Models/BackgroundStoreWriter.h"
@@ -8,6 +9,7 @@
 #include "Models/UserDefaults.h"
 #include "NotificationRouting.h"
 #include "Pasteboard.h"
+#include "SpeechSynthesizer.h"
 #include "Platform/Clock.h"
 #include "Platform/Keychain.h"
 #include "Platform/LoginItems.h"
@@ -36,12 +38,12 @@ class ApprovalCenter;
 class ApprovalServices;
 class BudgetWatch;
 class DestinationHistoryStore;
+class DiagnosticStore;
 class FilterController;
 class FilterServices;
 class HistoryForgetting;
 class KillSwitchMonitor;
 class KillSwitchServices;
-class LiveReadingSurfaces;
 class MovedAsideNotice;
 class NewAppReview;
 class ProfileScheduleUpkeep;
@@ -112,13 +114,19 @@ public:
         std::unique_ptr<Keychain> keychain = {};
         // The desktop's clipboard when none is given.
         std::unique_ptr<Pasteboard> pasteboard = {};
+        // The desktop's voice when none is given.
+        std::unique_ptr<SpeechSynthesizer> speech = {};
         Installation installation;
         // ZORADUR_SNAPSHOT is set: stores keep no files and two launch recoveries are skipped.
         bool snapshot = false;
         // The person's home folder, which data removal never deletes.
         QString home;
-        // Samples the system's traffic; tests that only need the stores leave it off.
+        // Samples the system's traffic and measures the network; tests that only need the
+        // stores leave it off.
         bool monitorsTraffic = true;
+        // Builds the diagnostics store; none: the system's own readings while the app samples
+        // traffic, else no diagnostics store.
+        DiagnosticServices::Factory diagnostics = {};
     };
 
     explicit AppServices(Dependencies dependencies, QObject *parent = nullptr);
@@ -168,8 +176,11 @@ public:
     // The expert tools' state (the diagnostics store takes it over once it exists); present
     // once started.
     ToolsStore *toolsStore() { return m_tools.get(); }
-    // The surfaces that want live Wi-Fi readings.
-    LiveReadingSurfaces &surfaces() { return *m_surfaces; }
+    // The diagnostics store, which also keeps the surfaces that want live Wi-Fi readings;
+    // present once started, when the app measures the network.
+    DiagnosticStore *diagnosticStore();
+    // The diagnostics store as late readers hold it.
+    QPointer<DiagnosticStore> sharedDiagnostics() const { return m_sharedDiagnostics; }
     bool isStarted() const { return m_started; }
 
     // An engine built over these services: its `Services` singleton and the kit's shared
@@ -394,6 +405,7 @@ private:
     std::unique_ptr<SoftwareUpdater> m_updater;
     std::unique_ptr<Keychain> m_keychain;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<SpeechSynthesizer> m_speech;
     // After the filter, the traffic store, the keychain and the clipboard, which it uses, so
     // that it goes first.
     std::unique_ptr<ApprovalServices> m_approvals;
@@ -409,8 +421,11 @@ private:
     std::unique_ptr<AwakeServices> m_awake;
     std::unique_ptr<ToolsStore> m_tools;
     AppListContext *m_appList = nullptr;
-    LiveReadingSurfaces *m_surfaces = nullptr;
+    DiagnosticServices::Factory m_makeDiagnostics;
+    // After the tools store and the defaults it uses, so that it goes first.
+    std::unique_ptr<DiagnosticServices> m_diagnostics;
     QPointer<TrafficStore> m_sharedTraffic;
+    QPointer<DiagnosticStore> m_sharedDiagnostics;
     Installation m_installation;
     bool m_snapshot = false;
     QString m_home;

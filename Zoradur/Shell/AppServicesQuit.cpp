@@ -6,6 +6,7 @@
 
 #include "Agents/AgentLogServices.h"
 #include "Agents/AgentNetworkLogStore.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/KillSwitchMonitor.h"
@@ -78,7 +79,11 @@ void AppServices::stopHomeUsage() { }
 // The on-disk marker of the AirDrop pause.
 void AppServices::clearAirDropMarker() { }
 // Records "Monitoring paused" in the network journal and stops every check.
-void AppServices::stopDiagnostics() { }
+void AppServices::stopDiagnostics()
+{
+    if (DiagnosticStore *diagnostics = diagnosticStore())
+        diagnostics->stop();
+}
 // No more passes or readings; the filter keeps the last policy it got, so that it still blocks
 // while the app is gone.
 void AppServices::stopKillSwitchMonitor()

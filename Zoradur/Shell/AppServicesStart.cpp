@@ -12,6 +12,7 @@
 #include "Protection/ProtectionViewServices.h"
 #include "Approvals/ApprovalCenter.h"
 #include "CommandRelayServices.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "Budgets/BudgetWatch.h"
 #include "FilterControl/DestinationHistoryStore.h"
 #include "FilterControl/FilterController.h"
@@ -23,6 +24,7 @@
 #include "Profiles/ProfileScheduleUpkeep.h"
 #include "Protection/ProtectionStore.h"
 #include "ProtectionServices.h"
+#include "ServiceHooks.h"
 #include "Relay/AppRelay.h"
 #include "SurfaceVisibility.h"
 #include "Traffic/TrafficStore.h"
@@ -205,11 +207,12 @@ void AppServices::startBudgetWatch()
         m_budgetWatch->start(*traffic);
 }
 
-// The traffic store is shared weakly with late readers (Focus filter, intents). The
-// diagnostics store is kept here too once it exists.
+// The traffic store and the diagnostics store are shared weakly with late readers (Focus
+// filter, intents).
 void AppServices::keepRootStores()
 {
     m_sharedTraffic = trafficStore();
+    m_sharedDiagnostics = diagnosticStore();
 }
 
 // Onboarding, shown over the traffic store and the diagnostics store when it is due.
@@ -425,10 +428,28 @@ void AppServices::startShareInvitations() { }
 void AppServices::startProxyMonitor() { }
 // Big uploads held on a data pack that asks for it.
 void AppServices::startUploads() { }
-// Each diagnostics sample goes to the fix-it centre, organisation mode and the traffic store.
-void AppServices::hookDiagnosticsSnapshots() { }
+// Each diagnostics sample names the network the traffic counts on, then the hotspot names
+// are kept in step. The fix-it centre and organisation mode join as they arrive.
+void AppServices::hookDiagnosticsSnapshots()
+{
+    DiagnosticStore *diagnostics = diagnosticStore();
+    if (!diagnostics)
+        return;
+    diagnostics->setOnSnapshot([traffic = QPointer<TrafficStore>(trafficStore()),
+                                defaults = m_userDefaults.get()](const DiagnosticSnapshot &sample) {
+        ServiceHooks::diagnosticSample(traffic.data(), *defaults, sample);
+    });
+}
+
 // Whether the network is metered, as the diagnostics store asks it of the traffic store.
-void AppServices::hookDiagnosticsMetered() { }
+void AppServices::hookDiagnosticsMetered()
+{
+    if (DiagnosticStore *diagnostics = diagnosticStore()) {
+        diagnostics->setMetered([traffic = QPointer<TrafficStore>(trafficStore())] {
+            return ServiceHooks::diagnosticsMetered(traffic.data());
+        });
+    }
+}
 
 void AppServices::hookSignInPageWatch()
 {
@@ -450,6 +471,7 @@ void AppServices::startCommandRelay()
     services.approvals = approvalCenter();
     services.killSwitch = killSwitchMonitor();
     services.sessions = appSessions();
+    services.diagnostics = diagnosticStore();
     services.inspection.protectionIndex = [this]() -> std::shared_ptr<const ProtectionIndex> {
         const ProtectionStore *store = protectionStore();
         return store ? store->index() : nullptr;
@@ -465,7 +487,12 @@ void AppServices::startCommandRelay()
 void AppServices::recoverAirDropLink() { }
 // Bluetooth an earlier radio check left off ("radioCheck.bluetoothOff").
 void AppServices::restoreBluetoothPowerAtStart() { }
-// The diagnostics store's check loop.
-void AppServices::startDiagnostics() { }
+// The diagnostics store's readings, watches and check loop; a repeated start starts nothing
+// twice.
+void AppServices::startDiagnostics()
+{
+    if (DiagnosticStore *diagnostics = diagnosticStore())
+        diagnostics->start();
+}
 
 } // namespace zoradur

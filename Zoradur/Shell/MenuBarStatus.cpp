@@ -1,5 +1,6 @@
 #include "MenuBarStatus.h"
 
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/UserDefaults.h"
 #include "Platform/Clock.h"
@@ -52,7 +53,7 @@ MenuBarReadingFacts MenuBarStatus::facts() const
 NetworkPlibState MenuBarStatus::state() const
 {
     const bool connected = m_traffic && m_traffic->connected();
-    return PlibState::evaluate(connected, std::nullopt, m_clock.now());
+    return PlibState::evaluate(connected, PlibState::snapshotFacts(m_diagnostics), m_clock.now());
 }
 
 void MenuBarStatus::setKillSwitch(const KillSwitchMonitor *monitor)
@@ -64,6 +65,18 @@ void MenuBarStatus::setKillSwitch(const KillSwitchMonitor *monitor)
     m_killSwitch = monitor;
     if (monitor)
         connect(monitor, &KillSwitchMonitor::stateChanged, this, &MenuBarStatus::changed);
+    Q_EMIT changed();
+}
+
+void MenuBarStatus::setDiagnostics(const DiagnosticStore *diagnostics)
+{
+    if (m_diagnostics == diagnostics)
+        return;
+    if (m_diagnostics)
+        disconnect(m_diagnostics, nullptr, this, nullptr);
+    m_diagnostics = diagnostics;
+    if (diagnostics)
+        connect(diagnostics, &DiagnosticStore::snapshotChanged, this, &MenuBarStatus::changed);
     Q_EMIT changed();
 }
 

@@ -11,15 +11,16 @@
 namespace zoradur {
 
 class Clock;
+class DiagnosticStore;
 class KillSwitchMonitor;
 class TrafficStore;
 class UserDefaults;
 
 // The main menu-bar item's state, readings and picture, made again whenever the traffic store,
 // a menu-bar setting or the kill switch's state changes. The kill-switch monitor puts the
-// padlock on while it blocks. The diagnostics store feeds the state, the latency, speed, VPN
-// and game readings once the app has it; until then the state is offline or checking and
-// those readings show "—" or are left out.
+// padlock on while it blocks. The diagnostics store's latest sample gives the state; the
+// latency, speed, VPN and game readings show "—" or are left out until their stores feed
+// them.
 class MenuBarStatus : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     // The monitor arrives with the services, after the menu-bar items; none leaves the padlock
     // off.
     void setKillSwitch(const KillSwitchMonitor *monitor);
+    // None leaves the state offline or checking.
+    void setDiagnostics(const DiagnosticStore *diagnostics);
 
     NetworkPlibState state() const;
     // The kill switch holds traffic back while the VPN is down.
@@ -53,6 +56,7 @@ Q_SIGNALS:
 private:
     QPointer<const TrafficStore> m_traffic;
     QPointer<const KillSwitchMonitor> m_killSwitch;
+    QPointer<const DiagnosticStore> m_diagnostics;
     const UserDefaults &m_defaults;
     const Clock &m_clock;
     MenuBarStatusImages m_images;

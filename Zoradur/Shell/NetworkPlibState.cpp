@@ -1,5 +1,7 @@
 #include "NetworkPlibState.h"
 
+#include "Diagnostics/DiagnosticStore.h"
+
 #include <QCoreApplication>
 
 namespace zoradur::PlibState {
@@ -55,6 +57,14 @@ NetworkPlibState evaluate(bool connected, const std::optional<PlibSnapshotFacts>
         return NetworkPlibState::checking;
     }
     return NetworkPlibState::checking;
+}
+
+std::optional<PlibSnapshotFacts> snapshotFacts(const DiagnosticStore *diagnostics)
+{
+    if (!diagnostics || !diagnostics->snapshot())
+        return std::nullopt;
+    const DiagnosticSnapshot &sample = *diagnostics->snapshot();
+    return PlibSnapshotFacts{sample.date, sample.captivePortal, sample.health()};
 }
 
 QString rawValue(NetworkPlibState state)

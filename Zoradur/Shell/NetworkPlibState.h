@@ -9,6 +9,8 @@
 
 namespace zoradur {
 
+class DiagnosticStore;
+
 // The connection's state as the mascot in the menu bar shows it; the widget status uses the
 // same cases, rules and raw values.
 enum class NetworkPlibState { healthy, unstable, poor, offline, checking, login };
@@ -30,6 +32,8 @@ inline constexpr double staleSeconds = 180;
 // login behind a sign-in page; otherwise the sample's health.
 [[nodiscard]] NetworkPlibState evaluate(bool connected,
                                         const std::optional<PlibSnapshotFacts> &snapshot, Date now);
+// What the state reads of the diagnostics store's latest sample; none without either.
+[[nodiscard]] std::optional<PlibSnapshotFacts> snapshotFacts(const DiagnosticStore *diagnostics);
 
 [[nodiscard]] QString rawValue(NetworkPlibState state);
 [[nodiscard]] std::optional<NetworkPlibState> fromRawValue(const QString &rawValue);

@@ -1,6 +1,7 @@
 #include "RelayStatus.h"
 
 #include "Approvals/ApprovalCenter.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/NetworkCost.h"
@@ -46,10 +47,13 @@ QByteArray build(const TrafficStore &traffic, const Sources &sources,
     const bool lidAllowed = sessions && sessions->allowLidClosed() && sources.lidHelper
         && sources.lidHelper->status() == RelayLidHelper::Registration::enabled;
 
+    const DiagnosticStore *diagnostics = sources.diagnostics.data();
+    const std::optional<RadioSample> radio =
+        diagnostics ? diagnostics->radio() : std::nullopt;
+    const std::optional<ExitPath> exit = diagnostics ? diagnostics->exitPath() : std::nullopt;
     QJsonObject status{
-        // The radio and exit-path readings come from the diagnostics store.
-        {u"ssid"_s, QJsonValue()},
-        {u"bssid"_s, QJsonValue()},
+        {u"ssid"_s, orNull(radio ? radio->ssid : std::nullopt)},
+        {u"bssid"_s, orNull(radio ? radio->bssid : std::nullopt)},
         {u"network"_s, traffic.networkName()},
         {u"networkKey"_s, traffic.networkKey()},
         {u"networkIdentified"_s, traffic.networkIdentified()},
@@ -71,11 +75,11 @@ QByteArray build(const TrafficStore &traffic, const Sources &sources,
          QJsonArray::fromStringList(sessions ? sessions->agentSessionTitles() : QStringList())},
         {u"lidClosedAllowed"_s, lidAllowed},
         {u"lidHold"_s, lidHoldObject(sources.lidHelper)},
-        {u"vpn"_s, QJsonValue()},
-        {u"vpnInterface"_s, QJsonValue()},
-        {u"vpnName"_s, QJsonValue()},
-        {u"via"_s, QJsonValue()},
-        {u"proxy"_s, false},
+        {u"vpn"_s, exit ? QJsonValue(exit->vpn() == ExitPath::VPN::full) : QJsonValue()},
+        {u"vpnInterface"_s, orNull(exit && exit->tunnel ? exit->interface : std::nullopt)},
+        {u"vpnName"_s, orNull(exit ? exit->vpnName() : std::nullopt)},
+        {u"via"_s, orNull(exit ? exit->tunnelName() : std::nullopt)},
+        {u"proxy"_s, exit && exit->tunnelIsProxy()},
         {u"killSwitch"_s,
          sources.killSwitch ? sources.killSwitch->report(sources.calendar) : QJsonObject()},
     };

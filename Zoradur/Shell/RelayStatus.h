@@ -18,6 +18,7 @@ class QObject;
 namespace zoradur {
 
 class Clock;
+class DiagnosticStore;
 class RelayLidHelper;
 class RelaySessions;
 class TrafficStore;
@@ -34,6 +35,7 @@ struct Sources
     QPointer<FilterController> filter;
     QPointer<ApprovalCenter> approvals;
     QPointer<KillSwitchMonitor> killSwitch;
+    QPointer<DiagnosticStore> diagnostics;
     const RelaySessions *sessions = nullptr;
     const RelayLidHelper *lidHelper = nullptr;
     const Clock *clock = nullptr;

@@ -1,6 +1,8 @@
 #include "RelayedCommandHandler.h"
 
 #include "Approvals/ApprovalCenter.h"
+#include "Diagnostics/DiagnosticProbe.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/ConnectionLogStore.h"
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
@@ -67,15 +69,31 @@ std::optional<QByteArray> startHold(const AwakeRelayRequest &request, RelaySessi
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
+// The Wi-Fi networks nearby, scanned with the probe's own retries; nothing when the scan
+// fails.
+void scan(DiagnosticStore *diagnostics, QObject *context, Reply done)
+{
+    if (!diagnostics)
+        return done(std::nullopt);
+    diagnostics->probe().scanNetworks(context,
+                                      [done](const Result<QList<NearbyNetwork>> &networks) {
+                                          if (!networks)
+                                              return done(std::nullopt);
+                                          done(json::encodeBytes(*networks).toOptional());
+                                      });
+}
+
 } // namespace
 
 void answer(const QString &text, TrafficStore *traffic, FilterController *filter,
             const Services &services, QObject *context, Reply done)
 {
     // The rows in the order they are tried; the first that matches answers. The verbs of the
-    // stores this app does not have yet (Wi-Fi scan and nodes, the updater pause, household,
-    // streams, the router, cloud gaming, uploads, local reach, casting, Bluetooth) match no
-    // row and answer nothing.
+    // stores this app does not have yet (Wi-Fi nodes, the updater pause, household, streams,
+    // the router, cloud gaming, uploads, local reach, casting, Bluetooth) match no row and
+    // answer nothing.
+    if (text == "scan"_L1)
+        return scan(services.diagnostics.data(), context, std::move(done));
     if (text == "connection"_L1) {
         if (!traffic)
             return done(std::nullopt);
@@ -83,6 +101,7 @@ void answer(const QString &text, TrafficStore *traffic, FilterController *filter
         sources.filter = filter;
         sources.approvals = services.approvals;
         sources.killSwitch = services.killSwitch;
+        sources.diagnostics = services.diagnostics;
         sources.sessions = services.sessions;
         sources.lidHelper = services.lidHelper;
         sources.clock = services.clock;

@@ -15,6 +15,7 @@ namespace zoradur {
 
 class ApprovalCenter;
 class Clock;
+class DiagnosticStore;
 class FilterController;
 class HistoryForgetting;
 class KillSwitchMonitor;
@@ -37,6 +38,8 @@ struct Services
     QPointer<HistoryForgetting> historyForgetting;
     QPointer<ApprovalCenter> approvals;
     QPointer<KillSwitchMonitor> killSwitch;
+    // The radio, the exit path and the Wi-Fi scan; none leaves them unanswered.
+    QPointer<DiagnosticStore> diagnostics;
     // Keep-awake: none until the work-session store and the power helper's client exist.
     RelaySessions *sessions = nullptr;
     RelayLidHelper *lidHelper = nullptr;

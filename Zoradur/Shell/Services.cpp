@@ -42,6 +42,14 @@ Services::Services(AppServices &services)
     connect(&services, &AppServices::protectionStarted, this, &Services::followProtection);
     connect(&services, &AppServices::killSwitchStarted, this, &Services::killSwitchChanged);
     followProtection();
+    if (DiagnosticStore *diagnostics = services.diagnosticStore()) {
+        const auto hand = [this, diagnostics] {
+            m_overview->setDiagnostics(OverviewReadings::diagnosticsOf(*diagnostics));
+        };
+        connect(diagnostics, &DiagnosticStore::snapshotChanged, m_overview, hand);
+        connect(diagnostics, &DiagnosticStore::findingsLevelChanged, m_overview, hand);
+        hand();
+    }
     m_clockTick.setInterval(60'000);
     connect(&m_clockTick, &QTimer::timeout, this, &Services::refresh);
     m_clockTick.start();
@@ -50,8 +58,8 @@ Services::Services(AppServices &services)
 }
 
 // The window's model over the app's stores. The kill-switch monitor joins with the one-time
-// start; the window's live-readings surface goes to the app's registry, which the popover's
-// shares; dropped profile files go to the profile inbox; product measurement, not built yet,
+// start; the window's live-readings surface goes to the diagnostics store, as the popover's
+// does; dropped profile files go to the profile inbox; product measurement, not built yet,
 // leaves its hook empty.
 void Services::makeDashboard()
 {
@@ -76,12 +84,18 @@ void Services::makeDashboard()
                     services.recordMeasurement(feature, result);
                 },
             .setSurface =
-                [&services](const QUuid &surface, std::optional<bool> radar) {
-                    services.surfaces().setSurface(surface, radar, false);
+                [store = QPointer<DiagnosticStore>(services.diagnosticStore())](
+                    const QUuid &surface, std::optional<bool> radar) {
+                    if (!store)
+                        return;
+                    store->setSurface(surface, radar ? std::optional(DiagnosticStore::Surface{
+                                                           *radar, false})
+                                                     : std::nullopt);
                 },
             .openProfile =
                 [&services](const QUrl &url) { services.profileInbox().open(url.toLocalFile()); },
             .tools = services.toolsStore(),
+            .diagnostics = services.diagnosticStore(),
         },
         this);
     const auto followKillSwitch = [this] {
@@ -220,9 +234,9 @@ ToolsStore *Services::tools() const
     return m_services.toolsStore();
 }
 
-LiveReadingSurfaces *Services::surfaces() const
+DiagnosticStore *Services::diagnostics() const
 {
-    return &m_services.surfaces();
+    return m_services.diagnosticStore();
 }
 
 void Services::exportUsage()

@@ -14,7 +14,7 @@
 #include "FilterControl/FilterController.h"
 #include "FilterControl/HistoryForgetting.h"
 #include "FilterControl/KillSwitchMonitor.h"
-#include "LiveReadingSurfaces.h"
+#include "DiagnosticStoreForeign.h"
 #include "Models/UserDefaults.h"
 #include "Pasteboard.h"
 #include "Profiles/ProfileFileInbox.h"
@@ -56,7 +56,8 @@ class Services : public QObject
     Q_PROPERTY(zoradur::FilterController *filter READ filter CONSTANT)
     Q_PROPERTY(zoradur::KillSwitchMonitor *killSwitch READ killSwitch NOTIFY killSwitchChanged)
     Q_PROPERTY(zoradur::ToolsStore *tools READ tools CONSTANT)
-    Q_PROPERTY(zoradur::LiveReadingSurfaces *surfaces READ surfaces CONSTANT)
+    // Also where surfaces register for live readings; none without diagnostics.
+    Q_PROPERTY(zoradur::DiagnosticStore *diagnostics READ diagnostics CONSTANT)
     // The main window's model; none before the services started.
     Q_PROPERTY(zoradur::DashboardModel *dashboard READ dashboard CONSTANT)
     Q_PROPERTY(zoradur::TrafficStore *trafficStore READ trafficStore CONSTANT)
@@ -110,11 +111,11 @@ public:
     Pasteboard *pasteboard() const;
     ProtectionViewServices *protection() const;
     // The network filter's controller, the kill-switch monitor (once the services started), the
-    // expert tools' state and the surfaces that want live readings.
+    // expert tools' state and the diagnostics store.
     FilterController *filter() const;
     KillSwitchMonitor *killSwitch() const;
     ToolsStore *tools() const;
-    LiveReadingSurfaces *surfaces() const;
+    DiagnosticStore *diagnostics() const;
     // The agent network log and where its runs' icons come from; none before the services
     // started.
     AgentNetworkLogStore *agentLog() const;

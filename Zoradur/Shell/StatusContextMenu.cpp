@@ -4,6 +4,7 @@
 #include "Awake/AwakeStop.h"
 
 #include "AppUpdates.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/Calendar.h"
 #include "Platform/Clock.h"
@@ -165,9 +166,26 @@ void StatusContextMenu::addKillSwitchEntries(QList<StatusMenuEntry> &entries)
     entries.append(separator());
 }
 
-// "Run network check" and "Run speed test" / "Stop speed test" arrive with the diagnostics
-// store.
-void StatusContextMenu::addCheckEntries(QList<StatusMenuEntry> &) { }
+// "Run speed test" / "Stop speed test" arrive with the speed tests.
+void StatusContextMenu::addCheckEntries(QList<StatusMenuEntry> &entries)
+{
+    addNetworkCheck(entries);
+}
+
+// The health page opens, and one fresh check runs once a running one has ended. Without a
+// diagnostics store there is nothing to run.
+void StatusContextMenu::addNetworkCheck(QList<StatusMenuEntry> &entries)
+{
+    const QPointer<DiagnosticStore> store =
+        m_dependencies.diagnostics ? m_dependencies.diagnostics() : nullptr;
+    if (!store)
+        return;
+    entries.append(action(tr("Run network check"), [this, store] {
+        openPage(u"Wi-Fi"_s);
+        if (store)
+            store->checkNow();
+    }));
+}
 
 // The keep-awake submenu: what runs and its stop, the one-off holds, the running apps to
 // watch, and the standing conditions.
@@ -366,7 +384,7 @@ void StatusContextMenu::addWifiEntries(QList<StatusMenuEntry> &entries)
 {
     entries.append(action(tr("Open Health"), [this] { openPage(u"Wi-Fi"_s); }));
     entries.append(action(tr("Find a better spot"), [this] { openPage(u"Radar"_s); }));
-    // "Run network check" arrives with the diagnostics store.
+    addNetworkCheck(entries);
     appendSeparator(entries);
     // "Restart Wi-Fi…" arrives with the Wi-Fi menu's restart confirmation, and "Wi-Fi
     // settings…" with a way to open the desktop's network settings.

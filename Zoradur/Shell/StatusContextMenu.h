@@ -16,6 +16,7 @@ class AppSessions;
 
 class AppUpdates;
 class Calendar;
+class DiagnosticStore;
 class KillSwitchMonitor;
 class TrafficStore;
 class UserDefaults;
@@ -75,6 +76,8 @@ public:
         std::function<KillSwitchMonitor *()> killSwitch = {};
         // The work sessions, which start after the menus; none until then.
         std::function<AppSessions *()> sessions = {};
+        // None when the app has no diagnostics store: the check entries are left out.
+        std::function<DiagnosticStore *()> diagnostics = {};
     };
 
     StatusContextMenu(Dependencies dependencies, bool wifi);
@@ -103,6 +106,7 @@ private:
     void addMainEntries(QList<StatusMenuEntry> &entries, Date now, const Calendar &calendar);
     void addKillSwitchEntries(QList<StatusMenuEntry> &entries);
     void addCheckEntries(QList<StatusMenuEntry> &entries);
+    void addNetworkCheck(QList<StatusMenuEntry> &entries);
     void addKeepAwakeMenu(QList<StatusMenuEntry> &entries);
     QList<StatusMenuEntry> frontAppEntries(AppSessions &sessions);
     void addProfileMenu(QList<StatusMenuEntry> &entries);

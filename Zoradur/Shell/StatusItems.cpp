@@ -1,10 +1,12 @@
 #include "StatusItems.h"
 
 #include "AppServices.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "MenuBarStatus.h"
 #include "PlibGeometry.h"
 #include "ShellDefaults.h"
 #include "StatusMenus.h"
+#include "WiFiAttentionText.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -64,6 +66,17 @@ bool StatusItems::show()
     m_mainStatus = new MenuBarStatus(m_services.trafficStore(), m_services.userDefaults(),
                                      m_services.clock(), this);
     connect(m_mainStatus, &MenuBarStatus::changed, this, &StatusItems::redrawMain);
+    // The phase also follows time (an association's grace, a sample's age): the main item's
+    // redraws, which come with every traffic reading, carry the Wi-Fi tip along.
+    connect(m_mainStatus, &MenuBarStatus::changed, this, &StatusItems::retipWifi);
+    if (DiagnosticStore *diagnostics = m_services.diagnosticStore()) {
+        using Signal = void (DiagnosticStore::*)();
+        for (const Signal signal :
+             {Signal(&DiagnosticStore::radioChanged), Signal(&DiagnosticStore::snapshotChanged),
+              Signal(&DiagnosticStore::joiningChanged), Signal(&DiagnosticStore::associatedAtChanged),
+              Signal(&DiagnosticStore::wifiAddressedChanged)})
+            connect(diagnostics, signal, this, &StatusItems::retipWifi);
+    }
     m_menus = new StatusMenus(m_services, this);
     connect(&m_services.userDefaults(), &UserDefaults::changed, this, [this](const QString &key) {
         for (const ItemDefinition &definition : definitions) {
@@ -115,7 +128,9 @@ void StatusItems::update()
         m_services.startServices();
     // The services, when they have started, bring the kill switch's padlock.
     m_mainStatus->setKillSwitch(m_services.killSwitchMonitor());
+    m_mainStatus->setDiagnostics(m_services.diagnosticStore());
     redrawMain();
+    retipWifi();
 }
 
 void StatusItems::redrawMain()
@@ -134,6 +149,19 @@ void StatusItems::redrawMain()
     }
     if (const QString tip = m_mainStatus->toolTip(); main->toolTip() != tip)
         main->setToolTip(tip);
+}
+
+void StatusItems::retipWifi()
+{
+    QSystemTrayIcon *wifi = m_items.at(1).get();
+    if (!wifi)
+        return;
+    const DiagnosticStore *diagnostics = m_services.diagnosticStore();
+    const std::optional<WiFiAttention> phase =
+        diagnostics ? diagnostics->wifiPhase(m_services.clock().now()) : std::nullopt;
+    const QString tip = phase ? wifiAttentionText(*phase) : tr(definitions[1].tip);
+    if (wifi->toolTip() != tip)
+        wifi->setToolTip(tip);
 }
 
 } // namespace zoradur

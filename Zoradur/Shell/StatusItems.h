@@ -32,6 +32,8 @@ private:
     void update();
     // The main item shows the mascot's state and the chosen readings.
     void redrawMain();
+    // The Wi-Fi item's tip says why the joined Wi-Fi needs attention, when it does.
+    void retipWifi();
 
     AppServices &m_services;
     AppScenes &m_scenes;

@@ -37,7 +37,8 @@ StatusContextMenu::Dependencies dependencies(AppServices &services)
             services.trafficStore(),
             appActions(services),
             [&services] { return services.killSwitchMonitor(); },
-            [&services] { return services.appSessions(); }};
+            [&services] { return services.appSessions(); },
+            [&services] { return services.diagnosticStore(); }};
 }
 
 QIcon symbolIcon(const QString &name, const QColor &color)

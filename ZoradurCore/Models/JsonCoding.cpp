@@ -1,6 +1,10 @@
 #include "JsonCoding.h"
 
+#include <QCborValue>
 #include <QJsonParseError>
+#include <QLocale>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -226,5 +230,109 @@ QByteArray compactBytes(const QJsonValue &value)
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
+
+namespace bytes {
+
+namespace {
+
+// Texts that need no escaping and no UTF-8 encoding are written directly; any other goes
+// through Qt's writer, so that every escape and every unpaired surrogate comes out as Qt
+// writes it.
+bool plain(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\';
+    });
+}
+
+// Qt's compact form of a one-element array, without its brackets.
+QByteArray alone(const QJsonValue &value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+} // namespace
+
+void appendText(QByteArray &out, QStringView text)
+{
+    if (!plain(text)) {
+        out += alone(text.toString());
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + text.size() + 2);
+    char *cursor = out.data() + start;
+    *cursor++ = '"';
+    for (const QChar c : text)
+        *cursor++ = char(c.unicode());
+    *cursor = '"';
+}
+
+void appendWhole(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *cursor = end;
+    // Negated as unsigned, so that the smallest integer has a magnitude too.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--cursor = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--cursor = '-';
+    out.append(cursor, end - cursor);
+}
+
+void appendReal(Encoder &encoder, QByteArray &out, double value)
+{
+    if (!std::isfinite(value)) {
+        // The codec records the failure; Qt would write null.
+        Codec<double>::encode(encoder, value);
+        out += "null";
+        return;
+    }
+    out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void append(QByteArray &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += "null";
+        return;
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        return;
+    case QJsonValue::Double: {
+        // Whole numbers kept as integers are written as integers, reals in their shortest
+        // form; a real JSON cannot hold is null, as Qt writes it.
+        const QCborValue number = QCborValue::fromJsonValue(value);
+        if (number.isInteger()) {
+            out += QByteArray::number(number.toInteger());
+            return;
+        }
+        const double real = number.toDouble();
+        if (!std::isfinite(real)) {
+            out += "null";
+            return;
+        }
+        out += QByteArray::number(real, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QJsonValue::String:
+        appendText(out, value.toString());
+        return;
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        out += compactBytes(value);
+        return;
+    }
+}
+
+} // namespace bytes
 
 } // namespace zoradur::json

@@ -15,9 +15,12 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 // JSON coding of value records. A record lists its fields once, in declaration order:
 //
@@ -278,6 +281,9 @@ struct Codec<QJsonValue>
 template<HasRawValues E>
 struct Codec<E>
 {
+    // Tells the byte writer it may write the text itself.
+    using RawValueCodec = void;
+
     static QJsonValue encode(Encoder &, E value) { return rawValue(value); }
     static bool decode(Decoder &decoder, const QJsonValue &value, E &out)
     {
@@ -351,6 +357,9 @@ struct Codec<QMap<QString, T>>
 template<Record T>
 struct Codec<T>
 {
+    // Tells the byte writer it may write the fields itself.
+    using FieldCodec = void;
+
     static QJsonValue encode(Encoder &encoder, const T &record)
     {
         QJsonObject object;
@@ -426,13 +435,179 @@ Result<T> decodeBytes(const QByteArray &bytes, Context context = {})
 // Compact bytes of an object or array (other values are wrapped by no JSON writer here).
 QByteArray compactBytes(const QJsonValue &value);
 
+// Writes the compact bytes Qt's writer would give for the same value, without building the
+// value first: lists, maps and records are written as they are visited (a record's members
+// in Qt's sorted key order); every other value goes through its codec and is written from
+// the JSON value that gives. Large stored lists (the diagnostic samples) spend most of their
+// coding time building and walking the intermediate value otherwise.
+namespace bytes {
+
+// A JSON value as Qt's compact writer writes it (object members sorted, undefined as null).
+void append(QByteArray &out, const QJsonValue &value);
+// A quoted, escaped text as Qt's writer escapes it.
+void appendText(QByteArray &out, QStringView text);
+
+template<typename T>
+struct IsList : std::false_type
+{
+};
+template<typename T>
+struct IsList<QList<T>> : std::true_type
+{
+};
+template<typename T>
+struct IsTextMap : std::false_type
+{
+};
+template<typename T>
+struct IsTextMap<QMap<QString, T>> : std::true_type
+{
+};
+template<typename T>
+concept FieldRecord = Record<T> && requires { typename Codec<T>::FieldCodec; };
+template<typename T>
+concept Streamed = IsList<T>::value || IsTextMap<T>::value || FieldRecord<T>;
+template<typename T>
+concept RawValueText = HasRawValues<T> && requires { typename Codec<T>::RawValueCodec; };
+// The values whose codecs above are simple enough to write directly.
+template<typename T>
+concept Direct = std::is_same_v<T, bool> || std::is_same_v<T, qint32>
+    || std::is_same_v<T, qint64> || std::is_same_v<T, quint32> || std::is_same_v<T, quint64>
+    || std::is_same_v<T, double> || std::is_same_v<T, QString> || RawValueText<T>;
+
+void appendReal(Encoder &encoder, QByteArray &out, double value);
+void appendWhole(QByteArray &out, qint64 value);
+
+// The positions of a record's fields in the order Qt's objects keep their keys.
+template<FieldRecord T>
+const std::vector<int> &sortedFields()
+{
+    static const std::vector<int> order = [] {
+        const QStringList names = fieldNames<T>();
+        std::vector<int> positions(std::size_t(names.size()));
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            positions[i] = int(i);
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&names](int a, int b) { return names[a] < names[b]; });
+        return positions;
+    }();
+    return order;
+}
+
+template<typename T>
+void write(Encoder &encoder, QByteArray &out, const T &value);
+
+// One member; false when nothing was written (an absent optional, an undefined value).
+template<typename T>
+bool writeMember(Encoder &encoder, QByteArray &out, QStringView key, const T &value, bool first)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (!value)
+            return false;
+        return writeMember(encoder, out, key, *value, first);
+    } else if constexpr (Streamed<T> || Direct<T>) {
+        if (!first)
+            out += ',';
+        appendText(out, key);
+        out += ':';
+        write(encoder, out, value);
+        return true;
+    } else {
+        const QJsonValue json = encoder.write(value);
+        // Qt's objects drop a member set to undefined.
+        if (json.isUndefined())
+            return false;
+        if (!first)
+            out += ',';
+        appendText(out, key);
+        out += ':';
+        append(out, json);
+        return true;
+    }
+}
+
+template<typename T>
+void write(Encoder &encoder, QByteArray &out, const T &value)
+{
+    if constexpr (IsList<T>::value) {
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            write(encoder, out, element);
+        }
+        out += ']';
+    } else if constexpr (IsTextMap<T>::value) {
+        // A map's keys are already in the order Qt keeps them.
+        out += '{';
+        bool first = true;
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            if (writeMember(encoder, out, it.key(), it.value(), first))
+                first = false;
+        }
+        out += '}';
+    } else if constexpr (FieldRecord<T>) {
+        out += '{';
+        bool first = true;
+        // Visiting the fields once for each position keeps their types without erasing
+        // them; records have a few dozen fields at most.
+        for (const int wanted : sortedFields<T>()) {
+            int position = 0;
+            auto visit = [&](QStringView key, const auto &field) {
+                if (position++ == wanted && writeMember(encoder, out, key, field, first))
+                    first = false;
+            };
+            T::jsonFields(value, visit);
+        }
+        out += '}';
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, qint32> || std::is_same_v<T, qint64>
+                         || std::is_same_v<T, quint32>) {
+        appendWhole(out, qint64(value));
+    } else if constexpr (std::is_same_v<T, quint64>) {
+        // Counts past the largest integer are kept as reals, as their codec keeps them.
+        if (value <= quint64(std::numeric_limits<qint64>::max()))
+            appendWhole(out, qint64(value));
+        else
+            appendReal(encoder, out, double(value));
+    } else if constexpr (std::is_same_v<T, double>) {
+        appendReal(encoder, out, value);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        appendText(out, value);
+    } else if constexpr (RawValueText<T>) {
+        for (const auto &[candidate, text] : RawValues<T>::table) {
+            if (candidate == value) {
+                appendText(out, QStringView(text));
+                return;
+            }
+        }
+        out += "\"\"";
+    } else {
+        append(out, encoder.write(value));
+    }
+}
+
+} // namespace bytes
+
 template<typename T>
 Result<QByteArray> encodeBytes(const T &value, Context context = {})
 {
-    const Result<QJsonValue> json = encode(value, context);
-    if (!json)
-        return Result<QByteArray>::failure(json.message());
-    return compactBytes(*json);
+    if constexpr (bytes::Streamed<T>) {
+        Encoder encoder(context);
+        QByteArray out;
+        bytes::write(encoder, out, value);
+        if (encoder.failed())
+            return Result<QByteArray>::failure(encoder.errorText());
+        return out;
+    } else {
+        const Result<QJsonValue> json = encode(value, context);
+        if (!json)
+            return Result<QByteArray>::failure(json.message());
+        return compactBytes(*json);
+    }
 }
 
 } // namespace zoradur::json

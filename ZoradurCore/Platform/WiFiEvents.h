@@ -15,6 +15,8 @@ public:
 
     // From the main thread; starting twice starts nothing more.
     virtual void start() = 0;
+    // Changes are being heard.
+    [[nodiscard]] virtual bool isListening() const = 0;
 
 Q_SIGNALS:
     void changed();

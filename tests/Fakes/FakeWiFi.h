@@ -67,9 +67,12 @@ public:
     using WiFiEvents::WiFiEvents;
 
     void start() override { ++starts; }
+    bool isListening() const override { return starts > 0 && listens; }
     void change() { Q_EMIT changed(); }
 
     int starts = 0;
+    // Whether a started watch hears anything.
+    bool listens = true;
 };
 
 } // namespace zoradur::test

@@ -19,6 +19,7 @@ struct Sample
     std::optional<Date> at;
     std::optional<QUuid> id;
     QMap<QString, QList<Shade>> shades;
+    std::optional<qint64> offset = std::nullopt;
 
     bool operator==(const Sample &) const = default;
 
@@ -31,6 +32,7 @@ struct Sample
         visit(u"at", self.at);
         visit(u"id", self.id);
         visit(u"shades", self.shades);
+        visit(u"offset", self.offset);
     }
 };
 
@@ -117,5 +119,59 @@ TEST(JsonCoding, FailsToWriteARealThatIsNotFinite)
 TEST(JsonCoding, ListsFieldNamesInDeclarationOrder)
 {
     EXPECT_EQ(json::fieldNames<Sample>(),
-              (QStringList{u"name"_s, u"bytes"_s, u"enabled"_s, u"at"_s, u"id"_s, u"shades"_s}));
+              (QStringList{u"name"_s, u"bytes"_s, u"enabled"_s, u"at"_s, u"id"_s, u"shades"_s,
+                           u"offset"_s}));
+}
+
+// The bytes written straight from the records are the bytes Qt's writer gives for the same
+// values: members in its key order, its escapes, its numbers, absent optionals left out.
+TEST(JsonCoding, WritesTheBytesQtWouldWrite)
+{
+    struct Row
+    {
+        const char *name;
+        Sample sample;
+    };
+    const QString unpaired = QString(QChar(0xD800)) + u"x"_s;
+    const Row rows[] = {
+        {"plain texts, whole numbers", {u"one"_s, 0, true, std::nullopt, std::nullopt, {}}},
+        {"escapes and control characters",
+         {u"a \"quoted\" \\ path\n\ttab \u0001 \u007f"_s, 42, false, std::nullopt, std::nullopt,
+          {}}},
+        {"non-ASCII texts and keys",
+         {u"Café ☕ 𝄞"_s, 1, std::nullopt, std::nullopt, std::nullopt,
+          {{u"é"_s, {Shade::dark}}, {u"B"_s, {}}, {u"a"_s, {Shade::light, Shade::dark}},
+           {u"ab"_s, {}}}}},
+        {"an unpaired surrogate", {unpaired, 1, std::nullopt, std::nullopt, std::nullopt, {}}},
+        {"the largest whole count and one past it",
+         {QString(), 9'223'372'036'854'775'807ull, std::nullopt,
+          Date::fromSecondsSinceReference(-0.0), std::nullopt, {}}},
+        {"a count kept as a real", {QString(), 18'000'000'000'000'000'000ull, std::nullopt,
+                                    Date::fromSecondsSinceReference(1e16), std::nullopt, {}}},
+        {"reals in their shortest form",
+         {u"x"_s, 10'000'000'000'000'000ull, std::nullopt, Date::fromSecondsSinceReference(0.1),
+          QUuid::fromString(u"6f1c2a3e-0000-4000-8000-00000000abcd"_s), {}}},
+        {"a fraction of a second", {u"x"_s, 3, std::nullopt,
+                                    Date::fromSecondsSinceReference(787'000'000.123456),
+                                    std::nullopt, {}}},
+        {"negative whole numbers", {u"x"_s, 3, std::nullopt, std::nullopt, std::nullopt, {}, -90}},
+        {"the smallest whole number", {u"x"_s, 3, std::nullopt, std::nullopt, std::nullopt, {},
+                                       std::numeric_limits<qint64>::min()}},
+    };
+    QList<Sample> all;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<QByteArray> written = json::encodeBytes(row.sample);
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(*written, json::compactBytes(*json::encode(row.sample)));
+        EXPECT_EQ(json::decodeBytes<Sample>(*written), row.sample);
+        all.append(row.sample);
+    }
+    EXPECT_EQ(*json::encodeBytes(all), json::compactBytes(*json::encode(all)));
+    const QMap<QString, Sample> byName{{u"z"_s, all.first()}, {u"Z"_s, all.last()}};
+    EXPECT_EQ(*json::encodeBytes(byName), json::compactBytes(*json::encode(byName)));
+
+    Sample infinite;
+    infinite.at = Date::fromSecondsSinceReference(std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(json::encodeBytes(QList<Sample>{infinite}).ok());
 }

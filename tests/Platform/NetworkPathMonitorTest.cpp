@@ -65,6 +65,19 @@ TEST(LinuxNetworkPathMonitor, NeedsADefaultRouteAndNamesTheLink)
     }
 }
 
+// A guess counts as NetworkManager's answer; an unknown or unrecognised value is not
+// metered.
+TEST(LinuxNetworkPathMonitor, ReadsNetworkManagersMeteredValues)
+{
+    const struct
+    {
+        uint value;
+        bool metered;
+    } rows[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false}, {7, false}};
+    for (const auto &row : rows)
+        EXPECT_EQ(LinuxNetworkPathMonitor::meteredFrom(row.value), row.metered) << row.value;
+}
+
 TEST(NetworkPath, NamesItsKind)
 {
     using Kind = NetworkPath::Kind;

@@ -4,6 +4,7 @@
 #include "PrivateBus.h"
 
 #include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,54 @@
 #include <ostream>
 #include <string_view>
 
+#include <poll.h>
+#include <unistd.h>
+
 using namespace zoradur;
 using namespace Qt::Literals::StringLiterals;
+
+namespace zoradur::test {
+
+// The login manager's inhibitor call: each answer is the writing end of a pipe whose reading
+// end the test keeps, so it sees when the app lets go.
+class LoginManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    ~LoginManager() override
+    {
+        for (const int end : std::as_const(readEnds))
+            ::close(end);
+    }
+
+    // Whether the last inhibitor is still held by someone.
+    bool lastHeld() const
+    {
+        pollfd watched{readEnds.last(), POLLIN, 0};
+        return ::poll(&watched, 1, 0) == 0;
+    }
+
+    QStringList requests;
+    QList<int> readEnds;
+
+public Q_SLOTS:
+    QDBusUnixFileDescriptor Inhibit(const QString &what, const QString &, const QString &,
+                                    const QString &mode)
+    {
+        requests.append(what + u' ' + mode);
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return {};
+        readEnds.append(ends[0]);
+        QDBusUnixFileDescriptor handed(ends[1]);
+        ::close(ends[1]);
+        return handed;
+    }
+};
+
+} // namespace zoradur::test
 
 namespace {
 
@@ -133,3 +180,40 @@ TEST(LinuxSleepWake, StaysSilentWithoutABus)
     const LinuxSleepWake source(QDBusConnection(u"no-such-connection"_s));
     EXPECT_FALSE(source.isListening());
 }
+
+TEST(LinuxSleepWake, HoldsTheMachineAwakeUntilItsReceiversHaveRun)
+{
+    test::PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no message bus daemon on this system";
+    test::LoginManager manager;
+    QDBusConnection service = bus.connect();
+    ASSERT_TRUE(service.registerObject(u"/org/freedesktop/login1"_s, &manager,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(u"org.freedesktop.login1"_s));
+    LinuxSleepWake source(bus.connect());
+    ASSERT_TRUE(test::waitUntil([&source] { return source.isDelayingSleep(); }));
+    EXPECT_EQ(manager.requests, QStringList{u"sleep delay"_s});
+
+    bool heldWhileTold = false;
+    QObject::connect(&source, &SleepWake::willSleep,
+                     [&manager, &heldWhileTold] { heldWhileTold = manager.lastHeld(); });
+    const auto announce = [&service](bool sleeping) {
+        QDBusMessage announcement = QDBusMessage::createSignal(
+            u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s,
+            u"PrepareForSleep"_s);
+        announcement << sleeping;
+        service.send(announcement);
+    };
+    announce(true);
+    ASSERT_TRUE(test::waitUntil([&source] { return !source.isDelayingSleep(); }));
+    EXPECT_TRUE(heldWhileTold);
+    EXPECT_FALSE(manager.lastHeld()) << "let go once told";
+
+    announce(false);
+    ASSERT_TRUE(test::waitUntil([&source] { return source.isDelayingSleep(); }));
+    EXPECT_EQ(manager.requests.size(), 2) << "taken again after the wake";
+    EXPECT_TRUE(manager.lastHeld());
+}
+
+#include "SleepWakeTest.moc"

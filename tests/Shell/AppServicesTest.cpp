@@ -3,6 +3,7 @@
 
 #include "Approvals/ApprovalCenter.h"
 #include "Budgets/BudgetWatch.h"
+#include "Diagnostics/StoreRig.h"
 #include "FakeLoginItems.h"
 #include "FakeNotifier.h"
 #include "FakeSoftwareUpdater.h"
@@ -20,6 +21,8 @@
 #include "Protection/ProtectionStore.h"
 #include "Relay/RelayAnswers.h"
 #include "Shell/CommandLineToolRow.h"
+#include "Shell/DiagnosticServices.h"
+#include "Shell/HotspotNames.h"
 #include "Shell/LocalDataRemoval.h"
 #include "Shell/UsageExport.h"
 #include "Shell/WorkspaceNavigation.h"
@@ -70,6 +73,7 @@ protected:
             .snapshot = snapshot,
             .home = home.path(),
             .monitorsTraffic = false,
+            .diagnostics = diagnostics,
         });
         QObject::connect(services.get(), &AppServices::stepRan,
                          [this](const QString &step) { steps.append(step); });
@@ -78,12 +82,30 @@ protected:
 
     QString dataFolder() const { return home.path() + u"/data/Zoradur"_s; }
 
+    // The app's diagnostics store measures through the fakes of `rig`.
+    void measureThrough(const std::shared_ptr<test::StoreRig> &rig)
+    {
+        diagnostics = [rig](const Clock &, UserDefaults &defaults, ToolsStore &tools) {
+            return std::make_unique<DiagnosticServices>(
+                std::make_unique<DiagnosticStore>(rig->dependencies(defaults, tools)), rig);
+        };
+    }
+
     test::TemporaryFolder home;
     test::FakeNotifier *notifier = nullptr;
     test::FakeLoginItems *loginItems = nullptr;
     test::FakeSoftwareUpdater *updater = nullptr;
+    DiagnosticServices::Factory diagnostics;
     QStringList steps;
 };
+
+// Runs one check of the app's diagnostics store to its end.
+void diagnose(DiagnosticStore &store)
+{
+    bool done = false;
+    store.diagnose([&done] { done = true; });
+    ASSERT_TRUE(test::spinUntil([&done] { return done; }));
+}
 
 // curl's connection to a malware host, blocked by Protection at `date`.
 FilterEvent malwareBlock(Date date)
@@ -284,6 +306,42 @@ TEST_F(AppServicesTest, TheKillSwitchMonitorRunsFromTheStartToTheQuit)
 
     services->stop();
     EXPECT_FALSE(monitor->isRunning());
+}
+
+// Each sample names the network the traffic counts on; right after, the hotspot names an
+// older version kept lose the ones the traffic store now knows.
+TEST_F(AppServicesTest, DiagnosticSamplesNameTheNetworkAndTrimTheHotspotNames)
+{
+    const auto rig = std::make_shared<test::StoreRig>(home.path());
+    measureThrough(rig);
+    auto services = make();
+    ASSERT_TRUE(services->start().ok());
+    services->startServices();
+    DiagnosticStore *store = services->diagnosticStore();
+    ASSERT_NE(store, nullptr);
+    TrafficStore &traffic = *services->trafficStore();
+    const QString remembered = uR"(["Lumen","Harbour","Phone"])"_s;
+    services->userDefaults().setValue(HotspotNames::key.key(), remembered);
+
+    diagnose(*store);
+    const QString lumen = traffic.networkKey();
+    EXPECT_NE(lumen, QLatin1String(TrafficStore::unknownNetwork));
+    EXPECT_EQ(traffic.networkName(), u"Lumen"_s);
+    EXPECT_EQ(services->userDefaults().value(HotspotNames::key.key()).toString(),
+              uR"(["Harbour","Phone"])"_s);
+
+    rig->joinWiFi(u"Harbour"_s);
+    diagnose(*store);
+    EXPECT_NE(traffic.networkKey(), lumen);
+    EXPECT_NE(traffic.networkKey(), QLatin1String(TrafficStore::unknownNetwork));
+    EXPECT_EQ(traffic.networkName(), u"Harbour"_s);
+    EXPECT_EQ(services->userDefaults().value(HotspotNames::key.key()).toString(), u"[\"Phone\"]"_s);
+    // Both networks are known now, so each is metered as a hotspot.
+    const auto &costs = traffic.preferences().networkCost;
+    ASSERT_TRUE(costs);
+    EXPECT_TRUE(costs->contains(lumen));
+    EXPECT_TRUE(costs->contains(traffic.networkKey()));
+    services->stop();
 }
 
 TEST_F(AppServicesTest, QuitsInOrderAndWritesItsLastData)

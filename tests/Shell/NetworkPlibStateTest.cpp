@@ -1,9 +1,17 @@
 #include "Shell/NetworkPlibState.h"
 #include "Shell/MenuBarStatusImage.h"
 
+#include "Diagnostics/DiagnosticStore.h"
+#include "Diagnostics/StoreRig.h"
+#include "Shell/AppServices.h"
+#include "Shell/MenuBarStatus.h"
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
+#include "Support/ViewHarness.h"
+#include "Traffic/TrafficStore.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +198,30 @@ TEST(MenuBarStatusImage, DrawsTheOutlineTheBadgeAndThePadlockByState)
     const QImage blocked = draw(NetworkPlibState::offline, true);
     EXPECT_EQ(inkIn(blocked, whole).maxAlpha, 255);
     EXPECT_EQ(blocked, draw(NetworkPlibState::healthy, true)) << "no state badge while blocked";
+}
+
+// The menu-bar mascot reads the app's latest diagnostic sample, redraws when one arrives and
+// goes back to checking once it is stale.
+TEST(MenuBarStatus, TheStateFollowsTheLatestSample)
+{
+    test::ViewHarness harness;
+    AppServices &services = harness.services();
+    TrafficStore &traffic = *services.trafficStore();
+    DiagnosticStore &diagnostics = *services.diagnosticStore();
+    MenuBarStatus status(&traffic, services.userDefaults(), services.clock());
+    status.setDiagnostics(&diagnostics);
+    traffic.pathChanged(true, false, u"wifi"_s);
+    EXPECT_EQ(status.state(), NetworkPlibState::checking);
+
+    QSignalSpy redraws(&status, &MenuBarStatus::changed);
+    bool done = false;
+    diagnostics.diagnose([&done] { done = true; });
+    ASSERT_TRUE(test::spinUntil([&done] { return done; }));
+    EXPECT_FALSE(redraws.isEmpty());
+    EXPECT_EQ(status.state(), NetworkPlibState::healthy);
+
+    harness.clock().advance(PlibState::staleSeconds);
+    EXPECT_EQ(status.state(), NetworkPlibState::checking);
 }
 
 } // namespace

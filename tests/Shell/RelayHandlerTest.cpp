@@ -2,6 +2,7 @@
 // lid-closed holds through the keep-awake seam, the status snapshot and the hotspot names.
 
 #include "Approvals/ApprovalCenter.h"
+#include "Diagnostics/StoreRig.h"
 #include "FilterControl/FilterController.h"
 #include "Ipc/FilterService.h"
 #include "Ipc/FilterServiceClient.h"
@@ -344,6 +345,42 @@ TEST_F(RelayHandlerTest, PowerChoicesAndAgentEventsReachTheSessions)
     ASSERT_EQ(sessions.events.size(), 1);
     EXPECT_EQ(sessions.events.first().agent, u"codex"_s);
     EXPECT_EQ(sessions.holds.size(), 2) << "the malformed hold reaches no session";
+}
+
+// The radio's names come from the diagnostics store's latest reading; "scan" answers the
+// networks nearby, and nothing when the scan fails.
+TEST_F(RelayHandlerTest, TheDiagnosticsStoreAnswersTheRadioAndTheScan)
+{
+    StoreRig rig(folder.path());
+    DiagnosticStore &diagnostics = rig.make();
+    bool read = false;
+    diagnostics.refreshRadio([&read] { read = true; });
+    ASSERT_TRUE(spinUntil([&read] { return read; }));
+    RelayedCommandHandler::Services services;
+    services.clock = &clock;
+    services.diagnostics = &diagnostics;
+    const auto ask = [&](const QString &text) {
+        return answerOf([&](RelayedCommandHandler::Reply reply) {
+            RelayedCommandHandler::answer(text, store.get(), controller.get(), services, &context,
+                                          std::move(reply));
+        });
+    };
+    const QJsonObject status = QJsonDocument::fromJson(*ask(u"connection"_s)).object();
+    EXPECT_EQ(status[u"ssid"_s], u"Lumen"_s);
+    EXPECT_EQ(status[u"bssid"_s], u"a4:2b:b0:11:22:33"_s);
+
+    ScannedNetwork nearby;
+    nearby.ssid = u"Harbour"_s;
+    nearby.bssid = u"0a:00:00:00:00:01"_s;
+    nearby.rssi = -61;
+    nearby.channel = 6;
+    rig.scanner.results = {QList<ScannedNetwork>{nearby}, WiFiScanFailure{}};
+    const std::optional<QByteArray> scan = ask(u"scan"_s);
+    ASSERT_TRUE(scan);
+    const QJsonArray networks = QJsonDocument::fromJson(*scan).array();
+    ASSERT_EQ(networks.size(), 1) << scan->toStdString();
+    EXPECT_EQ(networks[0][u"ssid"_s], u"Harbour"_s);
+    EXPECT_EQ(ask(u"scan"_s), std::nullopt);
 }
 
 TEST_F(RelayHandlerTest, HotspotNamesKeepOnlyWhatTheTrafficStoreKeeps)

@@ -9,7 +9,9 @@
 namespace zoradur {
 
 // The path as Qt's network information reports it (on Linux, NetworkManager's state, link
-// type and metered flag). Without a backend, no path is reported. Lives on the main thread.
+// type and metered flag). A backend that does not know the metered flag leaves it to
+// NetworkManager's own "Metered" property, read over the system bus. Without a backend, no
+// path is reported. Lives on the main thread.
 class LinuxNetworkPathMonitor final : public NetworkPathMonitor
 {
     Q_OBJECT
@@ -26,11 +28,23 @@ public:
     [[nodiscard]] static NetworkPath pathFrom(QNetworkInformation::Reachability reachability,
                                               QNetworkInformation::TransportMedium medium,
                                               bool metered);
+    // NetworkManager's metered values: yes (1) and guessed yes (3) are metered; unknown (0),
+    // no (2) and guessed no (4) are not.
+    [[nodiscard]] static bool meteredFrom(uint networkManagerMetered);
+
+private Q_SLOTS:
+    void networkManagerChanged(const QString &interface, const QVariantMap &changed,
+                               const QStringList &invalidated);
 
 private:
     void publish();
+    // Asks NetworkManager for its metered flag and publishes the path again with it.
+    void readNetworkManagerMetered();
 
     bool m_watching = false;
+    // The backend reports the metered flag itself; otherwise NetworkManager's is used.
+    bool m_backendMetered = true;
+    bool m_networkManagerMetered = false;
     std::optional<NetworkPath> m_last;
 };
 

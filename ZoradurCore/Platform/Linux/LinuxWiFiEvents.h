@@ -20,7 +20,7 @@ public:
     ~LinuxWiFiEvents() override;
 
     void start() override;
-    bool isListening() const { return m_notifier != nullptr; }
+    bool isListening() const override { return m_notifier != nullptr; }
 
 private:
     void drain();

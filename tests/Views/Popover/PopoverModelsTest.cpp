@@ -9,7 +9,7 @@
 #include "Popover/PopoverHealth.h"
 #include "Popover/PopoverRateCardModel.h"
 #include "Shell/AppServices.h"
-#include "Shell/LiveReadingSurfaces.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "Shell/ShellDefaults.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Kit/Theme.h"
@@ -32,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace zoradur::test {
 namespace {
 
-using Surface = LiveReadingSurfaces::Surface;
+using Surface = DiagnosticStore::Surface;
 
 // The popover's view model over the app's real stores in a temporary folder, on a manual
 // clock, as its view would make it.
@@ -49,14 +49,16 @@ struct PopoverRig
         model.setNavigation(&services.navigation());
         model.setProperty("filtering", QVariant::fromValue(services.filterController()));
         model.setProperty("defaults", QVariant::fromValue(&services.userDefaults()));
-        model.setProperty("surfaces", QVariant::fromValue(&services.surfaces()));
+        model.setDiagnostics(services.diagnosticStore());
         model.setProperty("tools", QVariant::fromValue(services.toolsStore()));
         model.setProperty("compact", compact);
     }
 
     std::optional<Surface> surface() const
     {
-        return services.surfaces().surface(model.surfaceID());
+        const QHash<QUuid, Surface> &surfaces = services.diagnosticStore()->surfaces();
+        const auto found = surfaces.constFind(model.surfaceID());
+        return found == surfaces.cend() ? std::nullopt : std::optional(*found);
     }
 
     std::optional<double> pushedLimit() const

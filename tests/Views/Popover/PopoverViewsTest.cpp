@@ -4,7 +4,7 @@
 #include "Shell/AppScenes.h"
 #include "Shell/AppUpdates.h"
 #include "Shell/AppServices.h"
-#include "Shell/LiveReadingSurfaces.h"
+#include "Diagnostics/DiagnosticStore.h"
 #include "Shell/WorkspaceNavigation.h"
 #include "Support/QtPrinters.h"
 #include "Traffic/TrafficStore.h"
@@ -77,7 +77,7 @@ TEST(ContentView, ShowsEachTabWithTheHeaderAndFooter)
     })) << lines(names);
     harness.savePng(u"popover-overview"_s);
 
-    const LiveReadingSurfaces &surfaces = harness.services().surfaces();
+    const DiagnosticStore &diagnostics = *harness.services().diagnosticStore();
     for (const auto &[tab, picture] :
          {std::pair(u"Wi-Fi"_s, u"popover-health"_s), std::pair(u"Speed"_s, u"popover-speed"_s),
           std::pair(u"Radar"_s, u"popover-radar"_s),
@@ -87,7 +87,7 @@ TEST(ContentView, ShowsEachTabWithTheHeaderAndFooter)
         QTest::qWait(0);
         EXPECT_FALSE(harness.texts().contains(u"· since "_s + harness.texts().value(0)));
         EXPECT_TRUE(harness.texts().contains(u"Checking"_s));
-        EXPECT_EQ(surfaces.anyVisible(), tab != u"Activity"_s);
+        EXPECT_EQ(!diagnostics.surfaces().isEmpty(), tab != u"Activity"_s);
         harness.savePng(picture);
     }
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
@@ -173,12 +173,12 @@ TEST(ContentView, TheMainMenuBarItemOpensItAndItsFooterOpensTheDashboard)
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->shown());
     model->setTab(u"Radar"_s);
-    EXPECT_TRUE(harness.services().surfaces().wantsRadar());
+    EXPECT_TRUE(harness.services().diagnosticStore()->radar());
 
     model->openConnections();
     EXPECT_FALSE(popover->isVisible());
     EXPECT_FALSE(model->shown());
-    EXPECT_FALSE(harness.services().surfaces().anyVisible()) << "closing removes the surface";
+    EXPECT_TRUE(harness.services().diagnosticStore()->surfaces().isEmpty()) << "closing removes the surface";
     EXPECT_TRUE(scenes.dashboard()->isVisible());
     EXPECT_EQ(harness.services().navigation().selection(), u"Connections"_s);
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());

@@ -5,7 +5,9 @@
 #include "FakeNotifier.h"
 #include "FakePasteboard.h"
 #include "FakeSoftwareUpdater.h"
+#include "Diagnostics/StoreRig.h"
 #include "Shell/AppServices.h"
+#include "Shell/DiagnosticServices.h"
 #include "Shell/UiEngine.h"
 
 #include <QAccessible>
@@ -51,6 +53,9 @@ ViewHarness::ViewHarness()
     // Views that look at the person's files (the agents' settings) look here, never at the
     // real home folder.
     QDir().mkpath(home());
+    const QString rigFolder = m_folder.file(QStringLiteral("diagnostics"));
+    QDir().mkpath(rigFolder);
+    m_diagnostics = std::make_shared<StoreRig>(rigFolder);
     m_services = std::make_unique<AppServices>(AppServices::Dependencies{
             .paths = Paths(m_folder.path()),
             .clock = std::move(clock),
@@ -64,6 +69,11 @@ ViewHarness::ViewHarness()
             .snapshot = false,
             .home = home(),
             .monitorsTraffic = false,
+            .diagnostics = [this](const Clock &, UserDefaults &defaults, ToolsStore &tools) {
+                auto store = std::make_unique<DiagnosticStore>(
+                    m_diagnostics->dependencies(defaults, tools));
+                return std::make_unique<DiagnosticServices>(std::move(store), m_diagnostics);
+            },
     });
     current = this;
     m_previousHandler = qInstallMessageHandler(&ViewHarness::recordMessage);

@@ -23,6 +23,8 @@ class AppServices;
 
 namespace zoradur::test {
 
+struct StoreRig;
+
 // Warnings and texts one to a line, for a failure message.
 inline std::string lines(const QStringList &list)
 {
@@ -65,6 +67,9 @@ public:
     // The person's home folder the services see: a folder of the test's own.
     QString home() const { return m_folder.file(QStringLiteral("home")); }
     AppServices &services() { return *m_services; }
+    // What the app's diagnostics store measures through: fakes of a healthy Wi-Fi laptop on
+    // a manual clock of their own. The store is made, never started, until a test starts it.
+    StoreRig &diagnostics() { return *m_diagnostics; }
     QQmlEngine &engine() { return *m_engine; }
     QQuickWindow &window() { return *m_window; }
 
@@ -76,6 +81,7 @@ private:
     ManualClock *m_clock;
     FakeAppIconSource *m_icons;
     FakePasteboard *m_pasteboard;
+    std::shared_ptr<StoreRig> m_diagnostics;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;

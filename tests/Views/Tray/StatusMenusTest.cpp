@@ -4,7 +4,9 @@
 #include "Shell/AppServices.h"
 #include "Shell/AppUpdates.h"
 #include "Shell/WorkspaceNavigation.h"
+#include "Diagnostics/StoreRig.h"
 #include "Support/QtPrinters.h"
+#include "Support/SpinUntil.h"
 #include "Support/ViewHarness.h"
 
 #include <QMenu>
@@ -95,8 +97,15 @@ TEST(StatusMenus, TheWifiMenuHidesItsItem)
     Q_EMIT wifi.aboutToShow();
     EXPECT_EQ(shown(wifi),
               (QStringList{u"Open Zoradur"_s, u"Settings… [Ctrl+,]"_s, u"---"_s, u"Open Health"_s,
-                           u"Find a better spot"_s, u"---"_s,
+                           u"Find a better spot"_s, u"Run network check"_s, u"---"_s,
                            u"Hide Wi-Fi & Bluetooth from menu bar"_s}));
+
+    // The check opens the health page and one check runs to its sample.
+    findAction(wifi, u"Run network check"_s)->trigger();
+    EXPECT_EQ(harness.services().navigation().selection(), u"Wi-Fi"_s);
+    spinUntil([&harness] { return harness.services().diagnosticStore()->snapshot().has_value(); });
+    EXPECT_EQ(harness.diagnostics().checkCount(), 1);
+
     findAction(wifi, u"Hide Wi-Fi & Bluetooth from menu bar"_s)->trigger();
     EXPECT_EQ(harness.services().userDefaults().value(u"wifiMenuVisible"_s), QVariant(false));
 }
