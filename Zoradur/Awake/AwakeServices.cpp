@@ -29,7 +29,7 @@ std::unique_ptr<FrontmostApps> frontmostApps()
 {
     if (QGuiApplication::platformName() != "xcb"_L1)
         return nullptr;
-    return X11FrontmostApps::connect();
+    return X11FrontmostApps::open();
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST_F(X11FrontmostAppsServer, ReportsTheAppOfTheActiveWindowAndItsEnd)
     auto child = std::make_unique<ChildProcess>(programPath.constData());
     ASSERT_GT(child->pid(), 0);
     const std::unique_ptr<X11FrontmostApps> apps =
-            X11FrontmostApps::connect(display, {applications.path()});
+            X11FrontmostApps::open(display, {applications.path()});
     ASSERT_TRUE(apps);
     EXPECT_TRUE(apps->knowsFrontmost());
     EXPECT_EQ(apps->frontmostID(), std::nullopt) << "no active window yet";
@@ -166,7 +166,7 @@ TEST_F(X11FrontmostAppsServer, ReportsTheAppOfTheActiveWindowAndItsEnd)
 
 TEST(X11FrontmostApps, IsNoneWithoutAnXServer)
 {
-    EXPECT_FALSE(X11FrontmostApps::connect(":"_ba + QByteArray::number(60000 + ::getpid() % 5000)));
+    EXPECT_FALSE(X11FrontmostApps::open(":"_ba + QByteArray::number(60000 + ::getpid() % 5000)));
 }
 
 } // namespace

@@ -87,8 +87,8 @@ private:
     quint64 m_id;
 };
 
-std::unique_ptr<X11FrontmostApps> X11FrontmostApps::connect(const QByteArray &display,
-                                                            const QStringList &applicationFolders)
+std::unique_ptr<X11FrontmostApps> X11FrontmostApps::open(const QByteArray &display,
+                                                         const QStringList &applicationFolders)
 {
     int screen = 0;
     xcb_connection_t *connection =

@@ -27,7 +27,7 @@ public:
     // None when no X server answers at `display` (empty: $DISPLAY). `applicationFolders`
     // empty: the XDG applications folders.
     [[nodiscard]] static std::unique_ptr<X11FrontmostApps>
-    connect(const QByteArray &display = {}, const QStringList &applicationFolders = {});
+    open(const QByteArray &display = {}, const QStringList &applicationFolders = {});
     ~X11FrontmostApps() override;
 
     bool knowsFrontmost() const override { return true; }
