@@ -4,6 +4,8 @@
 #include "Platform/Clock.h"
 #include "Traffic/TrafficStore.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
@@ -133,5 +135,56 @@ bool AppSessions::keepDisplayOn() const { return m_store->keepDisplayOn(); }
 void AppSessions::setAwakeOnPower(bool on) { m_store->setAwakeOnPower(on); }
 void AppSessions::setKeepDisplayOn(bool on) { m_store->setKeepDisplayOn(on); }
 void AppSessions::handleAgentEvent(const AgentEvent &event) { m_store->handleAgentEvent(event); }
+
+std::optional<RunningApp> AppSessions::openApp(const QString &nameOrID)
+{
+    m_frontApps->refresh();
+    const QList<RunningApp> &apps = m_frontApps->list();
+    const auto byID = std::find_if(apps.cbegin(), apps.cend(),
+                                   [&](const RunningApp &app) { return app.id == nameOrID; });
+    if (byID != apps.cend())
+        return *byID;
+    const QString name = nameOrID.trimmed();
+    const auto byName = std::find_if(apps.cbegin(), apps.cend(), [&](const RunningApp &app) {
+        return app.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (byName != apps.cend())
+        return *byName;
+    return std::nullopt;
+}
+
+Result<QString> AppSessions::startHold(const AwakeRelayRequest &request, Date now)
+{
+    if (const auto *quiet = std::get_if<AwakeRelayRequest::UntilQuiet>(&request.form)) {
+        if (quiet->quietMinutes)
+            m_store->setQuietMinutes(*quiet->quietMinutes);
+        // Rows are matched by the app's id and by its name: a process's name, or an open
+        // app's own name (an app not open yet goes by its id).
+        QString name = u"Downloads"_s;
+        if (quiet->app && quiet->app->startsWith("process:"_L1)) {
+            name = quiet->app->sliced(QStringView(u"process:").size());
+        } else if (quiet->app) {
+            const std::optional<RunningApp> open =
+                    m_frontApps->isAvailable() ? openApp(*quiet->app) : std::nullopt;
+            name = open ? open->name : *quiet->app;
+        }
+        m_store->start(AwakeMode::untilQuiet(quiet->app, name), now);
+        return m_store->modeDescription().value_or(QString());
+    }
+    const auto &front = std::get<AwakeRelayRequest::WhileFrontmost>(request.form);
+    if (!m_frontApps->isAvailable())
+        return Result<QString>::failure(
+                tr("--while-frontmost isn’t available on this desktop: it doesn’t say which app "
+                   "is in front."));
+    const std::optional<RunningApp> app = openApp(front.app);
+    if (!app)
+        return Result<QString>::failure(tr("%1 isn’t open.").arg(front.app.trimmed()));
+    const FrontmostCondition condition{
+            app->id, app->name, front.display,
+            front.seconds ? std::optional<Date>(now.addingSeconds(double(*front.seconds)))
+                          : std::nullopt};
+    m_store->setFrontmost(condition, m_store->frontmostApp(), now);
+    return condition.label();
+}
 
 } // namespace zoradur

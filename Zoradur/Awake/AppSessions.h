@@ -98,8 +98,11 @@ public:
     void setAwakeOnPower(bool on) override;
     void setKeepDisplayOn(bool on) override;
     void handleAgentEvent(const AgentEvent &event) override;
+    Result<QString> startHold(const AwakeRelayRequest &request, Date now) override;
 
 private:
+    // The open app of that desktop id, else of that name (case aside).
+    std::optional<RunningApp> openApp(const QString &nameOrID);
     void queueRescan(Date now);
 
     std::unique_ptr<SessionStore> m_store;

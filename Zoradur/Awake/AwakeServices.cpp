@@ -13,10 +13,26 @@
 #include "Platform/Linux/LinuxProcessTable.h"
 #include "Platform/Linux/LinuxSocketReader.h"
 #include "Platform/Linux/UnavailableForkWatcher.h"
+#include "Platform/Linux/X11FrontmostApps.h"
+
+#include <QGuiApplication>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace zoradur {
+
+namespace {
+
+// Only an X11 session says which window is in front; Wayland, offscreen and no display
+// leave the front app unknown.
+std::unique_ptr<FrontmostApps> frontmostApps()
+{
+    if (QGuiApplication::platformName() != "xcb"_L1)
+        return nullptr;
+    return X11FrontmostApps::open();
+}
+
+} // namespace
 
 AwakeServices::AwakeServices(const QString &folder, const QString &spool, const QString &home,
                              UserDefaults &defaults,
@@ -30,6 +46,7 @@ AwakeServices::AwakeServices(const QString &folder, const QString &spool, const 
     , m_tree(std::make_unique<AgentProcessTree>(*m_source, clock,
                                                 std::make_unique<UnavailableForkWatcher>()))
     , m_http(std::make_unique<NetworkHttpFetch>())
+    , m_frontmost(frontmostApps())
     , m_treeQueue(std::make_unique<SerialQueue>(u"co.orvel.zoradur.awake-agents"_s))
     , m_webhookQueue(std::make_unique<SerialQueue>(u"co.orvel.zoradur.awake-webhook"_s))
 {
@@ -62,9 +79,11 @@ AwakeServices::AwakeServices(const QString &folder, const QString &spool, const 
                     },
             .sockets = m_sockets.get(),
             .hostLookup = m_lookup.get(),
+            .frontmostApps = m_frontmost.get(),
             .home = home,
     };
-    m_sessions = std::make_unique<AppSessions>(std::move(store), std::move(agents), spool, nullptr);
+    m_sessions = std::make_unique<AppSessions>(std::move(store), std::move(agents), spool,
+                                               m_frontmost.get());
 }
 
 // The sessions go first (their assertions are given back), then the queues finish their work

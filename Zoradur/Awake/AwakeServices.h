@@ -9,6 +9,7 @@ namespace zoradur {
 class AgentProcessTree;
 class AppSessions;
 class Clock;
+class FrontmostApps;
 class HostLookup;
 class HttpFetch;
 class LinuxSocketReader;
@@ -23,7 +24,7 @@ class UserDefaults;
 // The work sessions of the running app with what they read the system through: the login
 // manager's and the desktop's sleep inhibitors, sysfs and UPower for the power source, /proc
 // for the agents' processes and sockets, the system resolver, and an HTTPS client for the
-// webhook. AppServices owns one.
+// webhook, and on X11 the window manager for the app in front. AppServices owns one.
 class AwakeServices
 {
 public:
@@ -44,6 +45,8 @@ private:
     std::unique_ptr<ProcessSource> m_source;
     std::unique_ptr<AgentProcessTree> m_tree;
     std::unique_ptr<HttpFetch> m_http;
+    // None where the desktop does not tell which app is in front.
+    std::unique_ptr<FrontmostApps> m_frontmost;
     // Rescans of the agent tree; webhook posts. Both end before what they use goes.
     std::unique_ptr<SerialQueue> m_treeQueue;
     std::unique_ptr<SerialQueue> m_webhookQueue;

@@ -2,6 +2,8 @@
 
 #include "Models/Date.h"
 #include "Agents/AgentEvent.h"
+#include "Awake/AwakeRelayRequest.h"
+#include "Models/Result.h"
 #include "PowerWire/LidHoldStatus.h"
 
 #include <QString>
@@ -41,6 +43,9 @@ public:
     virtual void setKeepDisplayOn(bool on) = 0;
     // One hook event of an agent.
     virtual void handleAgentEvent(const AgentEvent &event) = 0;
+    // Starts the hold a command-line process asked for; the running hold's text, or the
+    // refusal to show.
+    virtual Result<QString> startHold(const AwakeRelayRequest &request, Date now) = 0;
 };
 
 // What the command relay asks of the client of the power helper, which holds the lid-closed

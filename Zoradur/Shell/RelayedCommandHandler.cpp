@@ -57,6 +57,18 @@ std::optional<QByteArray> powerChoice(const QString &text, RelaySessions &sessio
             .toJson(QJsonDocument::Compact);
 }
 
+// "power|until-quiet|…", "power|while-frontmost|…": a hold a command-line process asked for,
+// started as from the menu.
+std::optional<QByteArray> startHold(const AwakeRelayRequest &request, RelaySessions &sessions,
+                                    Date now)
+{
+    const Result<QString> started = sessions.startHold(request, now);
+    const QJsonObject answer = started
+            ? QJsonObject{{u"started"_s, true}, {u"mode"_s, *started}}
+            : QJsonObject{{u"started"_s, false}, {u"error"_s, started.message()}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
 // The Wi-Fi networks nearby, scanned with the probe's own retries; nothing when the scan
 // fails.
 void scan(DiagnosticStore *diagnostics, QObject *context, Reply done)
@@ -118,8 +130,13 @@ void answer(const QString &text, TrafficStore *traffic, FilterController *filter
     if (text.startsWith("lid|"_L1))
         return RelayLidHold::answer(text, services.sessions, services.lidHelper, *services.clock,
                                     context, std::move(done));
-    if (text.startsWith("power|"_L1))
-        return done(services.sessions ? powerChoice(text, *services.sessions) : std::nullopt);
+    if (text.startsWith("power|"_L1)) {
+        if (!services.sessions)
+            return done(std::nullopt);
+        if (const std::optional<AwakeRelayRequest> hold = AwakeRelayRequest::parse(text))
+            return done(startHold(*hold, *services.sessions, services.clock->now()));
+        return done(powerChoice(text, *services.sessions));
+    }
     if (text.startsWith("agent|"_L1)) {
         if (!services.sessions)
             return done(std::nullopt);

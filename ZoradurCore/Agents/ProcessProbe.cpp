@@ -3,36 +3,11 @@
 #include "FilterModel/AgentHost.h"
 #include "Platform/Linux/LinuxProcessTable.h"
 
-#include <QFile>
-
 #include <memory>
 
 #include <csignal>
 
 namespace zoradur {
-
-namespace {
-
-// "pid (name) state ppid …": the name may hold spaces and parentheses, so the fields are
-// read after the last ")".
-std::optional<qint32> parentInStat(qint32 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = file.read(1024);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 2)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 parent = fields.at(1).toInt(&ok);
-    return ok ? std::optional<qint32>(parent) : std::nullopt;
-}
-
-} // namespace
 
 ProcessProbe ProcessProbe::live()
 {
@@ -53,18 +28,19 @@ ProcessProbe ProcessProbe::live()
         }
         return children;
     };
-    probe.childTable = [table] {
-        QHash<qint32, QList<qint32>> children;
-        for (const qint32 pid : table->processIds()) {
-            // The stat line alone: the full record's status file costs several times more.
-            const std::optional<qint32> parent = parentInStat(pid);
-            if (parent && pid > 0 && *parent > 0) {
-                QList<qint32> &siblings = children[*parent];
+    probe.snapshot = [table] {
+        Snapshot snapshot;
+        const QList<LinuxProcessTable::StatSummary> summaries = table->statSummaries();
+        snapshot.cpuTimes.reserve(summaries.size());
+        for (const LinuxProcessTable::StatSummary &process : summaries) {
+            snapshot.cpuTimes.insert(process.pid, process.cpuNanoseconds);
+            if (process.parent > 0) {
+                QList<qint32> &siblings = snapshot.children[process.parent];
                 if (siblings.size() < childLimit)
-                    siblings.append(pid);
+                    siblings.append(process.pid);
             }
         }
-        return children;
+        return snapshot;
     };
     probe.cpuTime = [table](qint32 pid) { return table->cpuTime(pid); };
     probe.alive = [](qint32 pid) { return pid > 0 && ::kill(pid, 0) == 0; };

@@ -17,10 +17,17 @@ struct ProcessProbe
 {
     static constexpr qsizetype childLimit = 256;
 
+    // Every process's children and processor time, from one pass over the table.
+    struct Snapshot
+    {
+        QHash<qint32, QList<qint32>> children;
+        QHash<qint32, quint64> cpuTimes;
+    };
+
     std::function<QList<qint32>(qint32)> children;
-    // Every process's children from one pass over the table: what a caller that asks about
-    // many processes at once reads instead of `children`. None: ask `children`.
-    std::function<QHash<qint32, QList<qint32>>()> childTable;
+    // What a caller that asks about many processes at once reads instead of `children` and
+    // `cpuTime`. None: ask those.
+    std::function<Snapshot()> snapshot;
     // User plus system time in nanoseconds.
     std::function<std::optional<quint64>(qint32)> cpuTime;
     // Signal 0 reaches the process; a process of another user (EPERM) counts as not alive.

@@ -367,9 +367,29 @@ QSet<qint32> SessionStore::descendants(const QList<qint32> &pids) const
 
 QList<qint32> SessionStore::childrenOf(qint32 pid) const
 {
-    if (m_tickChildren)
-        return m_tickChildren->value(pid);
+    if (const ProcessProbe::Snapshot *snapshot = tickSnapshot())
+        return snapshot->children.value(pid);
     return m_dependencies.probe.children ? m_dependencies.probe.children(pid) : QList<qint32>();
+}
+
+std::optional<quint64> SessionStore::cpuTimeOf(qint32 pid) const
+{
+    if (const ProcessProbe::Snapshot *snapshot = tickSnapshot()) {
+        if (const auto found = snapshot->cpuTimes.constFind(pid);
+            found != snapshot->cpuTimes.cend())
+            return *found;
+    }
+    // A process missing from the snapshot may have started since it was read.
+    return m_dependencies.probe.cpuTime ? m_dependencies.probe.cpuTime(pid) : std::nullopt;
+}
+
+const ProcessProbe::Snapshot *SessionStore::tickSnapshot() const
+{
+    if (!m_ticking || !m_dependencies.probe.snapshot)
+        return nullptr;
+    if (!m_tickSnapshot)
+        m_tickSnapshot = m_dependencies.probe.snapshot();
+    return &*m_tickSnapshot;
 }
 
 } // namespace zoradur

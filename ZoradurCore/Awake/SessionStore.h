@@ -321,6 +321,10 @@ private:
     std::optional<qint64> batteryNow() const;
     QSet<qint32> descendants(const QList<qint32> &pids) const;
     QList<qint32> childrenOf(qint32 pid) const;
+    std::optional<quint64> cpuTimeOf(qint32 pid) const;
+    // The process table of the tick that runs, read on first need: a tick that asks about no
+    // process reads none. Null between ticks or without a snapshot probe.
+    const ProcessProbe::Snapshot *tickSnapshot() const;
     void sampleDestinations(const QList<AppTraffic> &apps);
     void recordDestinations(const QList<SocketDestination> &sockets,
                             const QMap<QString, QSet<qint32>> &pids);
@@ -378,8 +382,8 @@ private:
     QMap<QString, Date> m_waitingSince;
     QMap<qint32, LidOwner> m_lidOwners;
     bool m_historyBlocked = false;
-    // The process tree read once for the tick that runs; none between ticks.
-    std::optional<QHash<qint32, QList<qint32>>> m_tickChildren;
+    bool m_ticking = false;
+    mutable std::optional<ProcessProbe::Snapshot> m_tickSnapshot;
     // What each kind of row stands for, by its id, name and paths: asked of every row at every
     // tick, and the same for the same row.
     mutable QHash<QString, std::optional<QString>> m_rowAgents;

@@ -71,8 +71,8 @@ Date latestActivity(const WorkSession &session)
 class SessionStore::CpuMeter
 {
 public:
-    CpuMeter(const ProcessProbe &probe, const QHash<qint32, quint64> &earlier, double period)
-        : m_probe(probe)
+    CpuMeter(const SessionStore &store, const QHash<qint32, quint64> &earlier, double period)
+        : m_store(store)
         , m_earlier(earlier)
         , m_period(std::max(period, shortestPeriod))
     {
@@ -106,9 +106,9 @@ private:
     {
         if (const auto found = m_readings.constFind(pid); found != m_readings.cend())
             return *found;
-        if (m_unreadable.contains(pid) || !m_probe.cpuTime)
+        if (m_unreadable.contains(pid))
             return std::nullopt;
-        const std::optional<quint64> value = m_probe.cpuTime(pid);
+        const std::optional<quint64> value = m_store.cpuTimeOf(pid);
         if (value)
             m_readings.insert(pid, *value);
         else
@@ -116,7 +116,7 @@ private:
         return value;
     }
 
-    const ProcessProbe &m_probe;
+    const SessionStore &m_store;
     const QHash<qint32, quint64> &m_earlier;
     const double m_period;
     QHash<qint32, quint64> m_readings;
@@ -162,9 +162,8 @@ void SessionStore::addTraffic(WorkSession &session, const QList<AppTraffic> &row
 void SessionStore::tick(const QList<AppTraffic> &apps, const QList<AgentProcessTree::Root> &roots,
                         Date now, double period)
 {
-    // Many processes' children are asked for below: the table is read once.
-    if (m_dependencies.probe.childTable)
-        m_tickChildren = m_dependencies.probe.childTable();
+    // Many processes' children and times are asked for below: the table is read once.
+    m_ticking = true;
     const PowerState power = m_dependencies.power.current();
     checkFrontmost(now, power);
     sampleAgents(apps, roots, power, now, period);
@@ -214,7 +213,8 @@ void SessionStore::tick(const QList<AppTraffic> &apps, const QList<AgentProcessT
         m_lastDestinationSample = now;
         sampleDestinations(apps);
     }
-    m_tickChildren.reset();
+    m_tickSnapshot.reset();
+    m_ticking = false;
 }
 
 void SessionStore::sampleAgents(const QList<AppTraffic> &apps,
@@ -223,7 +223,7 @@ void SessionStore::sampleAgents(const QList<AppTraffic> &apps,
 {
     const ProcessProbe &probe = m_dependencies.probe;
     const auto alive = [&](qint32 pid) { return probe.alive && probe.alive(pid); };
-    CpuMeter cpu(probe, m_cpuTimes, period);
+    CpuMeter cpu(*this, m_cpuTimes, period);
 
     // Phase 1: rows that are agents, and the pids of their bare processes.
     QMap<QString, QList<AppTraffic>> agentRows;

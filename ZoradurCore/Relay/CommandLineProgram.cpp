@@ -3,6 +3,7 @@
 #include "AgentEventCommand.h"
 #include "AppRelay.h"
 #include "Awake/AwakeOptions.h"
+#include "Awake/AwakeRelayRequest.h"
 #include "Awake/WorkSession.h"
 #include "Platform/PowerAssertions.h"
 #include "MCPCatalogue.h"
@@ -14,6 +15,8 @@
 #include "RelayCommandLine.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -124,16 +127,12 @@ void CommandLineProgram::runAwake(const QStringList &words)
     const Result<AwakeOptions> options = AwakeOptions::parse(words);
     if (!options)
         return fail(options.message(), 2);
-    // What needs the app's traffic, the desktop's front window or the power helper is not
-    // offered from here yet: saying so beats holding something else.
-    if (options->untilQuiet)
-        return fail(tr("--until-quiet isn’t available from the command line yet; use Keep "
-                       "Awake › Until downloads finish in Zoradur’s menu."));
-    if (options->frontmost)
-        return fail(tr("--while-frontmost isn’t available on this desktop: it doesn’t say which "
-                       "app is in front."));
     if (options->lidClosed)
         return fail(tr("--lid-closed needs Zoradur’s power helper, which isn’t installed."));
+    // The traffic and the app in front are the running app's to see: it holds those.
+    if (const std::optional<AwakeRelayRequest> request =
+                AwakeRelayRequest::from(*options, words.contains(u"--quiet"_s)))
+        return relayHold(*request, options->json);
 
     const QString reason = options->runsCommand()
         ? tr("Zoradur: zoradur awake while %1 runs").arg(options->command.constFirst())
@@ -178,6 +177,34 @@ void CommandLineProgram::runAwake(const QStringList &words)
         return;
     }
     print(tr("Keeping the computer awake until you press Ctrl-C."));
+}
+
+void CommandLineProgram::relayHold(const AwakeRelayRequest &request, bool json)
+{
+    const bool untilQuiet = std::holds_alternative<AwakeRelayRequest::UntilQuiet>(request.form);
+    if (!appRunning())
+        return fail(untilQuiet ? tr("--until-quiet needs Zoradur running: it watches the traffic "
+                                    "Zoradur sees. Open it, then try again.")
+                               : tr("--while-frontmost needs Zoradur running: it watches which "
+                                    "app is in front. Open it, then try again."));
+    AppRelay::send(
+            m_environment.dataFolder, request.command(), std::chrono::seconds(5), this,
+            [this, json](std::optional<QByteArray> answer) {
+                const QJsonObject reply =
+                        answer ? QJsonDocument::fromJson(*answer).object() : QJsonObject();
+                if (reply.isEmpty())
+                    return fail(tr("Zoradur didn’t answer."));
+                if (json) {
+                    printBytes(*answer);
+                    return finish(reply.value(u"started"_s).toBool() ? 0 : 1);
+                }
+                if (!reply.value(u"started"_s).toBool())
+                    return fail(reply.value(u"error"_s).toString());
+                print(tr("Zoradur keeps the computer awake: %1.")
+                              .arg(reply.value(u"mode"_s).toString()));
+                finish(0);
+            },
+            {m_environment.appRunning, {}});
 }
 
 void CommandLineProgram::runAgentEvent(const QStringList &words)

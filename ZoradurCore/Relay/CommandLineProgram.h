@@ -19,6 +19,7 @@ class PowerAssertions;
 class SleepAssertion;
 class ProtectionStore;
 class UserDefaults;
+struct AwakeRelayRequest;
 struct ProtectCommand;
 
 // The `zoradur` command (also `pb`): reads the words after its name and runs one verb. Relayed
@@ -62,6 +63,8 @@ Q_SIGNALS:
 
 private:
     void runRelayed(const QStringList &words);
+    // Leaves the hold to the running app; refused when it does not run.
+    void relayHold(const AwakeRelayRequest &request, bool json);
     void runHistory(const QStringList &words);
     void runProtect(const QStringList &words);
     void runProtectionStore(const ProtectCommand &command);

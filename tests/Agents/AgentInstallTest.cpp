@@ -132,11 +132,21 @@ TEST(ProcessProbe, AnswersFromProcForAChildOfThisProcess)
         QThread::yieldCurrentThread();
     EXPECT_GT(*probe.cpuTime(pid), *first);
 
+    // The one-pass snapshot answers as the per-process questions do, between two readings.
+    const quint64 beforeSnapshot = *probe.cpuTime(pid);
+    const ProcessProbe::Snapshot snapshot = probe.snapshot();
+    const quint64 afterSnapshot = *probe.cpuTime(pid);
+    EXPECT_TRUE(snapshot.children.value(qint32(QCoreApplication::applicationPid())).contains(pid));
+    ASSERT_TRUE(snapshot.cpuTimes.contains(pid));
+    EXPECT_GE(snapshot.cpuTimes.value(pid), beforeSnapshot);
+    EXPECT_LE(snapshot.cpuTimes.value(pid), afterSnapshot);
+
     child.kill();
     child.waitForFinished();
     EXPECT_FALSE(probe.alive(pid));
     EXPECT_FALSE(probe.path(pid));
     EXPECT_FALSE(probe.parent(0));
+    EXPECT_FALSE(probe.snapshot().cpuTimes.contains(pid));
 }
 
 } // namespace

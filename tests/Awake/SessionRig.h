@@ -34,6 +34,15 @@ struct FakeProcesses
     {
         ProcessProbe probe;
         probe.children = [this](qint32 pid) { return children.value(pid); };
+        // Ticks read the table as the live probe does, in one snapshot.
+        probe.snapshot = [this] {
+            ProcessProbe::Snapshot snapshot{children, {}};
+            for (const qint32 pid : std::as_const(alive)) {
+                if (cpu.contains(pid))
+                    snapshot.cpuTimes.insert(pid, cpu.value(pid));
+            }
+            return snapshot;
+        };
         probe.cpuTime = [this](qint32 pid) -> std::optional<quint64> {
             if (!alive.contains(pid) || !cpu.contains(pid))
                 return std::nullopt;

@@ -34,6 +34,7 @@ TEST(XdgDesktopEntries, ReadsTheFirstDesktopEntryGroup)
         "[Desktop Action new-window]\nExec=other\n");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->exec, u"/opt/My Editor/bin/editor %U"_s);
+    EXPECT_EQ(entry->name, u"Editor"_s) << "the unlocalised name";
     EXPECT_TRUE(entry->application);
     EXPECT_TRUE(entry->shown);
 
@@ -114,4 +115,32 @@ TEST(XdgDesktopEntries, ListsTheProgramsOfShownApplications)
     };
     ASSERT_EQ(::utime(folder.constData(), &later), 0);
     EXPECT_TRUE(entries.launched().contains(u"/opt/newapp/newapp"_s));
+}
+
+// Each desktop file id once, the user's folder first: a hidden entry there removes the
+// system's application of the same id; a subfolder's name joins the id.
+TEST(XdgDesktopEntries, ListsApplicationsByDesktopIdTheUsersFirst)
+{
+    TemporaryFolder user;
+    TemporaryFolder system;
+    TemporaryFolder bin;
+    writeProgram(bin, u"editor"_s);
+    user.write(u"editor.desktop"_s,
+               "[Desktop Entry]\nType=Application\nName=My Editor\nExec=editor\n");
+    system.write(u"editor.desktop"_s,
+                 "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+    user.write(u"maps.desktop"_s, "[Desktop Entry]\nType=Application\nHidden=true\n");
+    system.write(u"maps.desktop"_s, "[Desktop Entry]\nType=Application\nExec=maps\n");
+    QDir(system.path()).mkdir(u"kde"_s);
+    system.write(u"kde/viewer.desktop"_s, "[Desktop Entry]\nType=Application\nExec=viewer\n");
+    system.write(u"script.desktop"_s, "[Desktop Entry]\nType=Application\nExec=sh -c x\n");
+
+    const XdgDesktopEntries entries({user.path(), system.path()}, {bin.path()});
+    const QList<XdgDesktopEntries::Application> expected{
+            {u"editor"_s, u"My Editor"_s, user.file(u"editor.desktop"_s), u"editor"_s,
+             QFileInfo(bin.file(u"editor"_s)).canonicalFilePath()},
+            {u"kde-viewer"_s, u"kde-viewer"_s, system.file(u"kde/viewer.desktop"_s),
+             u"viewer"_s, std::nullopt},
+    };
+    EXPECT_EQ(entries.applications(), expected);
 }

@@ -211,6 +211,46 @@ TEST_F(CommandLine, AwakeHoldsWhileItsCommandRunsAndEndsWithItsStatus)
     }
 }
 
+// Holds that watch traffic or the front app are the running app's: refused without it, asked
+// of it with it, and its refusal is the tool's.
+TEST_F(CommandLine, AwakeLeavesQuietAndFrontAppHoldsToTheApp)
+{
+    const Run alone = run({u"awake"_s, u"--while-frontmost"_s, u"Maps"_s, u"--for"_s, u"1h"_s});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_TRUE(alone.err.startsWith(u"--while-frontmost needs Zoradur running"_s));
+
+    startApp();
+    answers.insert(u"power|until-quiet|10|process:node"_s,
+                   R"({"started":true,"mode":"Until node goes quiet"})");
+    answers.insert(u"power|until-quiet||"_s, R"({"started":true,"mode":"Until downloads finish"})");
+    answers.insert(u"power|while-frontmost|1|3600|Maps"_s, R"({"started":false,"error":"Maps isn’t open."})");
+    const struct
+    {
+        QStringList words;
+        int status;
+        QString out;
+        QString err;
+    } rows[] = {
+        {{u"awake"_s, u"--until-quiet"_s, u"--app"_s, u"process:node"_s, u"--quiet"_s, u"10m"_s},
+         0, u"Zoradur keeps the computer awake: Until node goes quiet.\n"_s, {}},
+        {{u"awake"_s, u"--until-quiet"_s, u"--json"_s}, 0,
+         u"{\"started\":true,\"mode\":\"Until downloads finish\"}\n"_s, {}},
+        {{u"awake"_s, u"--while-frontmost"_s, u"Maps"_s, u"--for"_s, u"1h"_s, u"--display"_s}, 1,
+         {}, u"Maps isn’t open.\n"_s},
+        {{u"awake"_s, u"--until-quiet"_s, u"--lid-closed"_s}, 1, {},
+         u"--lid-closed needs Zoradur’s power helper, which isn’t installed.\n"_s},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.words.join(u' ').toStdString());
+        const Run ran = run(row.words);
+        EXPECT_EQ(ran.status, row.status);
+        EXPECT_EQ(ran.out, row.out);
+        EXPECT_EQ(ran.err, row.err);
+    }
+    EXPECT_EQ(requests, (QStringList{u"power|until-quiet|10|process:node"_s, u"power|until-quiet||"_s,
+                                     u"power|while-frontmost|1|3600|Maps"_s}));
+}
+
 TEST_F(CommandLine, ServesTheModelContextProtocolOnItsStandardStreams)
 {
     const Run served = run({u"mcp"_s},

@@ -55,8 +55,16 @@ public:
     void setAwakeOnPower(bool on) override { onPower = on; }
     void setKeepDisplayOn(bool on) override { display = on; }
     void handleAgentEvent(const AgentEvent &event) override { events.append(event); }
+    Result<QString> startHold(const AwakeRelayRequest &request, Date) override
+    {
+        holds.append(request);
+        if (std::holds_alternative<AwakeRelayRequest::WhileFrontmost>(request.form))
+            return Result<QString>::failure(u"Maps isn’t open."_s);
+        return u"Until downloads finish"_s;
+    }
 
     bool onPower = false;
+    QList<AwakeRelayRequest> holds;
     bool display = true;
     QList<AgentEvent> events;
     bool allowed = true;
@@ -282,6 +290,7 @@ TEST_F(RelayHandlerTest, BareVerbsAndVerbsOfMissingStoresAnswerNothing)
     services.approvals = &center;
     for (const QString &text : {u"decide"_s, u"lid"_s, u"power"_s, u"agent"_s, u"history"_s,
                                 u"verdict"_s, u"scan"_s, u"stream"_s, u"power|on"_s,
+                                u"power|until-quiet||"_s,
                                 u"local-reach|slow"_s, u"bogus"_s}) {
         EXPECT_EQ(answerOf([&](RelayedCommandHandler::Reply reply) {
                       RelayedCommandHandler::answer(text, store.get(), controller.get(), services,
@@ -327,11 +336,15 @@ TEST_F(RelayHandlerTest, PowerChoicesAndAgentEventsReachTheSessions)
         {u"agent|{nope"_s, QByteArray(R"({"received":false})")},
         {uR"(agent|{"kind":"start","agent":"codex","session":"s","time":788000000})"_s,
          QByteArray(R"({"received":true})")},
+        {u"power|until-quiet||"_s, QByteArray(R"({"mode":"Until downloads finish","started":true})")},
+        {u"power|while-frontmost|0||Maps"_s, QByteArray(R"({"error":"Maps isn’t open.","started":false})")},
+        {u"power|until-quiet|0|"_s, std::nullopt},
     };
     for (const auto &row : rows)
         EXPECT_EQ(ask(row.text), row.answer) << row.text.toStdString();
     ASSERT_EQ(sessions.events.size(), 1);
     EXPECT_EQ(sessions.events.first().agent, u"codex"_s);
+    EXPECT_EQ(sessions.holds.size(), 2) << "the malformed hold reaches no session";
 }
 
 // The radio's names come from the diagnostics store's latest reading; "scan" answers the

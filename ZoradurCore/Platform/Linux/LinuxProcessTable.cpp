@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,10 +74,11 @@ struct StatFields
     quint64 startTicks = 0;
     // User plus system time, in clock ticks.
     quint64 cpuTicks = 0;
-    QString command;
+    // Points into the parsed text.
+    QByteArrayView command;
 };
 
-std::optional<StatFields> parseStat(const QByteArray &stat, qint32 pid)
+std::optional<StatFields> parseStat(QByteArrayView stat, qint32 pid)
 {
     // The name field is in parentheses and may itself hold spaces and ")", so the fields
     // after it are counted from the last ")".
@@ -123,7 +127,7 @@ std::optional<StatFields> parseStat(const QByteArray &stat, qint32 pid)
     }
     if (!parentFound || !startFound)
         return std::nullopt;
-    parsed.command = QString::fromUtf8(stat.sliced(nameStart + 2, nameEnd - nameStart - 2));
+    parsed.command = stat.sliced(nameStart + 2, nameEnd - nameStart - 2);
     return parsed;
 }
 
@@ -151,7 +155,7 @@ std::optional<ProcessRecord> LinuxProcessTable::parseRecord(const QByteArray &st
     record.pid = pid;
     record.parentPid = fields->parent;
     record.uid = *uid;
-    record.command = fields->command;
+    record.command = QString::fromUtf8(fields->command);
     record.startMicroseconds = startMicroseconds(bootTime, fields->startTicks, ticksPerSecond);
     return record;
 }
@@ -170,6 +174,17 @@ std::optional<ProcessRecord> LinuxProcessTable::record(qint32 pid) const
     return parseRecord(*stat, *status, pid, *boot, ::sysconf(_SC_CLK_TCK));
 }
 
+namespace {
+
+quint64 ticksToNanoseconds(quint64 ticks, long ticksPerSecond)
+{
+    const quint64 perSecond = quint64(ticksPerSecond);
+    constexpr quint64 nanoseconds = 1000000000ULL;
+    return ticks / perSecond * nanoseconds + ticks % perSecond * nanoseconds / perSecond;
+}
+
+} // namespace
+
 std::optional<quint64> LinuxProcessTable::parseCpuTime(const QByteArray &stat, qint32 pid,
                                                        long ticksPerSecond)
 {
@@ -178,10 +193,48 @@ std::optional<quint64> LinuxProcessTable::parseCpuTime(const QByteArray &stat, q
     const std::optional<StatFields> fields = parseStat(stat, pid);
     if (!fields)
         return std::nullopt;
-    const quint64 perSecond = quint64(ticksPerSecond);
-    constexpr quint64 nanoseconds = 1000000000ULL;
-    return fields->cpuTicks / perSecond * nanoseconds
-        + fields->cpuTicks % perSecond * nanoseconds / perSecond;
+    return ticksToNanoseconds(fields->cpuTicks, ticksPerSecond);
+}
+
+QList<LinuxProcessTable::StatSummary> LinuxProcessTable::statSummaries() const
+{
+    // Asked every tick of the work sessions for the whole machine: the folder is walked and
+    // each stat file read into one buffer, with no allocation per process.
+    QList<StatSummary> summaries;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    DIR *proc = ::opendir("/proc");
+    if (!proc || ticksPerSecond <= 0) {
+        if (proc)
+            ::closedir(proc);
+        return summaries;
+    }
+    const int procFd = ::dirfd(proc);
+    char path[32];
+    char line[4096];
+    while (const dirent *entry = ::readdir(proc)) {
+        const QByteArrayView name(entry->d_name);
+        bool ok = false;
+        const qint32 pid = name.toInt(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        std::snprintf(path, sizeof path, "%d/stat", pid);
+        const int fd = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ssize_t length = -1;
+        do {
+            length = ::read(fd, line, sizeof line);
+        } while (length < 0 && errno == EINTR);
+        ::close(fd);
+        if (length <= 0)
+            continue;
+        const std::optional<StatFields> fields = parseStat(QByteArrayView(line, length), pid);
+        if (fields)
+            summaries.append({pid, fields->parent,
+                              ticksToNanoseconds(fields->cpuTicks, ticksPerSecond)});
+    }
+    ::closedir(proc);
+    return summaries;
 }
 
 std::optional<quint64> LinuxProcessTable::cpuTime(qint32 pid) const

@@ -29,6 +29,17 @@ public:
     // The processor time the process has used, user and system, in nanoseconds.
     std::optional<quint64> cpuTime(qint32 pid) const;
 
+    // What the work sessions read of every process at once.
+    struct StatSummary
+    {
+        qint32 pid = 0;
+        qint32 parent = 0;
+        // User plus system time.
+        quint64 cpuNanoseconds = 0;
+    };
+    // Every process's summary from one pass over /proc.
+    [[nodiscard]] QList<StatSummary> statSummaries() const;
+
     // The user and system time of a /proc/<pid>/stat line in nanoseconds; exposed for tests.
     static std::optional<quint64> parseCpuTime(const QByteArray &stat, qint32 pid,
                                                long ticksPerSecond);

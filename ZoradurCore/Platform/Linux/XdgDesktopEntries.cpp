@@ -140,6 +140,8 @@ std::optional<XdgDesktopEntries::Entry> XdgDesktopEntries::parse(const QByteArra
         const QString value = QString::fromUtf8(line.sliced(equals + 1).trimmed());
         if (key == "Exec")
             entry->exec = unescapeValue(value);
+        else if (key == "Name")
+            entry->name = unescapeValue(value);
         else if (key == "Type")
             entry->application = value == "Application"_L1;
         else if ((key == "Hidden" || key == "NoDisplay") && value == "true"_L1)
@@ -204,6 +206,45 @@ std::optional<QString> XdgDesktopEntries::resolve(const QString &program) const
     return resolved;
 }
 
+QList<XdgDesktopEntries::Application> XdgDesktopEntries::applications() const
+{
+    QList<Application> applications;
+    QSet<QString> ids;
+    for (const QString &folder : std::as_const(m_folders)) {
+        const QDir root(folder);
+        QDirIterator files(folder, {u"*.desktop"_s}, QDir::Files | QDir::Readable,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            // A file in a subfolder has the folders in its id, joined by dashes.
+            QString id = root.relativeFilePath(file.fileName());
+            id.chop(QStringView(u".desktop").size());
+            id.replace(u'/', u'-');
+            if (ids.contains(id) || file.size() > largestEntry
+                || !file.open(QIODevice::ReadOnly))
+                continue;
+            const std::optional<Entry> entry = parse(file.read(largestEntry));
+            if (!entry)
+                continue;
+            // An earlier folder's entry stands for the id, even a hidden one (the user's way
+            // of removing an application).
+            ids.insert(id);
+            if (!entry->application || !entry->shown)
+                continue;
+            const std::optional<QString> named = program(entry->exec);
+            if (!named)
+                continue;
+            const QString programName = QFileInfo(*named).fileName();
+            const std::optional<QString> path = resolve(*named);
+            if (isLauncher(programName) || (path && isLauncher(QFileInfo(*path).fileName())))
+                continue;
+            applications.append({id, entry->name.isEmpty() ? id : entry->name, file.fileName(),
+                                 programName, path});
+        }
+    }
+    return applications;
+}
+
 DesktopEntries::Launched XdgDesktopEntries::launched() const
 {
     const QMutexLocker locker(&m_lock);
@@ -211,27 +252,10 @@ DesktopEntries::Launched XdgDesktopEntries::launched() const
     if (m_stamps == now)
         return m_launched;
     Launched launched;
-    for (const QString &folder : std::as_const(m_folders)) {
-        QDirIterator files(folder, {u"*.desktop"_s}, QDir::Files | QDir::Readable,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.size() > largestEntry || !file.open(QIODevice::ReadOnly))
-                continue;
-            const std::optional<Entry> entry = parse(file.read(largestEntry));
-            if (!entry || !entry->application || !entry->shown)
-                continue;
-            const std::optional<QString> named = program(entry->exec);
-            if (!named)
-                continue;
-            const QString name = QFileInfo(*named).fileName();
-            const std::optional<QString> path = resolve(*named);
-            if (isLauncher(name) || (path && isLauncher(QFileInfo(*path).fileName())))
-                continue;
-            launched.names.insert(name);
-            if (path)
-                launched.paths.insert(*path);
-        }
+    for (const Application &application : applications()) {
+        launched.names.insert(application.programName);
+        if (application.programPath)
+            launched.paths.insert(*application.programPath);
     }
     m_stamps = std::move(now);
     m_launched = launched;

@@ -23,6 +23,7 @@ public:
     struct Entry
     {
         QString exec; // the Exec value, string escapes undone
+        QString name; // the unlocalised Name
         bool application = false; // Type=Application
         bool shown = true; // neither Hidden nor NoDisplay
 
@@ -40,7 +41,22 @@ public:
     // `folders` empty: the XDG applications folders; `searchPath` empty: $PATH.
     explicit XdgDesktopEntries(QStringList folders = {}, QStringList searchPath = {});
 
+    // One application a launcher offers.
+    struct Application
+    {
+        QString id; // the desktop file id ("org.gnome.Maps")
+        QString name;
+        QString file; // the desktop file
+        QString programName; // the file name of the program it starts
+        std::optional<QString> programPath; // that program, links resolved
+
+        bool operator==(const Application &) const = default;
+    };
+
     Launched launched() const override;
+    // The applications a launcher offers, one per desktop file id (the user's folder wins),
+    // leaving out those whose program only starts another one.
+    [[nodiscard]] QList<Application> applications() const;
 
 private:
     // The program as a path with its links resolved, found in the search path when it is a
