@@ -1,5 +1,8 @@
 #include "DestinationHistorySectionModel.h"
 
+#include "FilterModel/HostName.h"
+#include "Gaming/CountryNames.h"
+#include "Gaming/GeoIP.h"
 #include "Platform/Clock.h"
 #include "Shell/Pasteboard.h"
 #include "Traffic/ProcessOwnership.h"
@@ -195,6 +198,7 @@ DestinationHistorySectionModel::rowsOf(const QList<DestinationTotal> &totals, bo
                 + TrafficFormat::bytes(total.received) + u" · "_s + daysText(total.days),
             TrafficFormat::bytes(total.total()),
             barWidth(total.total(), largest),
+            HostName::isAddress(total.host) ? GeoIP::shared().country(total.host) : std::nullopt,
         });
     }
     return rows;
@@ -210,9 +214,8 @@ QVariantList DestinationHistorySectionModel::rows() const
             {u"stats"_s, row.stats},
             {u"bytes"_s, row.bytes},
             {u"barWidth"_s, row.barWidth},
-            // No country table ships yet: every site shows the globe.
-            {u"flag"_s, QString()},
-            {u"region"_s, QString()},
+            {u"flag"_s, row.country ? countryFlag(*row.country) : QString()},
+            {u"region"_s, row.country ? GeoIP::countryName(*row.country) : QString()},
         });
     }
     return list;

@@ -50,6 +50,8 @@ public:
         QString stats;
         QString bytes;
         double barWidth = 4;
+        // The country of an address host.
+        std::optional<QString> country;
         bool operator==(const Row &) const = default;
     };
 

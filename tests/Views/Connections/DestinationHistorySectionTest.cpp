@@ -53,9 +53,15 @@ TEST(DestinationHistorySection, RowsReadAsTheirSites)
     const QList<DestinationTotal> list{
         {u"example.com"_s, 2048, 1024, 3, {}},
         {u""_s, 0, 0, 1, {}},
+        {u"193.0.6.139"_s, 0, 0, 1, {}},
+        {u"192.168.1.1"_s, 0, 0, 1, {}},
     };
     const QList<Model::Row> rows = Model::rowsOf(list, false);
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 4);
+    // A public address shows its country; a name or a private address shows none.
+    EXPECT_EQ(rows[0].country, std::nullopt);
+    EXPECT_EQ(rows[2].country, u"NL"_s);
+    EXPECT_EQ(rows[3].country, std::nullopt);
     EXPECT_EQ(rows[0].label, u"example.com"_s);
     EXPECT_TRUE(rows[0].stats.startsWith(u"↑ "_s));
     EXPECT_TRUE(rows[0].stats.contains(u"  ↓ "_s));
