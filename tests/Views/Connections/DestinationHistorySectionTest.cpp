@@ -1,7 +1,9 @@
 #include "Connections/DestinationHistorySectionModel.h"
 
 #include "Shell/AppServices.h"
+#include "Models/Calendar.h"
 #include "Support/QtPrinters.h"
+#include "Support/TemporaryFolder.h"
 #include "Support/ViewHarness.h"
 
 #include <QLocale>
@@ -175,6 +177,52 @@ TEST(DestinationHistorySectionView, SwitchingOnChangesTheEmptyLine)
     harness.savePng(u"destination-history-section"_s);
     // Forgetting an app without records writes nothing.
     model->forgetApp();
+    EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
+}
+
+TEST(DestinationHistorySectionView, ListsTheAppsSitesAndShowsAllOnRequest)
+{
+    ViewHarness harness;
+    TrafficStore &store = *harness.services().trafficStore();
+    const Date now = harness.clock().now();
+    const Calendar calendar = Calendar::current();
+    QList<DestinationRecord> records;
+    DestinationHistory::RecordIndex index;
+    const QStringList hosts{u"example.com"_s, u"193.0.6.139"_s, u"cdn.example.net"_s,
+                            u"a.example"_s,   u"b.example"_s,   u"c.example"_s,
+                            u"d.example"_s};
+    for (qsizetype place = 0; place < hosts.size(); ++place)
+        DestinationHistory::add(u"curl"_s, hosts.at(place), {}, quint64(90'000 / (place + 1)),
+                                quint64(1'000), now, records, index, calendar);
+    DestinationHistory::add(u"curl"_s, {}, {}, 10, 10, now, records, index, calendar);
+    TemporaryFolder folder;
+    ASSERT_TRUE(DestinationHistory::write(records, DestinationHistoryStore::fileVersion,
+                                          folder.file(DestinationHistory::fileName.toString())));
+    DestinationHistoryStore history(folder.path(), now, calendar);
+    ASSERT_EQ(history.totals(u"curl"_s, now).size(), 8);
+    store.modifyPreferences([](SavedPreferences &preferences) {
+        preferences.destinationHistory = DestinationHistorySettings{false, {u"curl"_s}, {}};
+    });
+
+    QQuickItem *view =
+        harness.load(QUrl(u"qrc:/qt/qml/Zoradur/Connections/DestinationHistorySection.qml"_s),
+                     QSize(420, 420),
+                     {{u"store"_s, QVariant::fromValue(&store)},
+                      {u"history"_s, QVariant::fromValue(&history)},
+                      {u"name"_s, u"curl"_s}});
+    ASSERT_NE(view, nullptr) << lines(harness.warnings());
+    QStringList texts = harness.texts();
+    EXPECT_TRUE(texts.contains(u"Show all 8"_s));
+    EXPECT_TRUE(texts.contains(u"example.com"_s));
+    EXPECT_FALSE(texts.contains(u"d.example"_s));
+    auto *model = view->findChild<Model *>();
+    ASSERT_NE(model, nullptr);
+    model->setAll(true);
+    texts = harness.texts();
+    EXPECT_TRUE(texts.contains(u"Show fewer"_s));
+    EXPECT_TRUE(texts.contains(u"d.example"_s));
+    EXPECT_TRUE(texts.contains(u"Other sites"_s));
+    harness.savePng(u"destination-history-section-sites"_s);
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
