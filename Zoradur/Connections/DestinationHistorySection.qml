@@ -27,6 +27,30 @@ ColumnLayout {
         ids: root.ids
     }
 
+    ForgetSiteModel {
+        id: forgetSite
+        forgetting: Services.historyForgetting
+    }
+
+    // Asks before anything is forgotten: the app's history when `host` is empty, else the
+    // host (and its subdomains) in every history.
+    function confirm(title: string, host: string, subdomains: bool) {
+        confirmation.title = title;
+        confirmation.host = host;
+        confirmation.subdomains = subdomains;
+        confirmation.open();
+    }
+
+    function forgetConfirmed() {
+        if (confirmation.host.length === 0) {
+            model.forgetApp();
+            return;
+        }
+        forgetSite.host = confirmation.host;
+        forgetSite.subdomains = confirmation.subdomains;
+        forgetSite.forget();
+    }
+
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
@@ -144,6 +168,19 @@ ColumnLayout {
                     text: qsTr("Copy %1").arg(row.modelData.host)
                     onTriggered: model.copyHost(row.modelData.host)
                 }
+                MenuSeparator {}
+                MenuItem {
+                    enabled: Services.historyForgetting !== null
+                    text: qsTr("Forget %1…").arg(row.modelData.host)
+                    onTriggered: root.confirm(qsTr("Forget %1 in every history?").arg(row.modelData.host),
+                                              row.modelData.host, false)
+                }
+                MenuItem {
+                    enabled: Services.historyForgetting !== null
+                    text: qsTr("Forget %1 and its subdomains…").arg(row.modelData.host)
+                    onTriggered: root.confirm(qsTr("Forget %1 and its subdomains in every history?").arg(row.modelData.host),
+                                              row.modelData.host, true)
+                }
             }
         }
     }
@@ -185,12 +222,16 @@ ColumnLayout {
             horizontalPadding: 0
             verticalPadding: 0
             Accessible.name: text
-            onClicked: confirmation.open()
+            onClicked: root.confirm(qsTr("Forget where %1 connected?").arg(root.name), "", false)
         }
     }
 
     Popup {
         id: confirmation
+
+        property string title
+        property string host
+        property bool subdomains: false
 
         parent: T.Overlay.overlay
         anchors.centerIn: parent
@@ -210,7 +251,7 @@ ColumnLayout {
 
             Text {
                 Layout.maximumWidth: 320
-                text: qsTr("Forget where %1 connected?").arg(root.name)
+                text: confirmation.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.primaryText
@@ -240,7 +281,7 @@ ColumnLayout {
                     text: qsTr("Forget")
                     fill: Theme.red
                     onClicked: {
-                        model.forgetApp();
+                        root.forgetConfirmed();
                         confirmation.close();
                     }
                 }

@@ -223,6 +223,14 @@ TEST(DestinationHistorySectionView, ListsTheAppsSitesAndShowsAllOnRequest)
     EXPECT_TRUE(texts.contains(u"d.example"_s));
     EXPECT_TRUE(texts.contains(u"Other sites"_s));
     harness.savePng(u"destination-history-section-sites"_s);
+
+    // "Forget" in the confirmation removes the app's records, on disk too.
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "confirm", Q_ARG(QString, u"title"_s),
+                                          Q_ARG(QString, QString()), Q_ARG(bool, false)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "forgetConfirmed"));
+    EXPECT_TRUE(history.totals(u"curl"_s, now).isEmpty());
+    EXPECT_FALSE(folder.exists(DestinationHistory::fileName.toString()));
+    EXPECT_TRUE(harness.texts().contains(u"Nothing yet. Sites appear here as curl uses them."_s));
     EXPECT_TRUE(harness.warnings().isEmpty()) << lines(harness.warnings());
 }
 
