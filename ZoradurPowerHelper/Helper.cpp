@@ -80,6 +80,16 @@ QByteArray Helper::answer(const QString &method, const QByteArray &argument, qui
     return QByteArrayLiteral("{}");
 }
 
+QByteArray Helper::oversized(const QString &method)
+{
+    // Each method answers as it answers an argument it cannot read; one that takes no
+    // argument reads as a request for the status.
+    const QByteArray unreadable(P::orderLimit + 1, ' ');
+    if (method == P::release || method == P::status)
+        return encoded(m_keeper.status());
+    return answer(method, unreadable, 0);
+}
+
 void Helper::noteAbsentOwner(Date now)
 {
     if (m_keeper.status().lease && m_lastHold && now.secondsSince(*m_lastHold) >= ownerGoneSeconds)

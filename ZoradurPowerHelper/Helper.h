@@ -32,6 +32,9 @@ public:
     // SIGTERM: a hold in force ends and the setting goes back.
     void stop();
 
+    // The answer to a call whose argument was over its method's limit, and so left unread.
+    QByteArray oversized(const QString &method);
+
     QByteArray hold(const QByteArray &argument, quint32 caller);
     QByteArray release(const QString &reason);
     QByteArray status();
