@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -121,6 +122,23 @@ Result<void> IpcServer::listen(const QString &socketPath, SocketFolder::Access a
     return {};
 }
 
+Result<void> IpcServer::adopt(int listener)
+{
+    if (isListening())
+        return error(alreadyRunning);
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (::getsockopt(listener, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening
+        || ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK) != 0
+        || ::fcntl(listener, F_SETFD, FD_CLOEXEC) != 0)
+        return error(cannotListen);
+    m_listener = listener;
+    m_path.clear();
+    m_notifier = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &IpcServer::acceptPending);
+    return {};
+}
+
 void IpcServer::close()
 {
     if (!isListening())
@@ -131,7 +149,7 @@ void IpcServer::close()
     m_listener = -1;
     struct stat status
     { };
-    if (::lstat(m_path.constData(), &status) == 0 && status.st_dev == m_device
+    if (!m_path.isEmpty() && ::lstat(m_path.constData(), &status) == 0 && status.st_dev == m_device
         && status.st_ino == m_inode)
         ::unlink(m_path.constData());
 }

@@ -58,6 +58,9 @@ public:
     // left behind by a server that is gone is replaced; one that a running server answers is
     // not.
     [[nodiscard]] Result<void> listen(const QString &socketPath, SocketFolder::Access access);
+    // Serves on a socket that is already listening, handed over by the service manager, which
+    // owns its file: closing leaves that in place.
+    [[nodiscard]] Result<void> adopt(int listener);
     // Stops listening and removes the socket; calls already accepted run to their end.
     void close();
     bool isListening() const { return m_listener >= 0; }

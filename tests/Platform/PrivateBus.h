@@ -40,6 +40,7 @@ public:
     PrivateBus &operator=(const PrivateBus &) = delete;
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    const QString &address() const { return m_address; }
 
     // A new connection to the bus; each has its own unique name.
     QDBusConnection connect()

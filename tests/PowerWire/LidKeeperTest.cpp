@@ -2,6 +2,7 @@
 #include "PowerWire/LidPolicy.h"
 #include "PowerWire/LidWire.h"
 
+#include "FakeLidMachine.h"
 #include "Support/ManualClock.h"
 #include "Support/QtPrinters.h"
 #include "Support/TemporaryFolder.h"
@@ -21,29 +22,7 @@ namespace {
 
 using Reasons = LidKeeper::Reasons;
 
-// The machine as the keeper sees it: the sleep-disable setting (none: unreadable), whether
-// each way of setting it is refused, and the power state; every set is recorded.
-struct FakeMachine
-{
-    std::optional<bool> setting = false;
-    bool refuseOn = false;
-    bool refuseOff = false;
-    PowerState power{80, true, u"nominal"_s, false};
-    QList<bool> sets;
-
-    LidKeeper::System system()
-    {
-        return {[this] { return setting; },
-                [this](bool value) {
-                    sets.append(value);
-                    if (value ? refuseOn : refuseOff)
-                        return false;
-                    setting = value;
-                    return true;
-                },
-                [this] { return power; }};
-    }
-};
+using FakeMachine = test::FakeLidMachine;
 
 class LidKeeperTest : public ::testing::Test
 {
