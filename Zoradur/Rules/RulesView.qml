@@ -12,6 +12,7 @@ Item {
     required property TrafficStore store
     required property FilterController filtering
     property string query: ""
+    property bool adding: false
 
     // Each time the page comes on screen the rules' apps are named after the live app list.
     onVisibleChanged: if (visible) rules.refreshAppLookup()
@@ -103,6 +104,12 @@ Item {
 
             Item {
                 Layout.fillWidth: true
+            }
+
+            ZoradurProminentButton {
+                text: qsTr("Add rule")
+                HoverTip.text: qsTr("Allow or block one app’s connections to a domain or address")
+                onClicked: root.adding = true
             }
         }
 
@@ -223,5 +230,11 @@ Item {
                 Layout.fillWidth: true
             }
         }
+    }
+
+    DestinationRuleSheet {
+        store: root.store
+        shown: root.adding
+        onClosed: root.adding = false
     }
 }
