@@ -37,11 +37,23 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
-        Layout.bottomMargin: 14
         context: root.context
         name: root.name
         ids: root.ids
         bundlePath: root.bundlePath
         networkKeys: root.networkKeys
+    }
+
+    // The app's sites over the past 30 days, after its firewall section.
+    DestinationHistorySection {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.bottomMargin: 14
+        visible: Services.destinationHistory !== null
+        store: Services.trafficStore
+        history: Services.destinationHistory
+        name: root.name
+        ids: root.ids
     }
 }

@@ -3,6 +3,7 @@
 #include "Explainer/ToolsStore.h"
 #include "FilterModel/ConnectionRule.h"
 #include "Gaming/CountryNames.h"
+#include "Gaming/GeoIP.h"
 #include "Models/NameOrder.h"
 #include "Platform/Clock.h"
 #include "SocketListModel.h"
@@ -47,6 +48,7 @@ ConnectionsWorkspace::ConnectionsWorkspace(QObject *parent)
               this))
     , m_applications(new SocketListModel({}, {}, this))
 {
+    m_countryLookup = [](const QString &host) { return GeoIP::shared().country(host); };
     m_loop.setInterval(sampleInterval);
     connect(&m_loop, &QTimer::timeout, this, &ConnectionsWorkspace::tick);
 }

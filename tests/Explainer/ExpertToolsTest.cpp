@@ -6,6 +6,7 @@
 #include "Support/ManualClock.h"
 #include "Support/QtPrinters.h"
 #include "Support/SpinUntil.h"
+#include "Support/TemporaryFolder.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -146,6 +147,67 @@ TEST(ExpertTools, ParsingEdges)
         }
         EXPECT_EQ(ids, row.ids);
         EXPECT_EQ(states, row.states);
+    }
+}
+
+TEST(ExpertTools, ParsesRealLinuxListings)
+{
+    // Captured from lsof on Linux with the runner's fields, trimmed to a few sockets each.
+    struct Socket
+    {
+        QString id;
+        QString process;
+        QString state;
+        // "host port" of the remote end; empty when the socket has none.
+        QString remote;
+    };
+    const struct
+    {
+        const char *file;
+        QList<Socket> sockets;
+    } cases[] = {
+        {"ipv4.txt",
+         {
+             {u"22180:TCP:127.0.0.1:49379"_s, u"python3"_s, u"LISTEN"_s, {}},
+             {u"22180:TCP:127.0.0.1:54602->127.0.0.1:49379"_s, u"python3"_s, u"ESTABLISHED"_s,
+              u"127.0.0.1 49379"_s},
+             {u"22180:UDP:127.0.0.1:52779->127.0.0.1:56977"_s, u"python3"_s, {},
+              u"127.0.0.1 56977"_s},
+             {u"22180:UDP:127.0.0.1:56977"_s, u"python3"_s, {}, {}},
+         }},
+        {"ipv6.txt",
+         {
+             {u"22180:TCP:[::1]:51513"_s, u"python3"_s, u"LISTEN"_s, {}},
+             {u"22180:TCP:[::1]:53216->[::1]:51513"_s, u"python3"_s, u"ESTABLISHED"_s,
+              u"::1 51513"_s},
+             {u"22180:UDP:*:39964"_s, u"python3"_s, {}, {}},
+         }},
+        {"two-processes.txt",
+         {
+             {u"2893:TCP:127.0.0.1:49168->127.0.0.1:58417"_s, u"python3"_s, u"ESTABLISHED"_s,
+              u"127.0.0.1 58417"_s},
+             {u"2893:TCP:127.0.0.1:58417"_s, u"python3"_s, u"LISTEN"_s, {}},
+             {u"3034:UDP:[::1]:52125->[::1]:53"_s, u"udp-child"_s, {}, u"::1 53"_s},
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString output =
+            QString::fromUtf8(test::fixture(u"lsof/"_s + QString::fromLatin1(c.file)));
+        ASSERT_FALSE(output.isEmpty());
+        const QList<SocketDestination> parsed = ExpertTools::parseSockets(output, listedAt);
+        ASSERT_EQ(parsed.size(), c.sockets.size());
+        for (qsizetype index = 0; index < parsed.size(); ++index) {
+            const SocketDestination &socket = parsed.at(index);
+            const Socket &expected = c.sockets.at(index);
+            SCOPED_TRACE(expected.id.toStdString());
+            EXPECT_EQ(socket.id(), expected.id);
+            EXPECT_EQ(socket.process, expected.process);
+            EXPECT_EQ(socket.state, expected.state);
+            const auto remote = socket.remote();
+            EXPECT_EQ(remote ? remote->first + u' ' + remote->second : QString(), expected.remote);
+            EXPECT_EQ(socket.date, listedAt);
+        }
     }
 }
 
