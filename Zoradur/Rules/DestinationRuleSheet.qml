@@ -17,7 +17,12 @@ Sheet {
     title: qsTr("Add a destination rule")
     defaultButton: qsTr("Add rule")
     cancelButton: qsTr("Cancel")
-    onShownChanged: if (shown) form.reset()
+    onShownChanged: {
+        if (shown) {
+            form.reset()
+            chooser.selection = ""
+        }
+    }
     onAccepted: if (form.addRule()) root.closed()
     onCancelled: root.closed()
 
@@ -63,6 +68,7 @@ Sheet {
                 onTextEdited: form.app = text
             }
             AppChooser {
+                id: chooser
                 context: root.appList
                 noneTitle: qsTr("Choose")
                 // A chosen app replaces what was typed; going back to none leaves the field.
