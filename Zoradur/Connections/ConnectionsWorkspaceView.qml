@@ -151,9 +151,9 @@ Item {
                 visible: true
             }
 
-            ViewSlot {
-                name: "RulesView"
-                visible: true
+            RulesView {
+                store: Services.trafficStore
+                filtering: Services.filter
             }
         }
 
