@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace zoradur::test {
@@ -27,8 +28,12 @@ public:
     }
 
     // True once nobody holds the inhibitor any more.
+    // Never waits: an inhibitor still held reads as not ended.
     bool ended(qsizetype index)
     {
+        pollfd ready{readEnds.at(index), POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0)
+            return false;
         char byte = 0;
         return ::read(readEnds.at(index), &byte, 1) == 0;
     }

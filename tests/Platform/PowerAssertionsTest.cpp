@@ -206,7 +206,9 @@ TEST_F(PowerBusTest, HoldsTheLoginManagerAndThePortalTogether)
     EXPECT_FALSE(manager.ended(0));
 
     held->release();
-    EXPECT_TRUE(manager.ended(0));
+    // The bus library may still hold a copy of the inhibitor's descriptor for a moment after
+    // the reply is gone, so the end shows once that copy closes too.
+    EXPECT_TRUE(waitUntil([&] { return manager.ended(0); }));
     EXPECT_TRUE(waitUntil([&] { return desktop.request.closes == 1; }));
 
     // With the display the portal is asked to hold back idle too.

@@ -196,8 +196,11 @@ TEST(TrafficAccuracy, UsageRowsHoldWhatEachProcessMovedOverEveryProtocolCountedB
     const AppUsage listed = sumRows(*diagnosticsRows);
 
     // An IPv4 datagram carries 28 bytes of headers; a TCP segment 52, and the acknowledgements
-    // and handshake are headers alone. Offloading sends large segments, so TCP's headers are
-    // well within 2% of a bulk transfer.
+    // and handshake are headers alone. Offloading usually sends large segments, but on a busy
+    // machine a stream may go out in segments of one MSS (52 bytes in 1,500, 3.6%) with an
+    // acknowledgement for every other one coming back, so TCP's headers stay within 6% of a
+    // bulk transfer, while socket diagnostics count the payload alone.
+    constexpr double tcpHeaders = 0.06;
     constexpr quint64 datagramHeaders = 28;
     for (qsizetype i = 0; i < transfers.size(); ++i) {
         const QString &app = transfers[i].name;
@@ -209,9 +212,10 @@ TEST(TrafficAccuracy, UsageRowsHoldWhatEachProcessMovedOverEveryProtocolCountedB
         EXPECT_GE(total, moved[i].bytes());
         EXPECT_GE(sent, moved[i].sent);
         if (app.startsWith(u"tcp"_s)) {
-            EXPECT_LE(double(total), double(moved[i].bytes()) * 1.02 + 4096);
+            EXPECT_LE(double(total), double(moved[i].bytes()) * (1 + tcpHeaders) + 4096);
             const double diagnosed = double(listed.total.value(app));
-            EXPECT_NEAR(double(total), diagnosed, diagnosed * 0.01);
+            EXPECT_GE(double(total), diagnosed);
+            EXPECT_LE(double(total), diagnosed * (1 + tcpHeaders) + 4096);
         } else {
             EXPECT_EQ(total, moved[i].bytes() + datagramHeaders * moved[i].datagrams());
             EXPECT_EQ(sent, moved[i].sent + datagramHeaders * moved[i].sentDatagrams);
@@ -219,10 +223,11 @@ TEST(TrafficAccuracy, UsageRowsHoldWhatEachProcessMovedOverEveryProtocolCountedB
             EXPECT_EQ(listed.total.value(app), 0u);
         }
     }
-    // The interface counts each frame's link header on top, and little else.
+    // The interface counts each frame's link header on top (14 bytes; up to about 3% when the
+    // streams go out in small frames), and little else.
     quint64 apps = 0;
     for (const Transfer &transfer : transfers)
         apps += counted.total.value(transfer.name);
     EXPECT_LE(apps, linkMoved);
-    EXPECT_NEAR(double(apps), double(linkMoved), double(linkMoved) * 0.01);
+    EXPECT_NEAR(double(apps), double(linkMoved), double(linkMoved) * 0.03);
 }
