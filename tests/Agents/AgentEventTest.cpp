@@ -79,7 +79,8 @@ TEST(AgentEventHook, ReadsTheRunStateOfEachAgentsPayload)
         EXPECT_EQ(read.message, row.message);
         EXPECT_EQ(read.session, row.session);
     }
-    EXPECT_EQ(hook(R"j({"hook_event_name":"Stop","cwd":"/work/site"})j").cwd, u"/work/site"_s);
+    EXPECT_EQ(hook(R"j({"hook_event_name":"Stop","cwd":"/home/ada/projects/site"})j").cwd,
+              u"/home/ada/projects/site"_s);
 }
 
 TEST(AgentEventHook, TellsHowLongARateLimitLasts)
