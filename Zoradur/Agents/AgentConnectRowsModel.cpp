@@ -1,5 +1,7 @@
 #include "AgentConnectRowsModel.h"
 
+#include "Kit/SourceBinding.h"
+
 namespace zoradur {
 
 namespace {
@@ -38,13 +40,9 @@ AgentConnectRowsModel::AgentConnectRowsModel(QObject *parent)
 
 void AgentConnectRowsModel::setStore(AgentConnectStore *store)
 {
-    if (m_store == store)
+    if (!rebindSource(this, m_store, store, &AgentConnectStore::changed,
+                      &AgentConnectRowsModel::rebuild))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &AgentConnectStore::changed, this, &AgentConnectRowsModel::rebuild);
     rebuild();
     Q_EMIT storeChanged();
 }

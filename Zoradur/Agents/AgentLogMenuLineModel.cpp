@@ -1,5 +1,7 @@
 #include "AgentLogMenuLineModel.h"
 
+#include "Kit/SourceBinding.h"
+
 #include "AgentIconPaths.h"
 #include "Agents/AgentNetworkLogStore.h"
 #include "FilterModel/AgentHost.h"
@@ -95,14 +97,9 @@ AgentIconPaths *AgentLogMenuLineModel::iconPaths() const
 
 void AgentLogMenuLineModel::setLog(AgentNetworkLogStore *log)
 {
-    if (m_log == log)
+    if (!rebindSource(this, m_log, log, &AgentNetworkLogStore::sessionsChanged,
+                      &AgentLogMenuLineModel::refresh))
         return;
-    if (m_log)
-        disconnect(m_log, nullptr, this, nullptr);
-    m_log = log;
-    if (m_log)
-        connect(m_log, &AgentNetworkLogStore::sessionsChanged, this,
-                &AgentLogMenuLineModel::refresh);
     Q_EMIT inputsChanged();
     refresh();
 }

@@ -1,5 +1,7 @@
 #include "AgentNetworkLogPanelModel.h"
 
+#include "Kit/SourceBinding.h"
+
 #include "Agents/AgentNetworkLogStore.h"
 #include "Models/TrafficFormat.h"
 #include "Platform/Clock.h"
@@ -70,28 +72,18 @@ WorkspaceNavigation *AgentNetworkLogPanelModel::navigation() const
 
 void AgentNetworkLogPanelModel::setLog(AgentNetworkLogStore *log)
 {
-    if (m_log == log)
+    if (!rebindSource(this, m_log, log, &AgentNetworkLogStore::sessionsChanged,
+                      &AgentNetworkLogPanelModel::refresh))
         return;
-    if (m_log)
-        disconnect(m_log, nullptr, this, nullptr);
-    m_log = log;
-    if (m_log)
-        connect(m_log, &AgentNetworkLogStore::sessionsChanged, this,
-                &AgentNetworkLogPanelModel::refresh);
     Q_EMIT inputsChanged();
     refresh();
 }
 
 void AgentNetworkLogPanelModel::setNavigation(WorkspaceNavigation *navigation)
 {
-    if (m_navigation == navigation)
+    if (!rebindSource(this, m_navigation, navigation, &WorkspaceNavigation::agentLogRequestChanged,
+                      &AgentNetworkLogPanelModel::takeRequest))
         return;
-    if (m_navigation)
-        disconnect(m_navigation, nullptr, this, nullptr);
-    m_navigation = navigation;
-    if (m_navigation)
-        connect(m_navigation, &WorkspaceNavigation::agentLogRequestChanged, this,
-                &AgentNetworkLogPanelModel::takeRequest);
     Q_EMIT inputsChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "ConnectionLogModel.h"
 
+#include "Kit/SourceBinding.h"
+
 #include "Protection/ProtectionMonitor.h"
 
 #include <QCoreApplication>
@@ -73,13 +75,9 @@ QHash<int, QByteArray> ConnectionLogModel::roleNames() const
 
 void ConnectionLogModel::setStore(TrafficStore *store)
 {
-    if (store == m_store)
+    if (!rebindSource(this, m_store, store, &TrafficStore::preferencesChanged,
+                      &ConnectionLogModel::stateChanged))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &TrafficStore::preferencesChanged, this, &ConnectionLogModel::stateChanged);
     Q_EMIT inputsChanged();
     update();
 }

@@ -1,5 +1,7 @@
 #include "DestinationHistorySectionModel.h"
 
+#include "Kit/SourceBinding.h"
+
 #include "FilterModel/HostName.h"
 #include "Gaming/CountryNames.h"
 #include "Gaming/GeoIP.h"
@@ -43,27 +45,17 @@ DestinationHistorySectionModel::DestinationHistorySectionModel(QObject *parent)
 
 void DestinationHistorySectionModel::setStore(TrafficStore *store)
 {
-    if (store == m_store)
+    if (!rebindSource(this, m_store, store, &TrafficStore::preferencesChanged,
+                      &DestinationHistorySectionModel::changed))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &TrafficStore::preferencesChanged, this,
-                &DestinationHistorySectionModel::changed);
     Q_EMIT inputsChanged();
 }
 
 void DestinationHistorySectionModel::setHistory(DestinationHistoryStore *history)
 {
-    if (history == m_history)
+    if (!rebindSource(this, m_history, history, &DestinationHistoryStore::recordsChanged,
+                      &DestinationHistorySectionModel::changed))
         return;
-    if (m_history)
-        disconnect(m_history, nullptr, this, nullptr);
-    m_history = history;
-    if (m_history)
-        connect(m_history, &DestinationHistoryStore::recordsChanged, this,
-                &DestinationHistorySectionModel::changed);
     Q_EMIT inputsChanged();
 }
 

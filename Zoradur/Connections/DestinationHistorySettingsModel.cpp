@@ -1,5 +1,7 @@
 #include "DestinationHistorySettingsModel.h"
 
+#include "Kit/SourceBinding.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSet>
@@ -23,28 +25,18 @@ DestinationHistorySettingsModel::DestinationHistorySettingsModel(QObject *parent
 
 void DestinationHistorySettingsModel::setStore(TrafficStore *store)
 {
-    if (store == m_store)
+    if (!rebindSource(this, m_store, store, &TrafficStore::preferencesChanged,
+                      &DestinationHistorySettingsModel::changed))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &TrafficStore::preferencesChanged, this,
-                &DestinationHistorySettingsModel::changed);
     Q_EMIT inputsChanged();
     Q_EMIT changed();
 }
 
 void DestinationHistorySettingsModel::setHistory(DestinationHistoryStore *history)
 {
-    if (history == m_history)
+    if (!rebindSource(this, m_history, history, &DestinationHistoryStore::recordsChanged,
+                      &DestinationHistorySettingsModel::changed))
         return;
-    if (m_history)
-        disconnect(m_history, nullptr, this, nullptr);
-    m_history = history;
-    if (m_history)
-        connect(m_history, &DestinationHistoryStore::recordsChanged, this,
-                &DestinationHistorySettingsModel::changed);
     Q_EMIT inputsChanged();
     Q_EMIT changed();
 }

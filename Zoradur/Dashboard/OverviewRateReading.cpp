@@ -1,5 +1,7 @@
 #include "OverviewRateReading.h"
 
+#include "Kit/SourceBinding.h"
+
 #include "Models/TrafficFormat.h"
 
 namespace zoradur {
@@ -11,13 +13,9 @@ OverviewRateReading::OverviewRateReading(QObject *parent)
 
 void OverviewRateReading::setStore(TrafficStore *store)
 {
-    if (m_store == store)
+    if (!rebindSource(this, m_store, store, &TrafficStore::ratesChanged,
+                      &OverviewRateReading::refresh))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store)
-        connect(m_store, &TrafficStore::ratesChanged, this, &OverviewRateReading::refresh);
     Q_EMIT storeChanged();
     refresh();
 }

@@ -1,5 +1,7 @@
 #include "MenuBarStatus.h"
 
+#include "Kit/SourceBinding.h"
+
 #include "Diagnostics/DiagnosticStore.h"
 #include "FilterControl/KillSwitchMonitor.h"
 #include "Models/UserDefaults.h"
@@ -58,25 +60,17 @@ NetworkPlibState MenuBarStatus::state() const
 
 void MenuBarStatus::setKillSwitch(const KillSwitchMonitor *monitor)
 {
-    if (m_killSwitch == monitor)
+    if (!rebindSource(this, m_killSwitch, monitor, &KillSwitchMonitor::stateChanged,
+                      &MenuBarStatus::changed))
         return;
-    if (m_killSwitch)
-        disconnect(m_killSwitch, nullptr, this, nullptr);
-    m_killSwitch = monitor;
-    if (monitor)
-        connect(monitor, &KillSwitchMonitor::stateChanged, this, &MenuBarStatus::changed);
     Q_EMIT changed();
 }
 
 void MenuBarStatus::setDiagnostics(const DiagnosticStore *diagnostics)
 {
-    if (m_diagnostics == diagnostics)
+    if (!rebindSource(this, m_diagnostics, diagnostics, &DiagnosticStore::snapshotChanged,
+                      &MenuBarStatus::changed))
         return;
-    if (m_diagnostics)
-        disconnect(m_diagnostics, nullptr, this, nullptr);
-    m_diagnostics = diagnostics;
-    if (diagnostics)
-        connect(diagnostics, &DiagnosticStore::snapshotChanged, this, &MenuBarStatus::changed);
     Q_EMIT changed();
 }
 
